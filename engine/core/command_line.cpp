@@ -1,0 +1,229 @@
+#include "engine/core/command_line.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace pz {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    try {
+      std::size_t used = 0;
+      out = static_cast<T>(std::stod(s, &used));
+      return used == s.size() && std::isfinite(static_cast<double>(out));
+    } catch (...) {
+      return false;
+    }
+  } else {
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
+}
+
+/// Splits a line into words; a "quoted string" with \" and \\ escapes is one word.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) { ++i; continue; }
+    if (line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size()) { w += line[i + 1]; i += 2; continue; }
+        if (line[i] == '"') { closed = true; ++i; break; }
+        w += line[i++];
+      }
+      if (!closed) return false;
+      words.push_back(w);
+      quoted.push_back(true);
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+      words.push_back(w);
+      quoted.push_back(false);
+    }
+  }
+  return true;
+}
+
+std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const std::vector<bool>& quoted,
+                                     std::string& why) {
+  ScriptEvent e;
+  if (!parseNumber(w[0], e.frame) || e.frame < 0) { why = "the line must start with a frame number"; return {}; }
+  if (w.size() < 2) { why = "missing event after the frame number"; return {}; }
+  const std::string& what = w[1];
+  auto need = [&](std::size_t n) {
+    if (w.size() != n) why = "\"" + what + "\" takes " + std::to_string(n - 2) + " argument(s)";
+    return w.size() == n;
+  };
+  auto upDown = [&](const std::string& s) {
+    if (s == "down") { e.down = true; return true; }
+    if (s == "up") { e.down = false; return true; }
+    why = "expected down or up, not \"" + s + "\"";
+    return false;
+  };
+  using T = ScriptEvent::Type;
+  if (what == "key") {
+    if (!need(4) || !upDown(w[2])) return {};
+    e.type = T::Key;
+    e.name = w[3];
+  } else if (what == "mouse") {
+    if (w.size() < 3) { why = "\"mouse\" needs move, world, down or up"; return {}; }
+    if (w[2] == "move" || w[2] == "world") {
+      if (!need(5)) return {};
+      e.type = w[2] == "move" ? T::MouseMove : T::MouseWorld;
+      if (!parseNumber(w[3], e.x) || !parseNumber(w[4], e.y)) { why = "expected two numbers"; return {}; }
+    } else {
+      if (!need(4) || !upDown(w[2])) return {};
+      if (w[3] != "left" && w[3] != "right" && w[3] != "middle") { why = "expected left, right or middle"; return {}; }
+      e.type = T::MouseButton;
+      e.name = w[3];
+    }
+  } else if (what == "click") {
+    if (!need(3)) return {};
+    e.type = T::Click;
+    e.name = w[2];
+  } else if (what == "text") {
+    if (!need(3)) return {};
+    if (!quoted[2]) { why = "text must be in double quotes"; return {}; }
+    e.type = T::Text;
+    e.text = w[2];
+  } else if (what == "axis") {
+    if (!need(4)) return {};
+    e.type = T::Axis;
+    e.name = w[2];
+    if (!parseNumber(w[3], e.value)) { why = "expected an axis value"; return {}; }
+  } else if (what == "button") {
+    if (!need(4) || !upDown(w[2])) return {};
+    e.type = T::Button;
+    e.name = w[3];
+  } else if (what == "screenshot") {
+    if (!need(3)) return {};
+    e.type = T::Screenshot;
+    e.name = w[2];
+  } else if (what == "quit") {
+    if (!need(2)) return {};
+    e.type = T::Quit;
+  } else {
+    why = "unknown event \"" + what + "\"";
+    return {};
+  }
+  return e;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, const std::string& source,
+                                                    std::string& error) {
+  std::vector<ScriptEvent> events;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::vector<std::string> words;
+    std::vector<bool> quoted;
+    if (!splitWords(line, words, quoted)) {
+      error = source + ":" + std::to_string(number) + ": unclosed quote: " + line;
+      return std::nullopt;
+    }
+    if (words.empty()) continue;
+    std::string why;
+    auto e = parseLine(words, quoted, why);
+    if (!e) {
+      error = source + ":" + std::to_string(number) + ": " + why + ": " + line;
+      return std::nullopt;
+    }
+    e->line = number;
+    events.push_back(std::move(*e));
+  }
+  std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+  return events;
+}
+
+const char* commandLineHelp() {
+  return "usage: plimzot [options]\n"
+         "  --headless          no window and no audio device; frames run back to back\n"
+         "  --frames N          quit after N frames (quit hooks run)\n"
+         "  --frame-time S      fixed frame time in seconds (default 1/60 when headless)\n"
+         "  --script FILE       timed input, one event a line\n"
+         "  --scene PATH        load this scene instead of the first scene\n"
+         "  --data-dir DIR      persistent data folder\n"
+         "  --device KIND       desktop, handheld, console or unknown\n"
+         "  --seed N            seed of the shared random generator\n"
+         "  --log FILE          also write the engine log here\n"
+         "  --help              this text\n";
+}
+
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string& error) {
+  CommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        error = "option " + opt + " needs a value";
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (opt == "--headless") {
+      cl.config.headless = true;
+    } else if (opt == "--help" || opt == "-h") {
+      cl.showHelp = true;
+    } else if (opt == "--frames") {
+      auto v = value();
+      long long n = 0;
+      if (!v || !parseNumber(*v, n) || n < 0) { if (v) error = "--frames needs a whole number, not \"" + *v + "\""; return {}; }
+      cl.config.frames = n;
+    } else if (opt == "--frame-time") {
+      auto v = value();
+      float t = 0;
+      if (!v || !parseNumber(*v, t) || t <= 0 || t > 10) { if (v) error = "--frame-time needs seconds above 0, not \"" + *v + "\""; return {}; }
+      cl.config.frameTime = t;
+    } else if (opt == "--script") {
+      auto v = value();
+      if (!v) return {};
+      std::ifstream in(*v);
+      if (!in) { error = "--script: cannot read \"" + *v + "\""; return {}; }
+      std::stringstream text;
+      text << in.rdbuf();
+      auto events = parseScript(text.str(), *v, error);
+      if (!events) return {};
+      cl.script = std::move(*events);
+    } else if (opt == "--scene") {
+      auto v = value();
+      if (!v) return {};
+      cl.config.scene = *v;
+    } else if (opt == "--data-dir") {
+      auto v = value();
+      if (!v) return {};
+      cl.config.persistentDataPath = *v;
+    } else if (opt == "--device") {
+      auto v = value();
+      if (!v) return {};
+      auto d = parseDeviceType(*v);
+      if (!d) { error = "--device needs desktop, handheld, console or unknown, not \"" + *v + "\""; return {}; }
+      cl.config.device = d;
+    } else if (opt == "--seed") {
+      auto v = value();
+      std::uint64_t s = 0;
+      if (!v || !parseNumber(*v, s)) { if (v) error = "--seed needs a whole number, not \"" + *v + "\""; return {}; }
+      cl.config.seed = s;
+    } else if (opt == "--log") {
+      auto v = value();
+      if (!v) return {};
+      cl.config.logFile = std::filesystem::path(*v);
+    } else {
+      error = "unknown option \"" + opt + "\"";
+      return {};
+    }
+  }
+  return cl;
+}
+
+}  // namespace pz

@@ -1,0 +1,39 @@
+#pragma once
+// The command line (plimzot [options]) and the timed input script of --script.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace pz {
+
+/// One line of an input script: "FRAME what ...".
+struct ScriptEvent {
+  enum class Type { Key, MouseMove, MouseWorld, MouseButton, Click, Text, Axis, Button, Screenshot, Quit };
+  long long frame = 0;  ///< the frame (1 = the first) whose input this event joins
+  Type type = Type::Quit;
+  bool down = false;    ///< key, mouse button, controller button: pressed or released
+  std::string name;     ///< key name, button (left|right|middle), object path, axis or file
+  float x = 0, y = 0;   ///< mouse position: window pixels or world units
+  float value = 0;      ///< axis value
+  std::string text;     ///< typed text
+  int line = 0;         ///< line in the script, for messages
+};
+
+struct CommandLine {
+  EngineConfig config;
+  std::vector<ScriptEvent> script;
+  bool showHelp = false;
+};
+
+/// Parses argv; on a bad option or script line returns nothing and error names it.
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string& error);
+/// Parses a script's text; on a bad line returns nothing and error names the line.
+std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, const std::string& source,
+                                                    std::string& error);
+const char* commandLineHelp();
+
+}  // namespace pz

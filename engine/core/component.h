@@ -1,0 +1,118 @@
+#pragma once
+// Component: the unit of behaviour attached to a scene object. A kind derives from
+// ComponentOf<Kind>, overrides the hooks it needs and lists its fields in fields().
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/fields.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace pz {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+/// The hooks a kind overrides; the engine keeps one list per hook so it calls only those.
+enum HookBits : std::uint32_t {
+  kHookStart = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookFixedUpdate = 1u << 3,
+  kHookCollision = 1u << 4,
+  kHookTrigger = 1u << 5,
+  kHookQuit = 1u << 6,
+};
+
+class Component : public Tracked {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  /// The engine that runs this component's object. Not allowed on components of templates.
+  Engine& engine() const;
+  /// True while this component lives in the running scene (not in a template).
+  bool isLive() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+
+  // -- game hooks: override what the kind needs ------------------------------------------------
+  virtual void start() {}                                  ///< once, before the first update
+  virtual void update() {}                                 ///< every frame
+  virtual void lateUpdate() {}                             ///< every frame, after all updates
+  virtual void fixedUpdate() {}                            ///< every physics step, before it
+  virtual void onCollisionEnter(const Collision2D&) {}     ///< a contact began this step
+  virtual void onTriggerEnter(Collider2D&) {}              ///< a trigger overlap began this step
+  virtual void onApplicationQuit() {}                      ///< once, when the game quits
+
+  // -- engine hooks: for engine-side kinds (bodies, renderers) ---------------------------------
+  virtual void awake() {}      ///< entered the running scene, fields set
+  virtual void onEnable() {}   ///< became active and enabled
+  virtual void onDisable() {}  ///< stopped being active or enabled
+  virtual void onDestroy() {}  ///< about to be removed
+
+  /// The field table (see fields.h).
+  virtual void fields(Fields&) {}
+  /// A deep copy of this component (fields by value; references are re-pointed by the copier).
+  virtual std::unique_ptr<Component> clone() const = 0;
+  virtual std::uint32_t hooks() const = 0;
+  /// The registered kind name ("DragDetect"), or the C++ type name when unregistered.
+  std::string_view kindName() const;
+
+  // -- delayed routines ------------------------------------------------------------------------
+  /// Runs the routine now up to its first wait; it then resumes between frames and ends,
+  /// without resuming, when this component's object is removed.
+  void startRoutine(Routine routine);
+  /// Calls fn after delay seconds of scaled time, then every rate seconds (rate 0: once a frame).
+  void invokeRepeating(std::function<void()> fn, float delay, float rate);
+  /// Ends every routine this component started.
+  void stopAllRoutines();
+
+  /// Whether the engine has called start() yet.
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool pendingRemoval_ = false;
+  std::uint32_t hookSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in the scene's per-hook lists
+};
+
+/// Base for a component kind: supplies clone() and the hook mask from what Kind overrides.
+template <class Kind>
+class ComponentOf : public Component {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+  }
+  std::uint32_t hooks() const override { return kHooks; }
+
+ private:
+  static constexpr std::uint32_t computeHooks() {
+    std::uint32_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&Kind::start), void (Component::*)()>) h |= kHookStart;
+    if constexpr (!std::is_same_v<decltype(&Kind::update), void (Component::*)()>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&Kind::lateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&Kind::fixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&Kind::onCollisionEnter), void (Component::*)(const Collision2D&)>)
+      h |= kHookCollision;
+    if constexpr (!std::is_same_v<decltype(&Kind::onTriggerEnter), void (Component::*)(Collider2D&)>)
+      h |= kHookTrigger;
+    if constexpr (!std::is_same_v<decltype(&Kind::onApplicationQuit), void (Component::*)()>) h |= kHookQuit;
+    return h;
+  }
+  static constexpr std::uint32_t kHooks = computeHooks();
+};
+
+}  // namespace pz

@@ -1,0 +1,537 @@
+#include "engine/core/content.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <deque>
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+
+namespace pz {
+
+using nlohmann::json;
+
+namespace {
+
+/// What pass 1 found: the objects of one file, and each component with its JSON for pass 2.
+struct PendingComponent {
+  Component* component;
+  const json* source;
+  std::string jsonPath;
+};
+
+std::string keyPath(const std::string& base, std::string_view key) { return base + "/" + std::string(key); }
+
+Color parseHexColor(const std::string& s, bool& ok) {
+  ok = false;
+  if (s.size() != 7 && s.size() != 9) return {};
+  if (s[0] != '#') return {};
+  auto hex = [&](std::size_t i) -> int {
+    const auto v = std::stoi(s.substr(i, 2), nullptr, 16);
+    return v;
+  };
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return {};
+  ok = true;
+  return {hex(1) / 255.0f, hex(3) / 255.0f, hex(5) / 255.0f, s.size() == 9 ? hex(7) / 255.0f : 1.0f};
+}
+
+/// Reads JSON values into component fields; any fault throws ContentError.
+class LoadVisitor final : public FieldVisitor {
+ public:
+  using Resolver = std::function<GameObject*(const std::string& path)>;
+
+  LoadVisitor(const std::string& file, ContentStore& store, Resolver resolveObject)
+      : file_(file), store_(store), resolveObject_(std::move(resolveObject)) {}
+
+  void load(Component& c, const json& obj, const std::string& path) {
+    frames_.push_back({&obj, path, {}, false});
+    Fields f(*this);
+    c.fields(f);
+    checkUnused({"kind", "enabled"});
+    frames_.pop_back();
+  }
+
+  void field(std::string_view n, bool& v) override {
+    if (auto* j = value(n)) {
+      expect(j->is_boolean(), n, "expected true or false");
+      v = j->get<bool>();
+    }
+  }
+  void field(std::string_view n, int& v) override {
+    if (auto* j = value(n)) {
+      expect(j->is_number_integer() || (j->is_number_float() && j->get<double>() == std::floor(j->get<double>())), n,
+             "expected a whole number");
+      v = static_cast<int>(j->get<double>());
+    }
+  }
+  void field(std::string_view n, float& v) override {
+    if (auto* j = value(n)) {
+      expect(j->is_number(), n, "expected a number");
+      v = j->get<float>();
+    }
+  }
+  void field(std::string_view n, std::string& v) override {
+    if (auto* j = value(n)) {
+      expect(j->is_string(), n, "expected a string");
+      v = j->get<std::string>();
+    }
+  }
+  void field(std::string_view n, Vec2& v) override {
+    if (auto* j = value(n)) {
+      const auto a = numbers(*j, n, 2, 2);
+      v = {a[0], a[1]};
+    }
+  }
+  void field(std::string_view n, Vec3& v) override {
+    if (auto* j = value(n)) {
+      const auto a = numbers(*j, n, 2, 3);
+      v = {a[0], a[1], a.size() > 2 ? a[2] : 0.0f};
+    }
+  }
+  void field(std::string_view n, Color& v) override {
+    if (auto* j = value(n)) v = color(*j, n);
+  }
+  void field(std::string_view n, Color32& v) override {
+    if (auto* j = value(n)) {
+      if (j->is_string()) {
+        v = Color32::fromColor(color(*j, n));
+        return;
+      }
+      const auto a = numbers(*j, n, 3, 4);
+      for (float f : a) expect(f >= 0 && f <= 255, n, "colour channels of this field are 0 to 255");
+      v = {static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(a[1]), static_cast<std::uint8_t>(a[2]),
+           static_cast<std::uint8_t>(a.size() > 3 ? a[3] : 255)};
+    }
+  }
+  void field(std::string_view n, Ref<GameObject>& v) override {
+    if (auto* j = value(n)) v.reset(objectRef(*j, n, {"object", "template"}));
+  }
+  void field(std::string_view n, ComponentSlot& v) override {
+    const json* j = value(n);
+    if (!j) return;
+    if (j->is_null()) { v.assign(nullptr); return; }
+    GameObject* obj = objectRef(*j, n, {"object", "template", "component"});
+    expect(obj != nullptr, n, "expected a reference to a component");
+    Component* c = nullptr;
+    if (auto kind = j->find("component"); kind != j->end()) {
+      expect(kind->is_string(), n, "\"component\" must be a kind name");
+      for (auto& comp : obj->components())
+        if (comp->kindName() == kind->get<std::string>() && v.assign(comp.get())) c = comp.get();
+      expect(c != nullptr, n, "no component " + kind->get<std::string>() + " of the right type on " + obj->name());
+    } else {
+      c = v.firstOn(*obj);
+      expect(c != nullptr && v.assign(c), n, "no component of the field's type on " + obj->name());
+    }
+  }
+  void field(std::string_view n, std::shared_ptr<Sprite>& v) override {
+    if (auto* j = value(n)) v = asset<Sprite>(*j, n, "sprite", store_.spriteLoader);
+  }
+  void field(std::string_view n, std::shared_ptr<SoundClip>& v) override {
+    if (auto* j = value(n)) v = asset<SoundClip>(*j, n, "sound", store_.soundLoader);
+  }
+  void field(std::string_view n, Binding& v) override {
+    const json* j = value(n);
+    if (!j) return;
+    expect(j->is_object() && j->contains("call") && (*j)["call"].is_string(), n,
+           "expected a binding {\"object\", \"component\", \"call\"}");
+    for (auto& [key, _] : j->items())
+      expect(key == "object" || key == "component" || key == "call" || key == "arg" || key == "dynamic", n,
+             "unknown key \"" + key + "\" in a binding");
+    GameObject* obj = objectRef(*j, n, {"object", "component", "call", "arg", "dynamic"});
+    expect(obj != nullptr, n, "a binding needs an \"object\"");
+    v.call = (*j)["call"].get<std::string>();
+    const ComponentKind* found = nullptr;
+    for (auto& comp : obj->components()) {
+      const ComponentKind* kind = ComponentRegistry::global().find(typeid(*comp));
+      if (!kind) continue;
+      if (j->contains("component") && kind->name != (*j)["component"].get<std::string>()) continue;
+      if (kind->methods.count(v.call)) {
+        v.target.reset(comp.get());
+        found = kind;
+        break;
+      }
+    }
+    expect(found != nullptr, n, "no component on " + obj->name() + " has an operation \"" + v.call + "\"");
+    const int argIndex = found->methods.find(v.call)->second.argIndex;
+    v.useDynamicArgument = j->value("dynamic", false);
+    if (auto a = j->find("arg"); a != j->end()) {
+      switch (argIndex) {
+        case 1: expect(a->is_boolean(), n, "the operation takes a bool"); v.argument = a->get<bool>(); break;
+        case 2: expect(a->is_number_integer(), n, "the operation takes a whole number"); v.argument = a->get<int>(); break;
+        case 3: expect(a->is_number(), n, "the operation takes a number"); v.argument = a->get<float>(); break;
+        case 4: expect(a->is_string(), n, "the operation takes a string"); v.argument = a->get<std::string>(); break;
+        default: expect(false, n, "the operation takes no argument");
+      }
+    }
+  }
+  void list(std::string_view n, ListSlot& v) override {
+    const json* j = value(n);
+    if (!j) return;
+    expect(j->is_array(), n, "expected a list");
+    v.resize(j->size());
+    const std::string base = currentPath(n);
+    for (std::size_t i = 0; i < j->size(); ++i) {
+      frames_.push_back({&(*j)[i], base + "/" + std::to_string(i), {}, true});
+      v.visitElement(i, *this);
+      frames_.pop_back();
+    }
+  }
+  void beginRecord(std::string_view n) override {
+    const json* j = value(n);
+    static const json kEmpty = json::object();
+    if (j) expect(j->is_object(), n, "expected an object");
+    frames_.push_back({j ? j : &kEmpty, currentPath(n), {}, false});
+  }
+  void endRecord() override {
+    checkUnused({});
+    frames_.pop_back();
+  }
+
+ private:
+  struct Frame {
+    const json* node;
+    std::string path;
+    std::set<std::string, std::less<>> used;
+    bool single;  // a list element: the node is the value itself
+  };
+
+  const json* value(std::string_view name) {
+    Frame& f = frames_.back();
+    if (f.single && name.empty()) return f.node;
+    if (!f.node->is_object()) return nullptr;
+    auto it = f.node->find(name);
+    if (it == f.node->end()) return nullptr;
+    f.used.emplace(name);
+    return &*it;
+  }
+  std::string currentPath(std::string_view name) const {
+    const Frame& f = frames_.back();
+    return f.single && name.empty() ? f.path : keyPath(f.path, name);
+  }
+  void expect(bool ok, std::string_view name, const std::string& what) const {
+    if (!ok) throw ContentError(file_, currentPath(name), what);
+  }
+  void checkUnused(std::initializer_list<std::string_view> allowed) const {
+    const Frame& f = frames_.back();
+    if (!f.node->is_object()) return;
+    for (auto& [key, _] : f.node->items()) {
+      if (f.used.count(key)) continue;
+      bool ok = false;
+      for (auto a : allowed) ok |= (a == key);
+      if (!ok) throw ContentError(file_, keyPath(f.path, key), "unknown field \"" + key + "\"");
+    }
+  }
+  std::vector<float> numbers(const json& j, std::string_view n, std::size_t minN, std::size_t maxN) const {
+    expect(j.is_array() && j.size() >= minN && j.size() <= maxN, n,
+           "expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
+               " numbers");
+    std::vector<float> out;
+    for (auto& e : j) {
+      expect(e.is_number(), n, "expected numbers");
+      out.push_back(e.get<float>());
+    }
+    return out;
+  }
+  Color color(const json& j, std::string_view n) const {
+    if (j.is_string()) {
+      bool ok = false;
+      const Color c = parseHexColor(j.get<std::string>(), ok);
+      expect(ok, n, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      return c;
+    }
+    const auto a = numbers(j, n, 3, 4);
+    return {a[0], a[1], a[2], a.size() > 3 ? a[3] : 1.0f};
+  }
+  GameObject* objectRef(const json& j, std::string_view n, std::initializer_list<std::string_view> keys) const {
+    if (j.is_null()) return nullptr;
+    expect(j.is_object(), n, "expected a reference such as {\"object\": \"Path/To\"} or {\"template\": \"Name\"}");
+    for (auto& [key, _] : j.items()) {
+      bool ok = false;
+      for (auto k : keys) ok |= (k == key);
+      expect(ok, n, "unknown key \"" + key + "\" in a reference");
+    }
+    if (auto o = j.find("object"); o != j.end()) {
+      expect(o->is_string(), n, "\"object\" must be a path");
+      GameObject* found = resolveObject_(o->get<std::string>());
+      expect(found != nullptr, n, "no object \"" + o->get<std::string>() + "\" in this file");
+      return found;
+    }
+    if (auto t = j.find("template"); t != j.end()) {
+      expect(t->is_string(), n, "\"template\" must be a name");
+      GameObject* found = store_.getTemplate(t->get<std::string>());
+      expect(found != nullptr, n, "template \"" + t->get<std::string>() + "\" could not be loaded");
+      return found;
+    }
+    expect(false, n, "a reference needs \"object\" or \"template\"");
+    return nullptr;
+  }
+  template <class A, class Loader>
+  std::shared_ptr<A> asset(const json& j, std::string_view n, const char* key, const Loader& loader) const {
+    if (j.is_null()) return nullptr;
+    expect(j.is_object() && j.size() == 1 && j.contains(key) && j[key].is_string(), n,
+           std::string("expected {\"") + key + "\": \"name\"}");
+    if (!loader) return nullptr;
+    auto a = loader(j[key].get<std::string>());
+    expect(a != nullptr, n, std::string("no ") + key + " \"" + j[key].get<std::string>() + "\"");
+    return a;
+  }
+
+  std::string file_;
+  ContentStore& store_;
+  Resolver resolveObject_;
+  std::vector<Frame> frames_;
+};
+
+Vec3 readVec(const json& j, const std::string& file, const std::string& path, float defaultZ) {
+  if (!j.is_array() || j.size() < 2 || j.size() > 3)
+    throw ContentError(file, path, "expected [x, y] or [x, y, z]");
+  for (auto& e : j)
+    if (!e.is_number()) throw ContentError(file, path, "expected numbers");
+  return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defaultZ};
+}
+
+}  // namespace
+
+struct ContentStore::Built {
+  std::string file;
+  std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
+  std::vector<GameObject*> roots;
+  std::vector<PendingComponent> components;
+  json doc;
+};
+
+namespace {
+
+void readTransform(GameObject& obj, const json& t, const std::string& file, const std::string& path) {
+  if (!t.is_object()) throw ContentError(file, path, "expected an object");
+  for (auto& [key, value] : t.items()) {
+    const std::string p = keyPath(path, key);
+    if (key == "position") obj.transform().setLocalPosition(readVec(value, file, p, 0));
+    else if (key == "scale") obj.transform().setLocalScale(readVec(value, file, p, 1));
+    else if (key == "rotation") {
+      if (value.is_number()) obj.transform().setLocalRotation(Quat::aroundZ(value.get<float>()));
+      else obj.transform().setLocalRotation(Quat::euler(readVec(value, file, p, 0)));
+    } else throw ContentError(file, p, "unknown transform field \"" + key + "\"");
+  }
+}
+
+GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b);
+
+}  // namespace
+
+// Pass 1: objects, transforms and components, fields still at their defaults.
+namespace {
+GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b) {
+  const std::string& file = b.file;
+  if (!j.is_object()) throw ContentError(file, path, "expected an object");
+  auto owned = std::make_unique<GameObject>(j.value("name", std::string("GameObject")));
+  GameObject& obj = *owned;
+  b.objects.push_back(std::move(owned));
+  if (parent) obj.transform().setParent(parent, false);
+  for (auto& [key, value] : j.items()) {
+    const std::string p = keyPath(path, key);
+    if (key == "name") {
+      if (!value.is_string()) throw ContentError(file, p, "expected a string");
+    } else if (key == "tag") {
+      if (!value.is_string()) throw ContentError(file, p, "expected a string");
+      obj.setTag(value.get<std::string>());
+    } else if (key == "layer") {
+      if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+        throw ContentError(file, p, "expected a layer from 0 to 31");
+      obj.setLayer(value.get<int>());
+    } else if (key == "active") {
+      if (!value.is_boolean()) throw ContentError(file, p, "expected true or false");
+      obj.setActive(value.get<bool>());
+    } else if (key == "transform") {
+      readTransform(obj, value, file, p);
+    } else if (key == "components") {
+      if (!value.is_array()) throw ContentError(file, p, "expected a list");
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const json& cj = value[i];
+        const std::string cp = p + "/" + std::to_string(i);
+        if (!cj.is_object() || !cj.contains("kind") || !cj["kind"].is_string())
+          throw ContentError(file, cp, "a component needs a \"kind\"");
+        const ComponentKind* kind = ComponentRegistry::global().find(cj["kind"].get<std::string>());
+        if (!kind) throw ContentError(file, cp + "/kind", "unknown component kind \"" + cj["kind"].get<std::string>() + "\"");
+        Component& c = obj.attach(kind->create());
+        if (auto en = cj.find("enabled"); en != cj.end()) {
+          if (!en->is_boolean()) throw ContentError(file, cp + "/enabled", "expected true or false");
+          c.setEnabled(en->get<bool>());
+        }
+        b.components.push_back({&c, &cj, cp});
+      }
+    } else if (key == "children") {
+      if (!value.is_array()) throw ContentError(file, p, "expected a list");
+      for (std::size_t i = 0; i < value.size(); ++i) buildObject(value[i], p + "/" + std::to_string(i), &obj, b);
+    } else {
+      throw ContentError(file, p, "unknown object field \"" + key + "\"");
+    }
+  }
+  return obj;
+}
+
+GameObject* resolvePath(const std::vector<GameObject*>& roots, const std::string& path) {
+  const auto slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  for (GameObject* r : roots) {
+    if (r->name() != first) continue;
+    if (slash == std::string::npos) return r;
+    if (GameObject* found = r->transform().find(std::string_view(path).substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+ContentStore::~ContentStore() = default;
+
+std::filesystem::path ContentStore::scenesFolder() const { return engine_.dataPath() / "scenes"; }
+std::filesystem::path ContentStore::templatesFolder() const { return engine_.dataPath() / "templates"; }
+
+std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesystem::path& file, bool isTemplate) {
+  auto b = std::make_unique<Built>();
+  b->file = file.string();
+  std::ifstream in(file);
+  if (!in) throw ContentError(b->file, "", "cannot open the file");
+  b->doc = json::parse(in, nullptr, false);
+  if (b->doc.is_discarded()) throw ContentError(b->file, "", "not valid JSON");
+
+  if (isTemplate) {
+    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b));
+  } else {
+    if (!b->doc.is_object()) throw ContentError(b->file, "", "a scene file is an object with \"objects\"");
+    for (auto& [key, _] : b->doc.items())
+      if (key != "objects") throw ContentError(b->file, "/" + key, "unknown scene field \"" + key + "\"");
+    const json& objs = b->doc.value("objects", json::array());
+    if (!objs.is_array()) throw ContentError(b->file, "/objects", "expected a list");
+    for (std::size_t i = 0; i < objs.size(); ++i)
+      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b));
+  }
+  return b;
+}
+
+GameObject* ContentStore::getTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end() && !it->second.empty()) return it->second.front().get();
+  if (failedTemplates_.count(name)) return nullptr;
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+    engine_.log().error("content: bad template name \"" + name + "\"");
+    failedTemplates_[name] = "bad name";
+    return nullptr;
+  }
+  const auto file = templatesFolder() / (name + ".json");
+  try {
+    auto b = loadFile(file, true);
+    // Keep the objects now so self and cyclic references find the root during pass 2.
+    auto& slot = templates_[name];
+    slot = std::move(b->objects);
+    LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
+    for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+    return slot.front().get();
+  } catch (const ContentError& e) {
+    templates_.erase(name);
+    failedTemplates_[name] = e.what();
+    engine_.log().error(std::string("content: ") + e.what());
+    return nullptr;
+  }
+}
+
+bool ContentStore::buildScene(const std::string& path, Scene& scene) {
+  const auto file = scenesFolder() / (path + ".json");
+  if (path.empty() || path.find("..") != std::string::npos) {
+    engine_.log().error("content: bad scene path \"" + path + "\"");
+    return false;
+  }
+  std::unique_ptr<Built> b;
+  try {
+    b = loadFile(file, false);
+    LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
+    for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+  } catch (const ContentError& e) {
+    engine_.log().error(std::string("content: ") + e.what());
+    return false;
+  }
+  for (auto& o : b->objects) scene.adopt(std::move(o));
+  for (GameObject* r : b->roots) scene.wake(*r);
+  return true;
+}
+
+void ContentStore::checkFile(const std::filesystem::path& file) {
+  const bool isTemplate = file.parent_path().filename() == "templates";
+  auto b = loadFile(file, isTemplate);
+  LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
+  for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+}
+
+void ContentStore::collectTemplateObjects(std::vector<GameObject*>& out) const {
+  for (auto& [_, objs] : templates_)
+    for (auto& o : objs) out.push_back(o.get());
+}
+
+// ---- diagnostics ---------------------------------------------------------------------------
+
+namespace {
+class DescribeVisitor final : public FieldVisitor {
+ public:
+  json out = json::object();
+  void put(std::string_view n, json v) {
+    json& target = *stack_.back();
+    if (target.is_array()) target.push_back(std::move(v));
+    else target[std::string(n)] = std::move(v);
+  }
+  void field(std::string_view n, bool& v) override { put(n, v); }
+  void field(std::string_view n, int& v) override { put(n, v); }
+  void field(std::string_view n, float& v) override { put(n, v); }
+  void field(std::string_view n, std::string& v) override { put(n, v); }
+  void field(std::string_view n, Vec2& v) override { put(n, json::array({v.x, v.y})); }
+  void field(std::string_view n, Vec3& v) override { put(n, json::array({v.x, v.y, v.z})); }
+  void field(std::string_view n, Color& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void field(std::string_view n, Color32& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void field(std::string_view n, Ref<GameObject>& v) override {
+    put(n, v ? json{{v->isTemplate() ? "template" : "object", v->name()}} : json(nullptr));
+  }
+  void field(std::string_view n, ComponentSlot& v) override {
+    Component* c = v.get();
+    put(n, c ? json{{"object", c->gameObject().name()}, {"component", std::string(c->kindName())}} : json(nullptr));
+  }
+  void field(std::string_view n, std::shared_ptr<Sprite>& v) override { put(n, v ? json("sprite") : json(nullptr)); }
+  void field(std::string_view n, std::shared_ptr<SoundClip>& v) override { put(n, v ? json("sound") : json(nullptr)); }
+  void field(std::string_view n, Binding& v) override {
+    put(n, v.target ? json{{"object", v.target->gameObject().name()}, {"call", v.call}} : json(nullptr));
+  }
+  void list(std::string_view n, ListSlot& v) override {
+    json arr = json::array();
+    stack_.push_back(&arr);
+    for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
+    stack_.pop_back();
+    put(n, std::move(arr));
+  }
+  void beginRecord(std::string_view n) override {
+    records_.push_back({std::string(n), json::object()});
+    stack_.push_back(&records_.back().second);
+  }
+  void endRecord() override {
+    stack_.pop_back();
+    auto [name, value] = std::move(records_.back());
+    records_.pop_back();
+    put(name, std::move(value));
+  }
+  DescribeVisitor() { stack_.push_back(&out); }
+
+ private:
+  std::vector<json*> stack_;
+  std::deque<std::pair<std::string, json>> records_;
+};
+}  // namespace
+
+json ContentStore::describe(Component& c) {
+  DescribeVisitor v;
+  Fields f(v);
+  c.fields(f);
+  v.out["kind"] = std::string(c.kindName());
+  return v.out;
+}
+
+}  // namespace pz

@@ -1,0 +1,118 @@
+#include "engine/core/engine.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pz {
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed.value_or(std::random_device{}())),
+      device_(config_.device.value_or(detectDeviceType())),
+      scene_(*this),
+      content_(*this),
+      routines_(clock_, log_) {
+  log_.setEchoToStderr(config_.echoLog);
+  if (config_.dataPath.empty()) config_.dataPath = defaultDataPath();
+  if (config_.persistentDataPath.empty()) config_.persistentDataPath = defaultPersistentDataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(config_.persistentDataPath, ec);
+  if (ec) log_.error("cannot create the data folder " + config_.persistentDataPath.string() + ": " + ec.message());
+  log_.addFile(config_.persistentDataPath / "plimzot.log");
+  if (config_.logFile) log_.addFile(*config_.logFile);
+  prefs_ = std::make_unique<Preferences>(config_.persistentDataPath / "prefs.json", log_);
+  if (config_.headless && !config_.frameTime) config_.frameTime = 1.0f / 60;
+}
+
+Engine::~Engine() {
+  // Objects go before the systems they may still talk to in their destructors.
+  scene_.clearForLoad();
+}
+
+void Engine::loadScene(std::string path) { pendingScene_ = std::move(path); }
+
+bool Engine::loadBootScene() {
+  log_.info("loading scene " + config_.bootScene);
+  scene_.setPath(config_.bootScene);
+  return content_.buildScene(config_.bootScene, scene_);
+}
+
+void Engine::applyPendingLoad() {
+  if (!pendingScene_) return;
+  const std::string path = std::exchange(pendingScene_, std::nullopt).value();
+  log_.info("loading scene " + path);
+  scene_.clearForLoad();
+  scene_.setPath(path);
+  content_.buildScene(path, scene_);
+}
+
+template <class F>
+void Engine::forSystems(F&& f) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += clock_.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ >= clock_.fixedDeltaTime && steps < clock_.maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= clock_.fixedDeltaTime;
+    clock_.fixedTime += clock_.fixedDeltaTime;
+    clock_.inFixedStep = true;
+    scene_.runFixedUpdates();
+    forSystems([&](System& s) { s.fixedStep(*this); });
+    clock_.inFixedStep = false;
+    ++steps;
+  }
+  // A frame too slow to catch up drops the time it could not simulate.
+  if (steps == clock_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(clock_.fixedDeltaTime));
+}
+
+void Engine::runFrame(float realDelta) {
+  ++clock_.frameCount;
+  applyPendingLoad();                                          // 1. scene load
+  forSystems([&](System& s) { s.beginFrame(*this); });         // 2. input
+
+  clock_.unscaledDeltaTime = std::min(realDelta, clock_.maximumDeltaTime);
+  clock_.unscaledTime += clock_.unscaledDeltaTime;
+  clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+
+  runFixedSteps();                                             // 3. physics
+  scene_.runStarts();                                          // 4. starts, then updates
+  scene_.runUpdates();
+  routines_.resumeReady();                                     // 5. routines
+  forSystems([&](System& s) { s.animate(*this); });            // 6. animators, particles
+  scene_.runLateUpdates();                                     // 7. late updates
+  forSystems([&](System& s) { s.draw(*this); });               // 8. draw
+  scene_.flushRemovals();                                      // 9. removals
+  forSystems([&](System& s) { s.endFrame(*this); });
+
+  if (config_.frames && clock_.frameCount >= *config_.frames) quit();
+}
+
+void Engine::shutdown() {
+  if (finished_) return;
+  finished_ = true;
+  scene_.runQuitHooks();
+  forSystems([&](System& s) { s.shutdown(*this); });
+}
+
+int Engine::run() {
+  using SteadyClock = std::chrono::steady_clock;
+  auto last = SteadyClock::now();
+  while (!quitRequested_) {
+    float delta;
+    if (config_.frameTime) {
+      delta = *config_.frameTime;
+    } else {
+      const auto now = SteadyClock::now();
+      delta = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    runFrame(delta);
+  }
+  shutdown();
+  return 0;
+}
+
+}  // namespace pz

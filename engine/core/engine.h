@@ -1,0 +1,133 @@
+#pragma once
+// Engine: the frame loop and everything one run of the game shares (clock, random generator, log,
+// preferences, folders, device type, scene, content, routines and subsystems).
+//
+// One frame, in order: pending scene load; input; fixed steps (fixedUpdate hooks, physics step,
+// collision and trigger events); starts then updates; routines; animators and particles; late
+// updates; draw; removals.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/content.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+
+namespace pz {
+
+struct EngineConfig {
+  bool headless = false;                      ///< no window and no audio device
+  std::optional<long long> frames;            ///< quit after this many frames
+  std::optional<float> frameTime;             ///< fixed frame time, seconds (1/60 when headless)
+  std::filesystem::path dataPath;             ///< Plimzot_Data (default: beside the executable)
+  std::filesystem::path persistentDataPath;   ///< default: $XDG_DATA_HOME/plimzot
+  std::optional<DeviceType> device;           ///< default: detected
+  std::optional<std::uint64_t> seed;          ///< default: random
+  std::optional<std::string> scene;           ///< scene to load after start-up instead of the first
+  std::optional<std::filesystem::path> logFile;
+  std::string bootScene = "Boot";             ///< loaded first, once
+  bool echoLog = true;                        ///< log lines also on stderr
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // -- shared services -----------------------------------------------------------------------
+  Log& log() { return log_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Random& random() { return random_; }
+  Preferences& preferences() { return *prefs_; }
+  Scene& scene() { return scene_; }
+  ContentStore& content() { return content_; }
+  RoutineScheduler& routines() { return routines_; }
+  const EngineConfig& config() const { return config_; }
+  DeviceType deviceType() const { return device_; }
+  void setDeviceType(DeviceType t) { device_ = t; }
+  const std::filesystem::path& dataPath() const { return config_.dataPath; }
+  const std::filesystem::path& persistentDataPath() const { return config_.persistentDataPath; }
+  bool headless() const { return config_.headless; }
+
+  // -- subsystems and services, by type ------------------------------------------------------
+  template <class T> T& add(std::unique_ptr<T> system);
+  template <class T, class... A> T& emplace(A&&... args) { return add(std::make_unique<T>(std::forward<A>(args)...)); }
+  template <class T> T* get() const;
+
+  // -- scenes --------------------------------------------------------------------------------
+  /// Loads a scene by path ("Worlds/Menu") at the start of the next frame.
+  void loadScene(std::string path);
+  void reloadActiveScene() { loadScene(scene_.path()); }
+  /// Loads the boot scene now (or, with config.scene, that scene after the boot scene's frame).
+  bool loadBootScene();
+  const std::optional<std::string>& pendingScene() const { return pendingScene_; }
+
+  // -- the loop ------------------------------------------------------------------------------
+  /// Runs frames until quit; returns the process exit code.
+  int run();
+  /// One frame of realDelta seconds of real time.
+  void runFrame(float realDelta);
+  /// Quits through the normal path after this frame: quit hooks run once.
+  void quit() { quitRequested_ = true; }
+  bool quitting() const { return quitRequested_; }
+  bool finished() const { return finished_; }
+  /// Runs the quit path now (quit hooks once, systems shut down); safe to call twice.
+  void shutdown();
+
+  /// Asks for a screenshot of this frame's drawing (headless runs draw only then).
+  void requestScreenshot(std::filesystem::path file) { screenshots_.push_back(std::move(file)); }
+  std::vector<std::filesystem::path> takeScreenshotRequests() { return std::exchange(screenshots_, {}); }
+  bool screenshotDue() const { return !screenshots_.empty(); }
+
+ private:
+  void applyPendingLoad();
+  void runFixedSteps();
+  template <class F> void forSystems(F&& f);
+
+  EngineConfig config_;
+  Log log_;
+  Clock clock_;
+  Random random_;
+  DeviceType device_;
+  std::unique_ptr<Preferences> prefs_;
+  Scene scene_;
+  ContentStore content_;
+  RoutineScheduler routines_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> byType_;
+  std::optional<std::string> pendingScene_;
+  std::vector<std::filesystem::path> screenshots_;
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  bool finished_ = false;
+};
+
+template <class T>
+T& Engine::add(std::unique_ptr<T> system) {
+  T& ref = *system;
+  byType_[typeid(T)] = system.get();
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class T>
+T* Engine::get() const {
+  const auto it = byType_.find(typeid(T));
+  return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+}  // namespace pz

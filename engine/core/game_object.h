@@ -1,0 +1,137 @@
+#pragma once
+// GameObject: a named thing in the scene (or in a loaded template) carrying a transform and components.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+namespace pz {
+
+class Scene;
+
+class GameObject : public Tracked {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  // -- identity ------------------------------------------------------------------------------
+  const std::string& name() const { return name_; }
+  void setName(std::string name);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag);
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);  ///< 0 to 31
+
+  // -- activity ------------------------------------------------------------------------------
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  /// The running scene this object lives in; null for objects of a template.
+  Scene* scene() const { return scene_; }
+  bool isTemplate() const { return scene_ == nullptr; }
+  /// True once removal has been requested (it happens at the end of the frame).
+  bool pendingRemoval() const { return pendingRemoval_; }
+  /// Rises with every object the scene takes in; older objects have smaller numbers.
+  std::size_t creationIndex() const { return sceneSlot_; }
+
+  // -- components ----------------------------------------------------------------------------
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T> T* getComponent() const;
+  template <class T> std::vector<T*> getComponents() const;
+  /// First T on this object or a descendant (depth first, this object first).
+  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  /// First T on this object or an ancestor.
+  template <class T> T* getComponentInParent() const;
+
+  /// Adds a component; in the running scene it wakes at once and starts before its first update.
+  template <class T, class... Args> T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  Component& attach(std::unique_ptr<Component> c);
+
+  /// Every object of this subtree, this one first (depth first, in child order).
+  void collectSubtree(std::vector<GameObject*>& out);
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class ContentStore;
+  void refreshActive(bool parentActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool pendingRemoval_ = false;
+  bool surviveLoads_ = false;
+  Scene* scene_ = nullptr;
+  std::size_t sceneSlot_ = 0;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// ---- template definitions -------------------------------------------------------------------
+
+template <class T>
+T* GameObject::getComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval_) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval_) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
+  if (T* t = getComponent<T>()) return t;
+  for (GameObject* child : transform_.children())
+    if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy_ && scene_) return out;
+  for (T* t : getComponents<T>()) out.push_back(t);
+  for (GameObject* child : transform_.children())
+    for (T* t : child->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+  for (const GameObject* o = this; o; o = o->transform_.parent())
+    if (T* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+Component* TypedComponentSlot<T>::firstOn(GameObject& obj) const {
+  return obj.getComponent<T>();
+}
+
+}  // namespace pz

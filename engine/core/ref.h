@@ -1,0 +1,50 @@
+#pragma once
+// Handles to scene objects and components that read as none once their target is removed.
+// Every tracked thing owns a small life token; a Ref keeps a weak pointer to it, so a Ref never
+// dangles and never keeps its target alive. Code keeps Refs, never raw pointers, across frames.
+
+#include <memory>
+#include <type_traits>
+
+namespace pz {
+
+/// Base of everything a Ref can point at. Copies get a fresh token: a copy is a new thing.
+class Tracked {
+ public:
+  Tracked() = default;
+  Tracked(const Tracked&) : token_(std::make_shared<char>(0)) {}
+  Tracked& operator=(const Tracked&) { return *this; }
+  virtual ~Tracked() = default;
+  std::weak_ptr<char> lifeToken() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_ = std::make_shared<char>(0);
+};
+
+/// Generation-checked reference: get() is null once the target has been removed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) { reset(target); }  // NOLINT: implicit on purpose, like a pointer
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) { reset(other.get()); }
+
+  void reset(T* target = nullptr) {
+    ptr_ = target;
+    token_ = target ? static_cast<const Tracked*>(target)->lifeToken() : std::weak_ptr<char>{};
+  }
+  T* get() const { return token_.expired() ? nullptr : ptr_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> token_;
+};
+
+}  // namespace pz

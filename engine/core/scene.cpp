@@ -1,0 +1,430 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+
+namespace pz {
+
+namespace {
+/// After a copy, points references that aimed into the source tree at the matching copies.
+class RemapVisitor final : public FieldVisitor {
+ public:
+  RemapVisitor(const std::unordered_map<const GameObject*, GameObject*>& objects,
+               const std::unordered_map<const Component*, Component*>& components)
+      : objects_(objects), components_(components) {}
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, int&) override {}
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, Vec2&) override {}
+  void field(std::string_view, Vec3&) override {}
+  void field(std::string_view, Color&) override {}
+  void field(std::string_view, Color32&) override {}
+  void field(std::string_view, std::shared_ptr<Sprite>&) override {}
+  void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
+  void field(std::string_view, Ref<GameObject>& v) override {
+    if (auto it = objects_.find(v.get()); v && it != objects_.end()) v.reset(it->second);
+  }
+  void field(std::string_view, ComponentSlot& v) override {
+    if (auto it = components_.find(v.get()); v.get() && it != components_.end()) v.assign(it->second);
+  }
+  void field(std::string_view, Binding& v) override {
+    if (auto it = components_.find(v.target.get()); v.target && it != components_.end()) v.target.reset(it->second);
+  }
+  void list(std::string_view, ListSlot& v) override {
+    for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
+  }
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+
+ private:
+  const std::unordered_map<const GameObject*, GameObject*>& objects_;
+  const std::unordered_map<const Component*, Component*>& components_;
+};
+
+void eraseIndex(std::unordered_multimap<std::string, GameObject*>& index, const std::string& key, GameObject* obj) {
+  auto [a, b] = index.equal_range(key);
+  for (auto it = a; it != b; ++it)
+    if (it->second == obj) {
+      index.erase(it);
+      return;
+    }
+}
+
+GameObject* firstActive(const std::unordered_multimap<std::string, GameObject*>& index, std::string_view key) {
+  auto [a, b] = index.equal_range(std::string(key));
+  GameObject* best = nullptr;
+  for (auto it = a; it != b; ++it) {
+    GameObject* o = it->second;
+    // The oldest active match wins, so repeated lookups are stable.
+    if (o->activeInHierarchy() && (!best || o->creationIndex() < best->creationIndex())) best = o;
+  }
+  return best;
+}
+}  // namespace
+
+Scene::~Scene() {
+  // Objects go without hooks at shutdown; the quit hooks have already run.
+  objects_.clear();
+}
+
+void Scene::setPath(std::string path) {
+  path_ = std::move(path);
+  const auto slash = path_.rfind('/');
+  name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+// ---- creating --------------------------------------------------------------------------------
+
+void Scene::adopt(std::unique_ptr<GameObject> obj) {
+  GameObject& o = *obj;
+  o.scene_ = this;
+  o.sceneSlot_ = objects_.empty() ? 0 : objects_.back()->sceneSlot_ + 1;
+  o.refreshActive(o.transform().parent() ? o.transform().parent()->activeInHierarchy() : true);
+  byName_.emplace(o.name_, &o);
+  byTag_.emplace(o.tag_, &o);
+  objects_.push_back(std::move(obj));
+}
+
+void Scene::wake(GameObject& subtreeRoot) {
+  std::vector<GameObject*> all;
+  subtreeRoot.collectSubtree(all);
+  for (GameObject* o : all) o->refreshActive(o->transform().parent() ? o->transform().parent()->activeInHierarchy() : true);
+  for (GameObject* o : all)
+    for (auto& c : o->components_) {
+      safeCall(*c, "awake", [&] { c->awake(); });
+      if (o->activeInHierarchy() && c->enabled()) safeCall(*c, "onEnable", [&] { c->onEnable(); });
+      pendingStart_.emplace_back(c.get());
+    }
+}
+
+void Scene::componentAdded(Component& c) {
+  safeCall(c, "awake", [&] { c.awake(); });
+  if (c.gameObject().activeInHierarchy() && c.enabled()) safeCall(c, "onEnable", [&] { c.onEnable(); });
+  pendingStart_.emplace_back(&c);
+}
+
+GameObject& Scene::create(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
+  GameObject& o = *obj;
+  if (parent) o.transform().setParent(parent, false);
+  adopt(std::move(obj));
+  return o;
+}
+
+GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
+                            std::unordered_map<const GameObject*, GameObject*>& objMap,
+                            std::unordered_map<const Component*, Component*>& compMap) {
+  auto obj = std::make_unique<GameObject>(source.name());
+  GameObject& o = *obj;
+  o.tag_ = source.tag_;
+  o.layer_ = source.layer_;
+  o.activeSelf_ = source.activeSelf_;
+  o.transform_.pos_ = source.transform_.pos_;
+  o.transform_.rot_ = source.transform_.rot_;
+  o.transform_.scale_ = source.transform_.scale_;
+  if (parent) o.transform().setParent(parent, false);
+  objMap[&source] = &o;
+  for (auto& c : source.components_) {
+    if (c->pendingRemoval_) continue;
+    auto copy = c->clone();
+    copy->owner_ = &o;
+    copy->started_ = false;
+    std::fill(std::begin(copy->hookSlot_), std::end(copy->hookSlot_), ~0u);
+    compMap[c.get()] = copy.get();
+    o.components_.push_back(std::move(copy));
+  }
+  adopt(std::move(obj));
+  for (GameObject* child : source.transform_.children())
+    if (!child->pendingRemoval_) copyTree(*child, &o, objMap, compMap);
+  return o;
+}
+
+GameObject& Scene::spawn(const GameObject& source) {
+  std::unordered_map<const GameObject*, GameObject*> objMap;
+  std::unordered_map<const Component*, Component*> compMap;
+  GameObject& root = copyTree(source, nullptr, objMap, compMap);
+  // A live source keeps its world pose; a template's root pose is its local pose.
+  if (!source.isTemplate() && source.transform().parent()) {
+    root.transform_.pos_ = source.transform().position();
+    root.transform_.rot_ = source.transform().rotation();
+    root.transform_.scale_ = source.transform().lossyScale();
+  }
+  RemapVisitor remap(objMap, compMap);
+  Fields f(remap);
+  for (auto& [_, copy] : compMap) copy->fields(f);
+  root.setName(source.name() + "(Clone)");
+  wake(root);
+  return root;
+}
+
+GameObject& Scene::spawn(const GameObject& source, Vec3 position, Quat rotation) {
+  std::unordered_map<const GameObject*, GameObject*> objMap;
+  std::unordered_map<const Component*, Component*> compMap;
+  GameObject& root = copyTree(source, nullptr, objMap, compMap);
+  root.transform_.pos_ = position;
+  root.transform_.rot_ = rotation.normalized();
+  if (!source.isTemplate()) root.transform_.scale_ = source.transform().lossyScale();
+  RemapVisitor remap(objMap, compMap);
+  Fields f(remap);
+  for (auto& [_, copy] : compMap) copy->fields(f);
+  root.setName(source.name() + "(Clone)");
+  wake(root);
+  return root;
+}
+
+GameObject& Scene::spawn(const GameObject& source, GameObject& parent) {
+  std::unordered_map<const GameObject*, GameObject*> objMap;
+  std::unordered_map<const Component*, Component*> compMap;
+  GameObject& root = copyTree(source, &parent, objMap, compMap);
+  RemapVisitor remap(objMap, compMap);
+  Fields f(remap);
+  for (auto& [_, copy] : compMap) copy->fields(f);
+  root.setName(source.name() + "(Clone)");
+  wake(root);
+  return root;
+}
+
+// ---- removing --------------------------------------------------------------------------------
+
+void Scene::destroy(GameObject& obj) {
+  if (obj.scene_ != this || obj.pendingRemoval_) return;
+  std::vector<GameObject*> all;
+  obj.collectSubtree(all);
+  for (GameObject* o : all) o->pendingRemoval_ = true;
+  removeQueue_.emplace_back(&obj);
+}
+
+void Scene::destroy(Component& c) {
+  if (!c.isLive() || c.pendingRemoval_) return;
+  c.pendingRemoval_ = true;
+  removeComponentQueue_.emplace_back(&c);
+}
+
+void Scene::flushRemovals() {
+  // Hooks first, while every doomed subtree is still intact; removals that onDestroy hooks
+  // request are carried out in the same flush.
+  bool anyObject = false;
+  while (!removeQueue_.empty() || !removeComponentQueue_.empty()) {
+    auto components = std::exchange(removeComponentQueue_, {});
+    for (auto& c : components)
+      if (c) removeComponentNow(*c);
+    auto objects = std::exchange(removeQueue_, {});
+    for (auto& o : objects) {
+      if (!o) continue;
+      anyObject = true;
+      std::vector<GameObject*> all;
+      o->collectSubtree(all);
+      for (GameObject* each : all)
+        for (auto& c : each->components_) {
+          if (each->activeInHierarchy() && c->enabled()) safeCall(*c, "onDisable", [&] { c->onDisable(); });
+          safeCall(*c, "onDestroy", [&] { c->onDestroy(); });
+        }
+    }
+  }
+  if (anyObject) removeFlaggedObjects();
+  if (listsDirty_) compactLists();
+  engine_.routines().dropOrphans();
+}
+
+void Scene::removeComponentNow(Component& c) {
+  GameObject& o = c.gameObject();
+  if (o.activeInHierarchy() && c.enabled()) safeCall(c, "onDisable", [&] { c.onDisable(); });
+  safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+  unregisterHooks(c);
+  std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Scene::removeFlaggedObjects() {
+  // One pass over the scene, however many objects go this frame.
+  for (auto& p : objects_) {
+    GameObject& o = *p;
+    if (!o.pendingRemoval_) continue;
+    for (auto& c : o.components_) unregisterHooks(*c);
+    eraseIndex(byName_, o.name_, &o);
+    eraseIndex(byTag_, o.tag_, &o);
+    if (GameObject* parent = o.transform().parent(); parent && !parent->pendingRemoval_)
+      std::erase(parent->transform().children_, &o);
+  }
+  std::vector<std::unique_ptr<GameObject>> doomed;
+  std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
+    if (!p->pendingRemoval_) return false;
+    doomed.push_back(std::move(p));
+    return true;
+  });
+  doomed.clear();  // life tokens die here: every Ref to these objects now reads as none
+}
+
+void Scene::clearForLoad() {
+  for (auto& o : objects_)
+    if (!o->transform().parent() && !o->surviveLoads_) destroy(*o);
+  flushRemovals();
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& r) { return !r; }),
+                      pendingStart_.end());
+}
+
+void Scene::markSurviveLoads(GameObject& obj) { obj.transform().root().surviveLoads_ = true; }
+
+// ---- finding ---------------------------------------------------------------------------------
+
+GameObject* Scene::find(std::string_view name) const {
+  const auto slash = name.find('/');
+  if (slash == std::string_view::npos || slash == 0) return firstActive(byName_, name);
+  GameObject* root = nullptr;
+  auto [a, b] = byName_.equal_range(std::string(name.substr(0, slash)));
+  for (auto it = a; it != b; ++it) {
+    if (it->second->transform().parent() || !it->second->activeInHierarchy()) continue;
+    if (GameObject* found = it->second->transform().find(name.substr(slash + 1)); found && found->activeInHierarchy())
+      return found;
+    root = it->second;
+  }
+  (void)root;
+  return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const { return firstActive(byTag_, tag); }
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto [a, b] = byTag_.equal_range(std::string(tag));
+  for (auto it = a; it != b; ++it)
+    if (it->second->activeInHierarchy()) out.push_back(it->second);
+  std::sort(out.begin(), out.end(), [](GameObject* x, GameObject* y) { return x->creationIndex() < y->creationIndex(); });
+  return out;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+void Scene::nameChanged(GameObject& obj, const std::string& oldName) {
+  eraseIndex(byName_, oldName, &obj);
+  byName_.emplace(obj.name_, &obj);
+}
+
+void Scene::tagChanged(GameObject& obj, const std::string& oldTag) {
+  eraseIndex(byTag_, oldTag, &obj);
+  byTag_.emplace(obj.tag_, &obj);
+}
+
+void Scene::activityChanged(GameObject& obj, bool wasActive) {
+  // Remember who was active below obj, refresh, then tell the components that changed.
+  std::vector<GameObject*> all;
+  obj.collectSubtree(all);
+  std::vector<bool> before;
+  before.reserve(all.size());
+  for (GameObject* o : all) before.push_back(o->activeInHierarchy_);
+  (void)wasActive;
+  obj.refreshActive(obj.transform().parent() ? obj.transform().parent()->activeInHierarchy() : true);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    GameObject* o = all[i];
+    if (before[i] == o->activeInHierarchy_) continue;
+    for (auto& c : o->components_) {
+      if (!c->enabled()) continue;
+      if (o->activeInHierarchy_) safeCall(*c, "onEnable", [&] { c->onEnable(); });
+      else safeCall(*c, "onDisable", [&] { c->onDisable(); });
+    }
+  }
+}
+
+// ---- hooks -----------------------------------------------------------------------------------
+
+void Scene::safeCall(Component& c, const char* hook, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    engine_.log().error(std::string(c.kindName()) + "." + hook + " on " + c.gameObject().name() + ": " + e.what());
+  }
+}
+
+void Scene::registerHooks(Component& c) {
+  const std::uint32_t h = c.hooks();
+  const std::pair<std::uint32_t, HookList> map[] = {
+      {kHookUpdate, kUpdate}, {kHookLateUpdate, kLate}, {kHookFixedUpdate, kFixed}, {kHookQuit, kQuit}};
+  for (auto [bit, list] : map) {
+    if (!(h & bit)) continue;
+    c.hookSlot_[list] = static_cast<std::uint32_t>(lists_[list].size());
+    lists_[list].push_back(&c);
+  }
+}
+
+void Scene::unregisterHooks(Component& c) {
+  for (int list = 0; list < kHookLists; ++list) {
+    if (c.hookSlot_[list] == ~0u) continue;
+    lists_[list][c.hookSlot_[list]] = nullptr;
+    c.hookSlot_[list] = ~0u;
+    listsDirty_ = true;
+  }
+  // A component removed before it started leaves its pending entry to expire on its own.
+}
+
+void Scene::compactLists() {
+  for (int list = 0; list < kHookLists; ++list) {
+    auto& l = lists_[list];
+    std::erase(l, nullptr);
+    for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->hookSlot_[list] = i;
+  }
+  listsDirty_ = false;
+}
+
+void Scene::runStarts() {
+  // Starts may add objects whose starts also run now, in creation order, before any update.
+  std::size_t i = 0;
+  std::vector<Ref<Component>> waiting;
+  while (i < pendingStart_.size()) {
+    Ref<Component> ref = pendingStart_[i++];
+    Component* c = ref.get();
+    if (!c || c->started_ || c->pendingRemoval_) continue;
+    if (!c->gameObject().activeInHierarchy() || !c->enabled()) {
+      waiting.push_back(ref);  // starts when it first becomes active
+      continue;
+    }
+    c->started_ = true;
+    registerHooks(*c);
+    if (c->hooks() & kHookStart) safeCall(*c, "start", [c] { c->start(); });
+  }
+  pendingStart_ = std::move(waiting);
+}
+
+template <class F>
+void Scene::runList(HookList list, F&& call) {
+  auto& l = lists_[list];
+  const std::size_t n = l.size();  // components that start during this pass wait for the next
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = l[i];
+    if (!c || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    call(*c);
+  }
+}
+
+void Scene::runUpdates() {
+  runList(kUpdate, [this](Component& c) { safeCall(c, "update", [&] { c.update(); }); });
+}
+void Scene::runLateUpdates() {
+  runList(kLate, [this](Component& c) { safeCall(c, "lateUpdate", [&] { c.lateUpdate(); }); });
+}
+void Scene::runFixedUpdates() {
+  runList(kFixed, [this](Component& c) { safeCall(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+}
+void Scene::runQuitHooks() {
+  // Quit hooks run for every live component of the kind, started or not.
+  for (auto& o : objects_)
+    for (auto& c : o->components_)
+      if ((c->hooks() & kHookQuit) && !c->pendingRemoval_) safeCall(*c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
+}
+
+void Scene::forEachWithHook(GameObject& obj, std::uint32_t hook, const std::function<void(Component&)>& fn) {
+  if (!obj.activeInHierarchy()) return;
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if ((c->hooks() & hook) && c->enabled() && !c->pendingRemoval_) safeCall(*c, "event", [&] { fn(*c); });
+  }
+}
+
+}  // namespace pz

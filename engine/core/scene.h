@@ -1,0 +1,113 @@
+#pragma once
+// Scene: every object of the running game (the loaded scene plus the objects that survive loads),
+// the name and tag indices, the per-hook component lists and the end-of-frame removals.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace pz {
+
+class Engine;
+
+class Scene {
+ public:
+  explicit Scene(Engine& engine) : engine_(engine) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // -- creating ------------------------------------------------------------------------------
+  /// A new empty object at the top level of the scene.
+  GameObject& create(std::string name = "GameObject", GameObject* parent = nullptr);
+  /// Deep copy of a template or live object (children, components, fields). The copy is named
+  /// after its source plus "(Clone)"; references inside the copied tree point into the copy.
+  GameObject& spawn(const GameObject& source);
+  GameObject& spawn(const GameObject& source, Vec3 position, Quat rotation);
+  GameObject& spawn(const GameObject& source, GameObject& parent);  ///< local pose kept
+
+  // -- removing ------------------------------------------------------------------------------
+  /// Removes the object with its children at the end of this frame.
+  void destroy(GameObject& obj);
+  void destroy(Component& c);  ///< removes one component at the end of this frame
+  /// Carries out the removals requested so far (the engine calls this at the end of a frame).
+  void flushRemovals();
+  /// Removes every object not marked to survive loads, at once (scene loads).
+  void clearForLoad();
+  void markSurviveLoads(GameObject& obj);  ///< marks obj's root object
+
+  // -- finding (active objects only, exact names, through the index) --------------------------
+  GameObject* find(std::string_view name) const;  ///< "Canvas" or a path "Canvas/Field"
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T> T* findComponent() const;  ///< first T on any active object
+
+  /// Every object in the scene, active or not.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> roots() const;
+
+  // -- the running scene's identity ----------------------------------------------------------
+  const std::string& path() const { return path_; }  ///< "Worlds/Default"
+  const std::string& name() const { return name_; }  ///< "Default"
+  void setPath(std::string path);
+
+  // -- what the engine's frame calls ----------------------------------------------------------
+  void runStarts();
+  void runUpdates();
+  void runLateUpdates();
+  void runFixedUpdates();
+  void runQuitHooks();
+  /// Calls fn on every live, active, enabled component that has the hook; for event dispatch.
+  void forEachWithHook(GameObject& obj, std::uint32_t hook, const std::function<void(Component&)>& fn);
+
+  // -- internal, used by GameObject and the content loader ------------------------------------
+  void adopt(std::unique_ptr<GameObject> obj);   ///< takes an object built outside (loader)
+  void wake(GameObject& subtreeRoot);            ///< awake + enable + start queue for a new subtree
+  void componentAdded(Component& c);             ///< a component attached at run time
+  void nameChanged(GameObject& obj, const std::string& oldName);
+  void tagChanged(GameObject& obj, const std::string& oldTag);
+  void activityChanged(GameObject& obj, bool wasActive);
+  std::size_t pendingStartCount() const { return pendingStart_.size(); }
+
+ private:
+  enum HookList { kUpdate, kLate, kFixed, kQuit, kHookLists };
+  void registerHooks(Component& c);
+  void unregisterHooks(Component& c);
+  void removeFlaggedObjects();
+  void removeComponentNow(Component& c);
+  template <class F> void runList(HookList list, F&& call);
+  void compactLists();
+  void safeCall(Component& c, const char* hook, const std::function<void()>& fn);
+  GameObject& copyTree(const GameObject& source, GameObject* parent,
+                       std::unordered_map<const GameObject*, GameObject*>& objMap,
+                       std::unordered_map<const Component*, Component*>& compMap);
+
+  Engine& engine_;
+  std::string path_, name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::unordered_multimap<std::string, GameObject*> byName_;
+  std::unordered_multimap<std::string, GameObject*> byTag_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Component*> lists_[kHookLists];
+  bool listsDirty_ = false;
+  std::vector<Ref<GameObject>> removeQueue_;
+  std::vector<Ref<Component>> removeComponentQueue_;
+};
+
+template <class T>
+T* Scene::findComponent() const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy())
+      if (T* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace pz

@@ -1,0 +1,115 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace pz {
+
+void Transform::touch() {
+  ++changes_;
+  for (GameObject* c : children_) c->transform().touch();
+}
+
+void Transform::setLocalPosition(Vec3 p) { pos_ = p; touch(); }
+void Transform::setLocalRotation(Quat r) { rot_ = r.normalized(); touch(); }
+void Transform::setLocalScale(Vec3 s) { scale_ = s; touch(); }
+
+Affine Transform::localToWorld() const {
+  const Affine local = Affine::trs(pos_, rot_, scale_);
+  return parent_ ? parent_->transform().localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->transform().localToWorld().point(pos_) : pos_;
+}
+
+Quat Transform::rotation() const { return parent_ ? parent_->transform().rotation() * rot_ : rot_; }
+
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return scale_;
+  return parent_->transform().lossyScale().scaled(scale_);
+}
+
+void Transform::setPosition(Vec3 world) {
+  pos_ = parent_ ? parent_->transform().localToWorld().inverse().point(world) : world;
+  touch();
+}
+
+void Transform::setRotation(Quat world) {
+  rot_ = (parent_ ? parent_->transform().rotation().inverse() * world : world).normalized();
+  touch();
+}
+
+void Transform::setPositionAndRotation(Vec3 world, Quat r) {
+  setPosition(world);
+  setRotation(r);
+}
+
+void Transform::setPoseFromPhysics(Vec3 world, Quat r) {
+  if (parent_) {
+    pos_ = parent_->transform().localToWorld().inverse().point(world);
+    rot_ = (parent_->transform().rotation().inverse() * r).normalized();
+  } else {
+    pos_ = world;
+    rot_ = r;
+  }
+  // Children follow their parent's new pose; their own count moves so their bodies catch up.
+  for (GameObject* c : children_) c->transform().touch();
+}
+
+void Transform::rotate(Vec3 eulerDeg) { setLocalRotation(rot_ * Quat::euler(eulerDeg)); }
+
+GameObject* Transform::find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* c : children_) {
+    if (c->name() != first) continue;
+    if (slash == std::string_view::npos) return c;
+    if (GameObject* deeper = c->transform().find(path.substr(slash + 1))) return deeper;
+  }
+  return nullptr;
+}
+
+bool Transform::isChildOf(const GameObject& ancestor) const {
+  for (GameObject* p = owner_; p; p = p->transform().parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+GameObject& Transform::root() {
+  GameObject* r = owner_;
+  while (r->transform().parent_) r = r->transform().parent_;
+  return *r;
+}
+
+void Transform::setParent(GameObject* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->transform().isChildOf(*owner_)) return;  // would make a cycle
+  Affine world;
+  if (keepWorld) world = localToWorld();
+  const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
+  if (parent_) std::erase(parent_->transform().children_, owner_);
+  parent_ = parent;
+  if (parent_) parent_->transform().children_.push_back(owner_);
+  if (keepWorld) {
+    if (parent_) {
+      const Transform& pt = parent_->transform();
+      pos_ = pt.localToWorld().inverse().point(world.translation());
+      rot_ = (pt.rotation().inverse() * worldRot).normalized();
+      const Vec3 ps = pt.lossyScale();
+      auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+      scale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    } else {
+      pos_ = world.translation();
+      rot_ = worldRot;
+      scale_ = worldScale;
+    }
+  }
+  touch();
+  if (owner_->scene()) owner_->scene()->activityChanged(*owner_, owner_->activeInHierarchy());
+}
+
+}  // namespace pz

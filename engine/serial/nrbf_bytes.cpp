@@ -1,0 +1,117 @@
+#include "engine/serial/nrbf_bytes.h"
+
+#include <bit>
+
+namespace pz::nrbf::wire {
+
+bool isScalarValue(char32_t codePoint) {
+    return codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+}
+
+// --- ByteReader -------------------------------------------------------------------------
+
+void ByteReader::require(std::size_t count, std::string_view what) const {
+    if (count > remaining()) {
+        throw FormatError(offset_, "stream ends inside " + std::string(what) + " (needs " +
+                                       std::to_string(count) + " bytes, " + std::to_string(remaining()) +
+                                       " left)");
+    }
+}
+
+std::uint8_t ByteReader::u8() {
+    require(1, "a record");
+    return bytes_[offset_++];
+}
+
+std::uint64_t ByteReader::unsignedLE(std::size_t size) {
+    require(size, "a number");
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes_[offset_ + i]} << (8 * i);
+    offset_ += size;
+    return value;
+}
+
+float ByteReader::f32() { return std::bit_cast<float>(u32()); }
+double ByteReader::f64() { return std::bit_cast<double>(u64()); }
+
+std::uint32_t ByteReader::stringLength() {
+    const std::size_t start = offset_;
+    std::uint32_t length = 0;
+    for (int group = 0; group < 5; ++group) {
+        const std::uint8_t byte = u8();
+        length |= std::uint32_t{byte & 0x7Fu} << (7 * group);
+        if ((byte & 0x80) == 0) {
+            if (group == 4 && byte > 0x07) break;  // would not fit below 2^31
+            return length;
+        }
+    }
+    throw FormatError(start, "string length is not a valid 7-bit encoded number below 2^31");
+}
+
+std::string ByteReader::lengthPrefixedString() {
+    const std::uint32_t length = stringLength();
+    require(length, "a string");
+    const auto* first = reinterpret_cast<const char*>(bytes_.data() + offset_);
+    std::string text(first, length);
+    offset_ += length;
+    return text;
+}
+
+char32_t ByteReader::utf8Char() {
+    const std::size_t start = offset_;
+    const std::uint8_t lead = u8();
+    if (lead < 0x80) return lead;
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra == 0 || lead > 0xF4) throw FormatError(start, "invalid UTF-8 character");
+    require(static_cast<std::size_t>(extra), "a character");
+    char32_t codePoint = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        const std::uint8_t next = bytes_[offset_++];
+        if ((next & 0xC0) != 0x80) throw FormatError(start, "invalid UTF-8 character");
+        codePoint = (codePoint << 6) | (next & 0x3Fu);
+    }
+    static constexpr char32_t kSmallestOfLength[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallestOfLength[extra] || !isScalarValue(codePoint)) {
+        throw FormatError(start, "invalid UTF-8 character");
+    }
+    return codePoint;
+}
+
+// --- ByteWriter -------------------------------------------------------------------------
+
+void ByteWriter::unsignedLE(std::uint64_t v, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+void ByteWriter::f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+
+void ByteWriter::lengthPrefixedString(std::string_view text) {
+    auto length = static_cast<std::uint32_t>(text.size());
+    while (length >= 0x80) {
+        u8(static_cast<std::uint8_t>(length | 0x80));
+        length >>= 7;
+    }
+    u8(static_cast<std::uint8_t>(length));
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+void ByteWriter::utf8Char(char32_t codePoint) {
+    if (codePoint < 0x80) {
+        u8(static_cast<std::uint8_t>(codePoint));
+    } else if (codePoint < 0x800) {
+        u8(static_cast<std::uint8_t>(0xC0 | (codePoint >> 6)));
+        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        u8(static_cast<std::uint8_t>(0xE0 | (codePoint >> 12)));
+        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
+        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+    } else {
+        u8(static_cast<std::uint8_t>(0xF0 | (codePoint >> 18)));
+        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 12) & 0x3F)));
+        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
+        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+}  // namespace pz::nrbf::wire

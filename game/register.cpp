@@ -1,0 +1,7 @@
+#include "game/register.h"
+
+namespace pz::game {
+
+void registerComponents() {}
+
+}  // namespace pz::game
