@@ -1,9 +1,7 @@
 // plimzot: starts the game.
 #include <cstdio>
 
-#include "engine/core/command_line.h"
-#include "engine/core/engine.h"
-#include "game/register.h"
+#include "app/systems.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -16,8 +14,9 @@ int main(int argc, char** argv) {
     std::fputs(pz::commandLineHelp(), stdout);
     return 0;
   }
-  pz::game::registerComponents();
+  pz::registerAllComponents();
   pz::Engine engine(cl->config);
+  pz::installSystems(engine, cl->script);
   if (!engine.loadBootScene()) return 1;
   if (cl->config.scene) engine.loadScene(*cl->config.scene);
   return engine.run();
