@@ -368,7 +368,7 @@ private:
     /// The raw bytes of a primitive; the value must hold exactly that type.
     void writeRaw(const Value& value, PrimitiveType type, const Place& place) {
         if (value.primitiveType() != type) {
-            throw WriteError(place.describe() + ": value is not a " + primitiveName(type));
+            throw WriteError(place.describe() + ": value is not of type " + primitiveName(type));
         }
         switch (type) {
             case PrimitiveType::Boolean: out_.u8(*value.asBool() ? 1 : 0); break;
