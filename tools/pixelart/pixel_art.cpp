@@ -48,6 +48,15 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
+/// Quotes text from a file for a message: bytes that are not printable ASCII become '?'.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 60));
+  for (char& c : out) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return out;
+}
+
 [[noreturn]] void fail(std::string_view fileName, int line, const std::string& message) {
   std::ostringstream out;
   out << fileName << ':' << line << ": " << message;
@@ -95,12 +104,12 @@ Rgba lookUpColour(std::string_view spec, const Palette& palette, std::string_vie
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), alpha);
     if (error != std::errc{} || end != digits.data() + digits.size() || alpha > 255) {
       fail(fileName, line, "alpha after '@' must be a number from 0 to 255, got '" +
-                               std::string(digits) + "'");
+                               printable(digits) + "'");
     }
   }
   const auto found = palette.colours.find(name);
   if (found == palette.colours.end()) {
-    fail(fileName, line, "colour '" + std::string(name) + "' is not in the palette");
+    fail(fileName, line, "colour '" + printable(name) + "' is not in the palette");
   }
   Rgba colour = found->second;
   colour.a = static_cast<std::uint8_t>((colour.a * alpha + 127) / 255);
@@ -111,7 +120,7 @@ Outline parseOutlineWord(std::string_view word, std::string_view fileName, int l
   if (word == "round" || word == "on") return Outline::round;
   if (word == "square") return Outline::square;
   if (word == "none" || word == "off") return Outline::none;
-  fail(fileName, line, "outline must be round, square or none, got '" + std::string(word) + "'");
+  fail(fileName, line, "outline must be round, square or none, got '" + printable(word) + "'");
 }
 
 enum class Section { header, palette, pixels };
@@ -124,19 +133,19 @@ Palette parsePalette(std::string_view text, std::string_view fileName) {
     if (isComment(line.text)) continue;
     const auto parts = words(line.text);
     if (parts.size() != 2) {
-      fail(fileName, line.number, "expected 'name #rrggbb', got '" + std::string(line.text) + "'");
+      fail(fileName, line.number, "expected 'name #rrggbb', got '" + printable(line.text) + "'");
     }
     if (!isValidName(parts[0])) {
       fail(fileName, line.number,
-           "colour name '" + std::string(parts[0]) + "' may hold only a-z, 0-9 and '_'");
+           "colour name '" + printable(parts[0]) + "' may hold only a-z, 0-9 and '_'");
     }
     const auto colour = parseHexColour(parts[1]);
     if (!colour) {
       fail(fileName, line.number,
-           "colour '" + std::string(parts[1]) + "' is not #rrggbb or #rrggbbaa");
+           "colour '" + printable(parts[1]) + "' is not #rrggbb or #rrggbbaa");
     }
-    if (!palette.colours.emplace(std::string(parts[0]), *colour).second) {
-      fail(fileName, line.number, "colour '" + std::string(parts[0]) + "' is defined twice");
+    if (!palette.colours.emplace(printable(parts[0]), *colour).second) {
+      fail(fileName, line.number, "colour '" + printable(parts[0]) + "' is defined twice");
     }
   }
   if (!palette.colours.contains("outline")) {
@@ -172,7 +181,7 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
       if (parts.size() != 3 || parts[1] != "=" || parts[0].size() != 1) {
         fail(fileName, line.number,
              "expected 'c = colour' (one character, '=', a palette colour), got '" +
-                 std::string(line.text) + "'");
+                 printable(line.text) + "'");
       }
       const char c = parts[0][0];
       if (c == '.' || c == '#') {
@@ -182,7 +191,7 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
         fail(fileName, line.number, std::string("character '") + c + "' is mapped twice");
       }
     } else {
-      fail(fileName, line.number, "unexpected line '" + std::string(line.text) +
+      fail(fileName, line.number, "unexpected line '" + printable(line.text) +
                                       "' (expected 'outline', 'palette' or 'pixels')");
     }
   }
@@ -210,7 +219,7 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
       const auto found = key.find(c);
       if (found == key.end()) {
         fail(fileName, row.number,
-             std::string("character '") + c + "' in column " + std::to_string(x + 1) +
+             "character '" + printable(std::string_view(&c, 1)) + "' in column " + std::to_string(x + 1) +
                  " is not in the sprite's palette");
       }
       sprite.image.at(x, y) = found->second;

@@ -33,6 +33,15 @@ Words splitWords(std::string_view line) {
   return out;
 }
 
+/// Quotes text from a recipe for a message: bytes that are not printable ASCII become '?'.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 60));
+  for (char& c : out) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return out;
+}
+
 /// Reads one recipe line by line, with the file name and line number for every error.
 class LineReader {
  public:
@@ -58,7 +67,7 @@ class LineReader {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) {
-      fail("'" + std::string(text) + "' is not a number");
+      fail("'" + printable(text) + "' is not a number");
     }
     if (value < low || value > high) {
       std::ostringstream out;
@@ -70,7 +79,7 @@ class LineReader {
 
   /// "X" or "X -> Y [over T] [lin]", the value limits applying to X and Y.
   [[nodiscard]] Sweep sweep(double low, double high) const {
-    if (count() < 1) fail(std::string("expected '") + std::string(key()) + " X [-> Y [over T] [lin]]'");
+    if (count() < 1) fail(std::string("expected '") + printable(key()) + " X [-> Y [over T] [lin]]'");
     Sweep sweep;
     sweep.from = number(0, low, high);
     sweep.to = sweep.from;
@@ -89,7 +98,7 @@ class LineReader {
       sweep.linear = true;
       ++i;
     }
-    if (i != count()) fail("unexpected '" + std::string(word(i)) + "'");
+    if (i != count()) fail("unexpected '" + printable(word(i)) + "'");
     return sweep;
   }
 
@@ -135,7 +144,7 @@ void readSoundKey(const LineReader& in, Recipe& recipe) {
     recipe.echoDelay = in.number(0, 0.01, 2.0);
     recipe.echoFeedback = in.number(1, 0.0, 0.95);
   } else {
-    in.fail("unknown sound setting '" + std::string(key) +
+    in.fail("unknown sound setting '" + printable(key) +
             "' (length, seed, peak, loop, echo, or 'voice WAVE' to start a voice)");
   }
 }
@@ -153,7 +162,7 @@ void readNotes(const LineReader& in, Voice& voice, double& cursor) {
       voice.notes.back().gate += step;
     } else if (token != ".") {
       const auto frequency = noteFrequency(token);
-      if (!frequency) in.fail("'" + std::string(token) + "' is not a note (like C4, F#3, Bb2)");
+      if (!frequency) in.fail("'" + printable(token) + "' is not a note (like C4, F#3, Bb2)");
       voice.notes.push_back({cursor, step, step, *frequency});
     }
     cursor += step;
@@ -204,7 +213,7 @@ void readVoiceKey(const LineReader& in, Voice& voice, double& noteCursor) {
   } else if (key == "notes") {
     readNotes(in, voice, noteCursor);
   } else {
-    in.fail("unknown voice setting '" + std::string(key) + "'");
+    in.fail("unknown voice setting '" + printable(key) + "'");
   }
 }
 
@@ -494,10 +503,12 @@ Recipe parseRecipe(std::string_view text, std::string_view fileName) {
       in.expectCount(1, 1, "voice WAVE");
       const auto wave = parseWave(in.word(0));
       if (!wave) {
-        in.fail("unknown wave '" + std::string(in.word(0)) +
+        in.fail("unknown wave '" + printable(in.word(0)) +
                 "' (sine, triangle, square, saw, noise, brown, crackle)");
       }
-      recipe.voices.push_back(Voice{.wave = *wave});
+      Voice voice;
+      voice.wave = *wave;
+      recipe.voices.push_back(std::move(voice));
       noteCursor = 0.0;
     } else if (recipe.voices.empty()) {
       readSoundKey(in, recipe);
