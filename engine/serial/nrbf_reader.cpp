@@ -360,7 +360,7 @@ private:
         }
         reserveSlots(count, start);
         const bool typed = layout->typed;
-        Node& node = graph_.addClass(std::move(layout), id);
+        Node& node = graph_.addClass(std::move(layout), std::vector<Value>(count), id);
         registerObject(id, node, start);
         ClassObject& object = *node.asClass();
         pushFrame(Frame{&object.values, typed ? &object.layout->memberTypes : nullptr, nullptr}, start);

@@ -81,6 +81,27 @@ Value Value::decimal(std::string text) {
     return Value(Decimal{std::make_shared<const std::string>(std::move(text))});
 }
 
+Value Value::zero(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean: return Value(false);
+        case PrimitiveType::Byte: return Value(std::uint8_t{0});
+        case PrimitiveType::SByte: return Value(std::int8_t{0});
+        case PrimitiveType::Char: return Value(Char{});
+        case PrimitiveType::Int16: return Value(std::int16_t{0});
+        case PrimitiveType::UInt16: return Value(std::uint16_t{0});
+        case PrimitiveType::Int32: return Value(std::int32_t{0});
+        case PrimitiveType::UInt32: return Value(std::uint32_t{0});
+        case PrimitiveType::Int64: return Value(std::int64_t{0});
+        case PrimitiveType::UInt64: return Value(std::uint64_t{0});
+        case PrimitiveType::Single: return Value(0.0f);
+        case PrimitiveType::Double: return Value(0.0);
+        case PrimitiveType::Decimal: return decimal("0");
+        case PrimitiveType::TimeSpan: return Value(TimeSpan{});
+        case PrimitiveType::DateTime: return Value(DateTime{});
+        default: return Value();
+    }
+}
+
 std::optional<PrimitiveType> Value::primitiveType() const {
     // Same order as the alternatives of Content.
     static constexpr std::optional<PrimitiveType> kTypes[] = {
@@ -230,8 +251,18 @@ Graph& Graph::operator=(Graph&& other) noexcept {
 Node& Graph::addString(std::string text, ObjectId id) { return nodes_.emplace_back(id, std::move(text)); }
 
 Node& Graph::addClass(std::shared_ptr<const ClassLayout> layout, ObjectId id) {
-    const std::size_t memberCount = layout->memberNames.size();
-    return nodes_.emplace_back(id, ClassObject{std::move(layout), std::vector<Value>(memberCount)});
+    std::vector<Value> values(layout->memberNames.size());
+    if (layout->typed) {
+        for (std::size_t i = 0; i < values.size() && i < layout->memberTypes.size(); ++i) {
+            const TypeInfo& type = layout->memberTypes[i];
+            if (type.binaryType == BinaryType::Primitive) values[i] = Value::zero(type.primitiveType);
+        }
+    }
+    return addClass(std::move(layout), std::move(values), id);
+}
+
+Node& Graph::addClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values, ObjectId id) {
+    return nodes_.emplace_back(id, ClassObject{std::move(layout), std::move(values)});
 }
 
 Node& Graph::addArray(Array array, ObjectId id) { return nodes_.emplace_back(id, std::move(array)); }

@@ -140,6 +140,9 @@ public:
 
     /// A Decimal from its invariant text form.
     static Value decimal(std::string text);
+    /// The default of a primitive type, as a .NET field starts out: false, 0, "0", tick 0.
+    /// Null for the Null and String tags.
+    static Value zero(PrimitiveType type);
 
     bool isNull() const { return std::holds_alternative<std::monostate>(content_); }
     /// The primitive type of an inline primitive; nothing for null and node references.
@@ -284,8 +287,11 @@ public:
 
     /// Adds a string node.
     Node& addString(std::string text, ObjectId id = 0);
-    /// Adds a class object with every member null.
+    /// Adds a class object; members declared primitive start at their type's zero
+    /// (see Value::zero), all others null.
     Node& addClass(std::shared_ptr<const ClassLayout> layout, ObjectId id = 0);
+    /// Adds a class object with the given values (one per member, in layout order).
+    Node& addClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values, ObjectId id = 0);
     /// Adds an array node.
     Node& addArray(Array array, ObjectId id = 0);
 

@@ -98,6 +98,21 @@ void expectStableRoundTrip(const Graph& graph, std::size_t inputSize) {
     EXPECT_TRUE(reread.graph() == graph);
 }
 
+// The fuzzer's seeds must stay valid streams, or fuzzing starts from nothing.
+TEST(NrbfRobustness, FuzzSeedsAreValidStreams) {
+    const std::filesystem::path seeds = std::filesystem::path(PZ_SOURCE_DIR) / "fuzz" / "nrbf" / "seeds";
+    if (!std::filesystem::is_directory(seeds)) GTEST_SKIP() << "no seed folder at " << seeds;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        const std::vector<std::uint8_t> bytes = loadBytes(entry.path());
+        const Result result = read(bytes);
+        EXPECT_TRUE(result.ok()) << entry.path() << ": " << result.error();
+        if (result.ok()) expectStableRoundTrip(result.graph(), bytes.size());
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
 TEST(NrbfRobustness, EveryTruncationFails) {
     for (const auto& stream : baseStreams()) {
         ASSERT_TRUE(read(stream).ok());

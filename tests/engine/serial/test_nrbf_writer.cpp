@@ -73,6 +73,17 @@ TEST(NrbfWriterAchievements, FileIsExactlyTheFourRecords) {
     }
 }
 
+// A fresh record starts with every flag false, as the game's holder does.
+TEST(NrbfWriterAchievements, FreshRecordHasAllFlagsFalse) {
+    auto layout = layoutOf("achData", library(kGameLibrary));
+    for (const std::string& flag : kAchievementFlags) layout->addMember(flag, TypeInfo::primitive(PrimitiveType::Boolean));
+    Graph graph;
+    graph.setRoot(graph.addClass(layout));
+    const WriteResult written = write(graph);
+    ASSERT_TRUE(written.ok()) << written.error;
+    EXPECT_EQ(written.bytes, achievementBytes({}));
+}
+
 TEST(NrbfWriterAchievements, OnlyHourSetGivesTheseValueBytes) {
     const WriteResult written = write(achievementGraph({false, false, true, false, false, false, false, false}));
     ASSERT_TRUE(written.ok()) << written.error;
