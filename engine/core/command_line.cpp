@@ -61,6 +61,16 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
     if (w.size() != n) why = "\"" + what + "\" takes " + std::to_string(n - 2) + " argument(s)";
     return w.size() == n;
   };
+  // Names of objects, axes and buttons may hold blanks ("(A) Controller"): they take the rest.
+  auto rest = [&](std::size_t from, std::size_t end) {
+    std::string out;
+    for (std::size_t i = from; i < end; ++i) out += (i > from ? " " : "") + w[i];
+    return out;
+  };
+  auto atLeast = [&](std::size_t n) {
+    if (w.size() < n) why = "\"" + what + "\" needs " + std::to_string(n - 2) + " argument(s)";
+    return w.size() >= n;
+  };
   auto upDown = [&](const std::string& s) {
     if (s == "down") { e.down = true; return true; }
     if (s == "up") { e.down = false; return true; }
@@ -85,27 +95,27 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
       e.name = w[3];
     }
   } else if (what == "click") {
-    if (!need(3)) return {};
+    if (!atLeast(3)) return {};
     e.type = T::Click;
-    e.name = w[2];
+    e.name = rest(2, w.size());
   } else if (what == "text") {
     if (!need(3)) return {};
     if (!quoted[2]) { why = "text must be in double quotes"; return {}; }
     e.type = T::Text;
     e.text = w[2];
   } else if (what == "axis") {
-    if (!need(4)) return {};
+    if (!atLeast(4)) return {};
     e.type = T::Axis;
-    e.name = w[2];
-    if (!parseNumber(w[3], e.value)) { why = "expected an axis value"; return {}; }
+    e.name = rest(2, w.size() - 1);
+    if (!parseNumber(w.back(), e.value)) { why = "expected an axis value"; return {}; }
   } else if (what == "button") {
-    if (!need(4) || !upDown(w[2])) return {};
+    if (!atLeast(4) || !upDown(w[2])) return {};
     e.type = T::Button;
-    e.name = w[3];
+    e.name = rest(3, w.size());
   } else if (what == "screenshot") {
-    if (!need(3)) return {};
+    if (!atLeast(3)) return {};
     e.type = T::Screenshot;
-    e.name = w[2];
+    e.name = rest(2, w.size());
   } else if (what == "quit") {
     if (!need(2)) return {};
     e.type = T::Quit;

@@ -405,7 +405,9 @@ std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesyste
     if (!b->doc.is_object()) throw ContentError(b->file, "", "a scene file is an object with \"objects\"");
     for (auto& [key, _] : b->doc.items())
       if (key != "objects") throw ContentError(b->file, "/" + key, "unknown scene field \"" + key + "\"");
-    const json& objs = b->doc.value("objects", json::array());
+    static const json kNone = json::array();
+    const auto found = b->doc.find("objects");
+    const json& objs = found == b->doc.end() ? kNone : *found;  // a reference: pass 2 points into it
     if (!objs.is_array()) throw ContentError(b->file, "/objects", "expected a list");
     for (std::size_t i = 0; i < objs.size(); ++i)
       b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b));

@@ -1,0 +1,81 @@
+// The command line and the input script format.
+#include <gtest/gtest.h>
+
+#include "engine/core/command_line.h"
+
+namespace pz {
+namespace {
+
+std::optional<CommandLine> parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "plimzot");
+  return parseCommandLine(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(CommandLine, AllOptions) {
+  std::string error;
+  auto cl = parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir",
+                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log"},
+                  error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_TRUE(cl->config.headless);
+  EXPECT_EQ(cl->config.frames, 120);
+  EXPECT_FLOAT_EQ(*cl->config.frameTime, 0.02f);
+  EXPECT_EQ(cl->config.scene, "Worlds/Default");
+  EXPECT_EQ(cl->config.persistentDataPath, "/tmp/x");
+  EXPECT_EQ(cl->config.device, DeviceType::Handheld);
+  EXPECT_EQ(cl->config.seed, 9u);
+}
+
+TEST(CommandLine, BadOptionsAreNamed) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frame-time", "-1"}, {"--device", "toaster"},
+      {"--seed", "x"}, {"--script", "/nonexistent/script.txt"}};
+  for (auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(parse(args, error)) << args[0];
+    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+  }
+}
+
+TEST(Script, EveryEventKind) {
+  std::string error;
+  auto events = parseScript(R"(# a comment
+3 key down Q
+3 key up Q
+4 mouse move 640 360
+5 mouse world 1.5 -2
+6 mouse down left
+7 mouse up middle
+8 click Canvas/buttonRight
+9 text "Colt \"Python\" é"
+10 axis "Horizontal Controller" 0.5
+11 button down (A) Controller
+12 screenshot /tmp/shot.png   # trailing comment
+13 quit
+)",
+                            "s.txt", error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 12u);
+  EXPECT_EQ((*events)[0].type, ScriptEvent::Type::Key);
+  EXPECT_TRUE((*events)[0].down);
+  EXPECT_EQ((*events)[0].name, "Q");
+  EXPECT_EQ((*events)[3].type, ScriptEvent::Type::MouseWorld);
+  EXPECT_FLOAT_EQ((*events)[3].y, -2);
+  EXPECT_EQ((*events)[7].text, "Colt \"Python\" é");
+  EXPECT_EQ((*events)[8].name, "Horizontal Controller");
+  EXPECT_FLOAT_EQ((*events)[8].value, 0.5f);
+  EXPECT_EQ((*events)[10].name, "/tmp/shot.png");
+  EXPECT_EQ((*events)[11].type, ScriptEvent::Type::Quit);
+}
+
+TEST(Script, BadLinesAreNamed) {
+  for (const char* line : {"x key down Q", "3 jump", "3 key sideways Q", "3 mouse down thumb", "3 text unquoted",
+                           "3 text \"open", "3 mouse move 1", "3 axis H notanumber", "3 quit now"}) {
+    std::string error;
+    EXPECT_FALSE(parseScript(std::string("1 quit\n") + line + "\n", "s.txt", error)) << line;
+    EXPECT_NE(error.find("s.txt:2"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace pz

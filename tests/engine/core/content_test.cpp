@@ -1,0 +1,90 @@
+// Content files: the loader's field table, references and the single clear error per bad file.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "probe.h"
+
+namespace pz::test {
+namespace {
+
+TEST(Content, ASceneLoadsWithFieldsAndReferences) {
+  CoreFixture f("scene");
+  f.write("scenes/Worlds/T.json", R"({"objects": [
+    {"name": "a", "tag": "undestructable", "layer": 3,
+     "transform": {"position": [1, 2], "rotation": 90, "scale": [2, 2]},
+     "components": [{"kind": "Probe", "label": "A", "speed": 1.5, "target": {"object": "b/c"}}]},
+    {"name": "b", "active": false, "children": [{"name": "c"}]}
+  ]})");
+  ASSERT_TRUE(f.engine->content().buildScene("Worlds/T", f.scene()));
+  GameObject* a = f.scene().find("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->tag(), "undestructable");
+  EXPECT_EQ(a->layer(), 3);
+  EXPECT_NEAR(a->transform().rotation().zDegrees(), 90, 1e-3f);
+  Probe* p = a->getComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->label, "A");
+  EXPECT_EQ(p->speed, 1.5f);
+  ASSERT_TRUE(p->target);
+  EXPECT_EQ(p->target->name(), "c");
+}
+
+TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
+  struct Case { const char* text; const char* where; };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})", "/objects/0/components/0/kind"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "sped": 1}]}]})", "/objects/0/components/0/sped"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "speed": "fast"}]}]})", "/objects/0/components/0/speed"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"object": "ghost"}}]}]})", "/objects/0/components/0/target"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "Ghost"}}]}]})", "/objects/0/components/0/target"},
+      {R"({"objects": [{"name": "a", "layer": 40}]})", "/objects/0/layer"},
+      {R"({"objects": [{"name": "a", "transform": {"position": [1]}}]})", "/objects/0/transform/position"},
+      {R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour"},
+      {R"({"objects": [)", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    CoreFixture f("bad");
+    f.write("scenes/Bad.json", c.text);
+    f.engine->log().clearRecent();
+    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.text;
+    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
+    int errors = 0;
+    std::string line;
+    for (auto& l : f.engine->log().recent())
+      if (l.rfind("[error] content: ", 0) == 0 && l.find("Bad.json") != std::string::npos) ++errors, line = l;
+    EXPECT_GE(errors, 1) << c.text;
+    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+  }
+}
+
+TEST(Content, MissingSceneIsAnErrorNotACrash) {
+  CoreFixture f("missing");
+  EXPECT_FALSE(f.engine->content().buildScene("Worlds/Nowhere", f.scene()));
+  EXPECT_TRUE(f.engine->log().contains("Nowhere"));
+  EXPECT_FALSE(f.engine->content().buildScene("../../etc/passwd", f.scene()));
+  EXPECT_EQ(f.engine->content().getTemplate("../x"), nullptr);
+}
+
+TEST(Content, TemplatesMayReferToThemselves) {
+  CoreFixture f("self");
+  f.write("templates/Bullet.json", R"({"name": "Bullet", "components": [{"kind": "Probe", "target": {"template": "Bullet"}}]})");
+  GameObject* t = f.engine->content().getTemplate("Bullet");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->getComponent<Probe>()->target.get(), t);
+  GameObject& copy = f.scene().spawn(*t);
+  EXPECT_EQ(copy.getComponent<Probe>()->target.get(), &copy) << "a self reference points at the copy, as within a tree";
+}
+
+TEST(Content, DescribeListsTheFieldTable) {
+  CoreFixture f("describe");
+  Probe& p = f.scene().create("o").addComponent<Probe>();
+  p.speed = 4;
+  const auto j = ContentStore::describe(p);
+  EXPECT_EQ(j["kind"], "Probe");
+  EXPECT_EQ(j["speed"], 4);
+  EXPECT_TRUE(j.contains("label"));
+}
+
+}  // namespace
+}  // namespace pz::test

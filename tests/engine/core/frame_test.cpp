@@ -1,0 +1,230 @@
+// The order of one frame, starts, removals, routines, scene loads and the clock.
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+namespace pz::test {
+namespace {
+
+TEST(Frame, HooksRunInFrameOrder) {
+  CoreFixture f("order");
+  GameObject& o = f.scene().create("a");
+  o.addComponent<Probe>().label = "a";
+  f.frame(0.02f);  // exactly one fixed step
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "a:update", "a:late"}))
+      << "a component does not take part in the fixed step before it has started";
+  journal().clear();
+  f.frame(0.02f);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a:fixed", "a:update", "a:late"}));
+}
+
+TEST(Frame, ObjectsSpawnedDuringAFrameStartBeforeTheirFirstUpdate) {
+  CoreFixture f("spawn");
+  GameObject& maker = f.scene().create("maker");
+  Probe& m = maker.addComponent<Probe>();
+  m.label = "maker";
+  bool made = false;
+  m.onUpdate = [&](Probe& self) {
+    if (made) return;
+    made = true;
+    GameObject& child = self.engine().scene().create("late");
+    child.addComponent<Probe>().label = "late";
+  };
+  f.frame();
+  f.frame();
+  const auto& j = journal();
+  auto at = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+  ASSERT_LT(at("late:start"), static_cast<long>(j.size()));
+  EXPECT_LT(at("late:start"), at("late:update"));
+  // Spawned in frame 1's update: no update in frame 1, started at the start of frame 2's updates.
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late:update"), 1);
+}
+
+TEST(Frame, StartsRunInCreationOrder) {
+  CoreFixture f("startorder");
+  for (const char* n : {"x", "y", "z"}) f.scene().create(n).addComponent<Probe>().label = n;
+  f.frame();
+  EXPECT_EQ(std::vector<std::string>(journal().begin(), journal().begin() + 3),
+            (std::vector<std::string>{"x:start", "y:start", "z:start"}));
+}
+
+TEST(Frame, RemovalTakesEffectAtTheEndOfTheFrameWithChildren) {
+  CoreFixture f("remove");
+  GameObject& parent = f.scene().create("parent");
+  GameObject& child = f.scene().create("child", &parent);
+  Probe& watcher = f.scene().create("watcher").addComponent<Probe>();
+  Ref<GameObject> pRef(&parent), cRef(&child);
+  bool sawAfterDestroy = false;
+  watcher.onUpdate = [&](Probe& self) {
+    if (!pRef) return;
+    self.engine().scene().destroy(*pRef);
+    sawAfterDestroy = pRef && cRef && self.engine().scene().find("child") != nullptr;
+  };
+  f.frame();
+  EXPECT_TRUE(sawAfterDestroy) << "still there for the rest of the frame";
+  EXPECT_FALSE(pRef);
+  EXPECT_FALSE(cRef) << "children go with their parent";
+  EXPECT_EQ(f.scene().find("child"), nullptr);
+}
+
+Routine countTicks(int* ticks, float step) {
+  for (;;) {
+    co_await wait(step);
+    ++*ticks;
+  }
+}
+
+TEST(Frame, RoutinesOfARemovedObjectNeverResume) {
+  CoreFixture f("routines");
+  GameObject& o = f.scene().create("o");
+  Probe& p = o.addComponent<Probe>();
+  int ticks = 0;
+  p.startRoutine(countTicks(&ticks, 0.0f));
+  f.frame();
+  const int before = ticks;
+  EXPECT_GT(before, 0);
+  f.scene().destroy(o);
+  f.frame();  // removal happens at the end of this frame; the routine may still tick in it
+  const int atRemoval = ticks;
+  f.frame();
+  f.frame();
+  EXPECT_EQ(ticks, atRemoval);
+  EXPECT_EQ(f.engine->routines().count(), 0u);
+}
+
+TEST(Frame, ScaledWaitsStretchUnderTheTimeScale) {
+  struct Case { float scale; int framesAtLeast; bool finishesIn10s; };
+  for (const Case c : {Case{1.0f, 6, true}, Case{0.3f, 20, true}, Case{0.0000001f, 0, false}}) {
+    CoreFixture f("scale");
+    f.engine->clock().timeScale = c.scale;
+    Probe& p = f.scene().create("o").addComponent<Probe>();
+    int ticks = 0;
+    p.startRoutine(countTicks(&ticks, 0.1f));
+    int frames = 0;
+    while (ticks == 0 && frames < 600) {
+      f.frame();
+      ++frames;
+    }
+    if (c.finishesIn10s) {
+      EXPECT_EQ(ticks, 1) << "scale " << c.scale;
+      EXPECT_GE(frames, c.framesAtLeast) << "scale " << c.scale;
+      EXPECT_LE(frames, c.framesAtLeast + 2) << "scale " << c.scale;
+    } else {
+      EXPECT_EQ(ticks, 0) << "a near-stopped clock hardly advances a 0.1 s wait";
+    }
+  }
+}
+
+Routine oneFrameLater(std::vector<long long>* at, Engine* e) {
+  at->push_back(e->clock().frameCount);
+  co_await nextFrame();
+  at->push_back(e->clock().frameCount);
+}
+
+TEST(Frame, NextFrameResumesInTheFollowingFrame) {
+  CoreFixture f("nextframe");
+  Probe& p = f.scene().create("o").addComponent<Probe>();
+  std::vector<long long> at;
+  f.frame();
+  p.startRoutine(oneFrameLater(&at, f.engine.get()));
+  f.frame();
+  f.frame();
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[1], at[0] + 1);
+}
+
+TEST(Frame, FixedStepsFollowScaledTime) {
+  CoreFixture f("fixed");
+  f.scene().create("o").addComponent<Probe>().label = "o";
+  f.frame();
+  journal().clear();
+  f.engine->clock().timeScale = 0.5f;
+  for (int i = 0; i < 4; ++i) f.frame(0.02f);  // 0.04 s of scaled time: two steps
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "o:fixed"), 2);
+}
+
+TEST(Frame, FrameTimeIsCappedAndScaled) {
+  CoreFixture f("cap");
+  f.engine->clock().timeScale = 0.3f;
+  f.frame(5.0f);
+  EXPECT_FLOAT_EQ(f.engine->clock().unscaledDeltaTime, 1.0f / 3);
+  EXPECT_FLOAT_EQ(f.engine->clock().deltaTime, 0.1f);
+}
+
+TEST(Frame, SceneLoadTakesEffectNextFrameAndKeepsSurvivors) {
+  CoreFixture f("load");
+  f.write("scenes/Worlds/A.json", R"({"objects": [{"name": "fromA"}]})");
+  f.write("scenes/Worlds/B.json", R"({"objects": [{"name": "fromB", "components": [{"kind": "Probe", "label": "b"}]}]})");
+  f.engine->loadScene("Worlds/A");
+  f.frame();
+  GameObject* keeper = &f.scene().create("keeper");
+  f.scene().create("keeperChild", keeper);
+  f.scene().markSurviveLoads(*keeper);
+  ASSERT_NE(f.scene().find("fromA"), nullptr);
+  f.engine->loadScene("Worlds/B");
+  EXPECT_NE(f.scene().find("fromA"), nullptr) << "nothing happens until the next frame";
+  f.frame();
+  EXPECT_EQ(f.scene().find("fromA"), nullptr);
+  EXPECT_NE(f.scene().find("fromB"), nullptr);
+  EXPECT_NE(f.scene().find("keeper"), nullptr);
+  EXPECT_NE(f.scene().find("keeperChild"), nullptr);
+  EXPECT_EQ(f.scene().name(), "B");
+  EXPECT_EQ(f.scene().path(), "Worlds/B");
+  EXPECT_TRUE(f.engine->log().contains("loading scene Worlds/B"));
+  EXPECT_NE(std::find(journal().begin(), journal().end(), "b:start"), journal().end());
+}
+
+TEST(Frame, QuitHooksRunOnceThroughTheQuitPath) {
+  CoreFixture f("quit");
+  f.scene().create("o").addComponent<Probe>().label = "q";
+  f.frame();
+  f.engine->shutdown();
+  f.engine->shutdown();
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "q:quit"), 1);
+}
+
+TEST(Frame, FramesOptionQuitsThroughTheNormalPath) {
+  registerProbes();
+  const auto dir = std::filesystem::temp_directory_path() / ("pz-core-frames-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "data/scenes");
+  std::ofstream(dir / "data/scenes/Boot.json") << R"({"objects": [{"name": "o", "components": [{"kind": "Probe", "label": "f"}]}]})";
+  EngineConfig c;
+  c.headless = true;
+  c.frames = 5;
+  c.dataPath = dir / "data";
+  c.persistentDataPath = dir / "save";
+  c.echoLog = false;
+  journal().clear();
+  {
+    Engine e(c);
+    ASSERT_TRUE(e.loadBootScene());
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_EQ(e.clock().frameCount, 5);
+  }
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "f:update"), 5);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "f:quit"), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Frame, InvokeRepeatingRunsAtItsRate) {
+  CoreFixture f("repeat");
+  Probe& p = f.scene().create("o").addComponent<Probe>();
+  int calls = 0;
+  p.invokeRepeating([&] { ++calls; }, 0.5f, 0.25f);
+  for (int i = 0; i < 60; ++i) f.frame();  // one second
+  EXPECT_EQ(calls, 3);                    // at 0.5, 0.75 and 1.0
+}
+
+TEST(Frame, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {
+  CoreFixture f("throw");
+  Probe& p = f.scene().create("bad").addComponent<Probe>();
+  p.onUpdate = [](Probe&) { throw std::runtime_error("missing child"); };
+  Counter& c = f.scene().create("good").addComponent<Counter>();
+  f.frame();
+  f.frame();
+  EXPECT_EQ(c.updates, 2);
+  EXPECT_TRUE(f.engine->log().contains("missing child"));
+}
+
+}  // namespace
+}  // namespace pz::test

@@ -1,0 +1,161 @@
+// Objects, transforms, handles, copies and finding.
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+namespace pz::test {
+namespace {
+
+void expectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Objects, HandlesReadNoneAfterRemoval) {
+  CoreFixture f("handles");
+  GameObject& o = f.scene().create("o");
+  Ref<GameObject> obj(&o);
+  Ref<Probe> comp(&o.addComponent<Probe>());
+  f.scene().destroy(o);
+  EXPECT_TRUE(obj && comp);
+  f.frame();
+  EXPECT_FALSE(obj);
+  EXPECT_FALSE(comp);
+}
+
+TEST(Objects, WorldPoseThroughTheHierarchy) {
+  CoreFixture f("hier");
+  GameObject& parent = f.scene().create("parent");
+  parent.transform().setLocalPosition({2, 1, 0});
+  parent.transform().setLocalRotation(Quat::aroundZ(90));
+  parent.transform().setLocalScale({2, 2, 1});
+  GameObject& child = f.scene().create("child", &parent);
+  child.transform().setLocalPosition({1, 0, 0});
+  expectNear(child.transform().position(), {2, 3, 0});
+  EXPECT_NEAR(child.transform().rotation().zDegrees(), 90, 1e-3f);
+  child.transform().setPosition({0, 0, 0});
+  expectNear(child.transform().position(), {0, 0, 0});
+  expectNear(child.transform().localPosition(), {-0.5f, 1, 0});
+}
+
+TEST(Objects, ReparentingKeepsTheWorldPose) {
+  CoreFixture f("reparent");
+  GameObject& a = f.scene().create("a");
+  a.transform().setLocalPosition({5, 0, 0});
+  a.transform().setLocalRotation(Quat::aroundZ(30));
+  GameObject& b = f.scene().create("b");
+  b.transform().setLocalPosition({1, 2, 0});
+  b.transform().setLocalRotation(Quat::aroundZ(10));
+  b.transform().setParent(&a);
+  expectNear(b.transform().position(), {1, 2, 0});
+  EXPECT_NEAR(b.transform().rotation().zDegrees(), 10, 1e-3f);
+  b.transform().setParent(nullptr);
+  expectNear(b.transform().position(), {1, 2, 0});
+  a.transform().setParent(&b);
+  EXPECT_EQ(b.transform().parent(), nullptr);
+  EXPECT_FALSE(b.transform().isChildOf(a)) << "no cycles";
+}
+
+TEST(Objects, MirroredScaleIsKeptInTheMatrix) {
+  CoreFixture f("mirror");
+  GameObject& o = f.scene().create("o");
+  o.transform().setLocalScale({-2, 1, 1});
+  expectNear(o.transform().localToWorld().point({1, 1, 0}), {-2, 1, 0});
+}
+
+TEST(Objects, SpawnCopiesDeeplyAndNamesTheCopy) {
+  CoreFixture f("spawn");
+  f.write("templates/Gun.json", R"({
+    "name": "Gun", "tag": "weapon", "layer": 8,
+    "transform": {"scale": [2, 1]},
+    "components": [{"kind": "Probe", "label": "gun", "speed": 3, "target": {"object": "Gun/firePoint"}}],
+    "children": [{"name": "firePoint", "transform": {"position": [-1, 0]}}]
+  })");
+  GameObject* tpl = f.engine->content().getTemplate("Gun");
+  ASSERT_NE(tpl, nullptr);
+  GameObject& copy = f.scene().spawn(*tpl, {3, 4, 0}, Quat::aroundZ(45));
+  EXPECT_EQ(copy.name(), "Gun(Clone)");
+  EXPECT_EQ(copy.tag(), "weapon");
+  EXPECT_EQ(copy.layer(), 8);
+  expectNear(copy.transform().position(), {3, 4, 0});
+  expectNear(copy.transform().localScale(), {2, 1, 1});
+  ASSERT_EQ(copy.transform().childCount(), 1u);
+  EXPECT_EQ(copy.transform().child(0)->name(), "firePoint") << "only the copied root gets (Clone)";
+  Probe* p = copy.getComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->speed, 3);
+  EXPECT_EQ(p->target.get(), copy.transform().child(0)) << "references into the tree point into the copy";
+  // A copy of a live object is named after it too.
+  GameObject& second = f.scene().spawn(copy);
+  EXPECT_EQ(second.name(), "Gun(Clone)(Clone)");
+  EXPECT_EQ(second.getComponent<Probe>()->target.get(), second.transform().child(0));
+  // Templates stay out of the scene.
+  EXPECT_EQ(f.scene().find("Gun"), nullptr);
+}
+
+TEST(Objects, FindMatchesActiveObjectsByExactName) {
+  CoreFixture f("find");
+  GameObject& a = f.scene().create("Canvas");
+  GameObject& field = f.scene().create("Field", &a);
+  f.scene().create("canvas");
+  EXPECT_EQ(f.scene().find("Canvas"), &a);
+  EXPECT_EQ(f.scene().find("Canvas/Field"), &field);
+  EXPECT_EQ(f.scene().find("Canva"), nullptr);
+  a.setActive(false);
+  EXPECT_EQ(f.scene().find("Canvas"), nullptr);
+  EXPECT_EQ(f.scene().find("Field"), nullptr) << "inactive through its parent";
+  a.setActive(true);
+  field.setName("Renamed");
+  EXPECT_EQ(f.scene().find("Field"), nullptr);
+  EXPECT_EQ(f.scene().find("Renamed"), &field);
+}
+
+TEST(Objects, FindByTagUsesTheIndex) {
+  CoreFixture f("tags");
+  GameObject& a = f.scene().create("a");
+  GameObject& b = f.scene().create("b");
+  a.setTag("editor");
+  b.setTag("editor");
+  EXPECT_EQ(f.scene().findAllWithTag("editor").size(), 2u);
+  b.setActive(false);
+  EXPECT_EQ(f.scene().findAllWithTag("editor"), std::vector<GameObject*>{&a});
+  a.setTag("Untagged");
+  EXPECT_EQ(f.scene().findWithTag("editor"), nullptr);
+}
+
+TEST(Objects, InactiveComponentsStartWhenActivated) {
+  CoreFixture f("inactive");
+  GameObject& o = f.scene().create("o");
+  o.setActive(false);
+  o.addComponent<Probe>().label = "i";
+  f.frame();
+  EXPECT_TRUE(journal().empty());
+  o.setActive(true);
+  f.frame();
+  EXPECT_EQ(journal().front(), "i:start");
+}
+
+TEST(Objects, EveryObjectInMemoryIncludesTemplates) {
+  CoreFixture f("all");
+  f.write("templates/Box.json", R"({"name": "Box", "active": false, "children": [{"name": "inner"}]})");
+  f.scene().create("live");
+  ASSERT_NE(f.engine->content().getTemplate("Box"), nullptr);
+  std::vector<GameObject*> all;
+  f.engine->content().collectTemplateObjects(all);
+  for (auto& o : f.scene().objects()) all.push_back(o.get());
+  EXPECT_EQ(all.size(), 3u);
+}
+
+TEST(Objects, BindingsCallPublicOperations) {
+  CoreFixture f("bind");
+  Probe& p = f.scene().create("o").addComponent<Probe>();
+  Binding b{Ref<Component>(&p), "setSpeed", 2.5f};
+  EXPECT_TRUE(b.invoke());
+  EXPECT_EQ(p.speed, 2.5f);
+  Binding missing{Ref<Component>(&p), "nope", {}};
+  EXPECT_FALSE(missing.invoke());
+}
+
+}  // namespace
+}  // namespace pz::test
