@@ -1,5 +1,7 @@
 #include "app/systems.h"
 
+#include "engine/render/register.h"
+#include "engine/render/render_system.h"
 #include "game/register.h"
 
 // Each subsystem adds its include and one line below.
@@ -11,6 +13,7 @@ void registerAllComponents() {
   if (done) return;
   done = true;
   // engine kinds
+  registerRenderComponents();
   // game kinds
   game::registerComponents();
 }
@@ -18,6 +21,7 @@ void registerAllComponents() {
 void installSystems(Engine& engine, const std::vector<ScriptEvent>& script) {
   (void)engine;
   (void)script;
+  engine.emplace<RenderSystem>(engine);
 }
 
 }  // namespace pz

@@ -98,6 +98,7 @@ class Animator : public ComponentOf<Animator> {
   int currentIndex_ = -1;
   float time_ = 0;
   bool stopped_ = true;
+  bool missingReported_ = false;  // one error line per play for a missing child
 };
 
 }  // namespace pz

@@ -1,0 +1,439 @@
+#include "engine/render/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/platform/log.h"
+
+namespace pz {
+
+// ---- markup ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kOpenTag = "<color=";
+constexpr std::string_view kCloseTag = "</color>";
+
+bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
+  if (text.size() - at < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
+  return true;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct NamedColor {
+  std::string_view name;
+  Color color;
+};
+
+constexpr std::array<NamedColor, 12> kNamedColors{{
+    {"red", {1, 0, 0, 1}},
+    {"green", {0, 128 / 255.0f, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"white", {1, 1, 1, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"orange", {1, 165 / 255.0f, 0, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"magenta", {1, 0, 1, 1}},
+    {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
+    {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
+    {"purple", {128 / 255.0f, 0, 128 / 255.0f, 1}},
+}};
+
+void appendSpan(std::vector<TextSpan>& spans, std::string_view text, Color color) {
+  if (text.empty()) return;
+  if (!spans.empty() && spans.back().color == color) spans.back().text.append(text);
+  else spans.push_back({std::string(text), color});
+}
+
+}  // namespace
+
+std::optional<Color> parseMarkupColor(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  if (!value.empty() && value[0] == '#') {
+    const std::string_view hex = value.substr(1);
+    if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return Color{channels[0], channels[1], channels[2], channels[3]};
+  }
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& named : kNamedColors)
+    if (named.name == lower) return named.color;
+  return std::nullopt;
+}
+
+std::vector<TextSpan> parseColorMarkup(std::string_view text, Color base) {
+  std::vector<TextSpan> spans;
+  std::vector<Color> stack;
+  std::size_t literalStart = 0, i = 0;
+  auto current = [&] { return stack.empty() ? base : stack.back(); };
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (startsWithNoCase(text, i, kCloseTag)) {
+      appendSpan(spans, text.substr(literalStart, i - literalStart), current());
+      if (!stack.empty()) stack.pop_back();
+      i += kCloseTag.size();
+      literalStart = i;
+      continue;
+    }
+    if (startsWithNoCase(text, i, kOpenTag)) {
+      const std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        const std::size_t valueStart = i + kOpenTag.size();
+        if (auto color = parseMarkupColor(text.substr(valueStart, end - valueStart))) {
+          appendSpan(spans, text.substr(literalStart, i - literalStart), current());
+          stack.push_back(*color);
+          i = end + 1;
+          literalStart = i;
+          continue;
+        }
+      }
+    }
+    ++i;  // not a tag we read: it stays in the text
+  }
+  appendSpan(spans, text.substr(literalStart), current());
+  return spans;
+}
+
+std::string stripColorMarkup(std::string_view text) {
+  std::string out;
+  for (const auto& span : parseColorMarkup(text, Color::white())) out += span.text;
+  return out;
+}
+
+// ---- fonts -------------------------------------------------------------------------------------
+
+Font::Font(const std::string& path, int pixelSize) : size_(pixelSize) {
+  font_ = TTF_OpenFont(path.c_str(), pixelSize);
+}
+
+Font::~Font() {
+  if (font_) TTF_CloseFont(font_);
+}
+
+int Font::width(std::string_view text) const {
+  if (!font_ || text.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font_, std::string(text).c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+int Font::lineSkip() const { return font_ ? TTF_FontLineSkip(font_) : size_; }
+
+std::string findDefaultFontFile() {
+  static constexpr const char* kDebianPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string found;
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    if (pattern) {
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+            std::string_view(reinterpret_cast<const char*>(family)) == "DejaVu Sans")
+          found = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+  }
+  std::error_code ec;
+  if (found.empty() && std::filesystem::is_regular_file(kDebianPath, ec)) found = kDebianPath;
+  return found;
+}
+
+// ---- the renderer ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMinPixelSize = 1;
+constexpr int kMaxPixelSize = 400;
+
+enum class PieceKind { Word, Space, Newline };
+struct Piece {
+  std::string text;
+  Color color;
+  PieceKind kind;
+};
+
+/// Splits spans into words, runs of spaces and line breaks (a word may cross colour spans).
+std::vector<Piece> tokenize(const std::vector<TextSpan>& spans) {
+  std::vector<Piece> pieces;
+  for (const auto& span : spans) {
+    for (char c : span.text) {
+      const PieceKind kind = c == '\n' ? PieceKind::Newline : c == ' ' ? PieceKind::Space : PieceKind::Word;
+      if (c == '\r') continue;
+      if (kind != PieceKind::Newline && !pieces.empty() && pieces.back().kind == kind &&
+          pieces.back().color == span.color) {
+        pieces.back().text += c;
+      } else {
+        pieces.push_back({std::string(1, c), span.color, kind});
+      }
+    }
+  }
+  return pieces;
+}
+
+/// Length of the UTF-8 sequence that starts with byte c.
+std::size_t utf8Length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 0x6) return 2;
+  if ((c >> 4) == 0xe) return 3;
+  if ((c >> 3) == 0x1e) return 4;
+  return 1;
+}
+
+/// Builds the lines of a layout piece by piece.
+class LineBuilder {
+ public:
+  LineBuilder(Font& font, float wrapWidth) : font_(font), wrapWidth_(wrapWidth) {}
+
+  void newline() {
+    pendingSpaces_.clear();  // spaces before a break take no room
+    finishLine();
+  }
+  void space(const Piece& p) { pendingSpaces_.push_back(p); }
+  /// A word made of parts (one per colour).
+  void word(const std::vector<const Piece*>& parts) {
+    float wordWidth = 0;
+    for (const Piece* p : parts) wordWidth += static_cast<float>(font_.width(p->text));
+    float spacesWidth = 0;
+    for (const Piece& s : pendingSpaces_) spacesWidth += static_cast<float>(font_.width(s.text));
+    if (wrapping() && !current_.runs.empty() && current_.width + spacesWidth + wordWidth > wrapWidth_) {
+      pendingSpaces_.clear();
+      finishLine();
+    }
+    for (const Piece& s : pendingSpaces_) add(s.text, s.color);
+    pendingSpaces_.clear();
+    if (wrapping() && wordWidth > wrapWidth_) {
+      for (const Piece* p : parts) addBrokenWord(*p);  // longer than a line: break between letters
+    } else {
+      for (const Piece* p : parts) add(p->text, p->color);
+    }
+  }
+  std::vector<TextLine> finish() {
+    for (const Piece& s : pendingSpaces_) add(s.text, s.color);
+    pendingSpaces_.clear();
+    finishLine();
+    return std::move(lines_);
+  }
+
+ private:
+  bool wrapping() const { return wrapWidth_ > 0; }
+  void add(const std::string& text, Color color) {
+    const float w = static_cast<float>(font_.width(text));
+    if (!current_.runs.empty() && current_.runs.back().color == color) {
+      TextRun& run = current_.runs.back();
+      run.text += text;
+      run.width = static_cast<float>(font_.width(run.text));
+      current_.width = run.x + run.width;
+    } else {
+      current_.runs.push_back({text, color, current_.width, w});
+      current_.width += w;
+    }
+  }
+  void addBrokenWord(const Piece& p) {
+    for (std::size_t i = 0; i < p.text.size();) {
+      const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(p.text[i])), p.text.size() - i);
+      const std::string letter = p.text.substr(i, n);
+      if (!current_.runs.empty() && current_.width + static_cast<float>(font_.width(letter)) > wrapWidth_)
+        finishLine();
+      add(letter, p.color);
+      i += n;
+    }
+  }
+  void finishLine() {
+    lines_.push_back(std::move(current_));
+    current_ = {};
+  }
+
+  Font& font_;
+  float wrapWidth_;
+  TextLine current_;
+  std::vector<Piece> pendingSpaces_;
+  std::vector<TextLine> lines_;
+};
+
+}  // namespace
+
+TextRenderer::TextRenderer(Log& log) : log_(log) {}
+
+TextRenderer::~TextRenderer() {
+  clearTextures();
+  fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+}
+
+bool TextRenderer::available() {
+  if (!searched_) {
+    searched_ = true;
+    fontFile_ = findDefaultFontFile();
+    if (fontFile_.empty()) {
+      log_.error("no font: DejaVu Sans was not found (install fonts-dejavu-core); text will not show");
+    } else if (TTF_Init() != 0) {
+      log_.error(std::string("cannot start the font library: ") + TTF_GetError());
+      fontFile_.clear();
+    } else {
+      ttfReady_ = true;
+    }
+  }
+  return ttfReady_ && !fontFile_.empty();
+}
+
+Font* TextRenderer::font(int pixelSize) {
+  if (!available()) return nullptr;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  auto it = fonts_.find(pixelSize);
+  if (it == fonts_.end()) {
+    auto opened = std::make_unique<Font>(fontFile_, pixelSize);
+    if (!opened->ok()) {
+      log_.error("cannot open font " + fontFile_ + ": " + TTF_GetError());
+      fontFile_.clear();
+      return nullptr;
+    }
+    it = fonts_.emplace(pixelSize, std::move(opened)).first;
+  }
+  return it->second.get();
+}
+
+TextLayout TextRenderer::layout(std::string_view text, const TextStyle& style, float wrapWidth) {
+  TextLayout out;
+  Font* f = font(style.size);
+  out.lineHeight = (f ? static_cast<float>(f->lineSkip()) : static_cast<float>(style.size)) * style.lineSpacing;
+  if (!f || text.empty()) return out;
+
+  const std::vector<TextSpan> spans =
+      style.markup ? parseColorMarkup(text, style.color) : std::vector<TextSpan>{{std::string(text), style.color}};
+  const std::vector<Piece> pieces = tokenize(spans);
+  LineBuilder builder(*f, style.wrap ? wrapWidth : 0);
+  for (std::size_t i = 0; i < pieces.size();) {
+    const Piece& p = pieces[i];
+    if (p.kind == PieceKind::Newline) {
+      builder.newline();
+      ++i;
+    } else if (p.kind == PieceKind::Space) {
+      builder.space(p);
+      ++i;
+    } else {
+      std::vector<const Piece*> parts;
+      while (i < pieces.size() && pieces[i].kind == PieceKind::Word) parts.push_back(&pieces[i++]);
+      builder.word(parts);
+    }
+  }
+  out.lines = builder.finish();
+  for (const auto& line : out.lines) out.size.x = std::max(out.size.x, line.width);
+  out.size.y = out.lineHeight * static_cast<float>(out.lines.size());
+  return out;
+}
+
+Vec2 TextRenderer::measure(std::string_view text, const TextStyle& style, float wrapWidth) {
+  return layout(text, style, wrapWidth).size;
+}
+
+float TextRenderer::advance(std::string_view plainText, int pixelSize) {
+  Font* f = font(pixelSize);
+  return f ? static_cast<float>(f->width(plainText)) : 0;
+}
+
+float TextRenderer::lineHeight(int pixelSize) {
+  Font* f = font(pixelSize);
+  return f ? static_cast<float>(f->lineSkip()) : static_cast<float>(pixelSize);
+}
+
+void TextRenderer::clearTextures() {
+  for (auto& [key, cached] : cache_)
+    if (cached.texture) SDL_DestroyTexture(cached.texture);
+  cache_.clear();
+  lru_.clear();
+}
+
+void TextRenderer::evictOldest() {
+  if (lru_.empty()) return;
+  auto it = cache_.find(lru_.back());
+  if (it != cache_.end()) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    cache_.erase(it);
+  }
+  lru_.pop_back();
+}
+
+const TextRenderer::Cached* TextRenderer::texture(SDL_Renderer* renderer, const std::string& text, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  std::string key = std::to_string(pixelSize) + '\x1f' + text;
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return &it->second;
+  }
+  Font* f = font(pixelSize);
+  if (!f) return nullptr;
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(f->handle(), text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!surface) return nullptr;  // e.g. text the font has no glyphs for at all
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
+  Cached cached;
+  cached.w = surface->w;
+  cached.h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  cached.texture = tex;
+  while (cache_.size() >= kMaxCachedTextures) evictOldest();
+  lru_.push_front(key);
+  cached.lru = lru_.begin();
+  return &cache_.emplace(std::move(key), cached).first->second;
+}
+
+void TextRenderer::draw(SDL_Renderer* renderer, const TextLayout& layout, Rect box, const TextStyle& style) {
+  if (!renderer || layout.lines.empty()) return;
+  const float contentHeight = layout.size.y;
+  float top = box.y;
+  if (style.valign == TextVAlign::Middle) top += (box.h - contentHeight) * 0.5f;
+  else if (style.valign == TextVAlign::Bottom) top += box.h - contentHeight;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    float left = box.x;
+    if (style.align == TextAlign::Centre) left += (box.w - line.width) * 0.5f;
+    else if (style.align == TextAlign::Right) left += box.w - line.width;
+    const float y = std::round(top + layout.lineHeight * static_cast<float>(i));
+    for (const TextRun& run : line.runs) {
+      if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+      const Cached* c = texture(renderer, run.text, style.size);
+      if (!c) continue;
+      const Color32 col = Color32::fromColor(run.color);
+      SDL_SetTextureColorMod(c->texture, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(c->texture, col.a);
+      const SDL_FRect dst{std::round(left + run.x), y, static_cast<float>(c->w), static_cast<float>(c->h)};
+      SDL_RenderCopyF(renderer, c->texture, nullptr, &dst);
+    }
+  }
+}
+
+}  // namespace pz

@@ -1,0 +1,193 @@
+#include "engine/render/world_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace pz {
+
+namespace {
+
+enum class DrawKind { Sprite, Line, Particles };
+
+struct DrawItem {
+  int sortingOrder;
+  std::size_t creation;
+  std::size_t componentIndex;
+  DrawKind kind;
+  const Component* component;
+};
+
+Color lerp(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Vec2 perpendicular(Vec2 v) { return {-v.y, v.x}; }
+
+Vec2 normalizedOr(Vec2 v, Vec2 fallback) {
+  const float len = v.length();
+  return len > 1e-6f ? v / len : fallback;
+}
+
+}  // namespace
+
+WorldPainter::WorldPainter(RenderSystem& render, const Camera& camera, Rect viewport)
+    : render_(render), batch_(render.renderer()), viewport_(viewport), centre_(viewport.centre()),
+      cameraXY_(camera.transform().position().xy()),
+      pixelsPerUnit_(camera.orthographicSize != 0 ? viewport.h / (2 * camera.orthographicSize) : 0) {}
+
+Vec2 WorldPainter::toScreen(Vec3 world) const {
+  return {centre_.x + (world.x - cameraXY_.x) * pixelsPerUnit_, centre_.y - (world.y - cameraXY_.y) * pixelsPerUnit_};
+}
+
+bool WorldPainter::offView(const Vec2* points, int count) const {
+  float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+  for (int i = 1; i < count; ++i) {
+    minX = std::min(minX, points[i].x);
+    maxX = std::max(maxX, points[i].x);
+    minY = std::min(minY, points[i].y);
+    maxY = std::max(maxY, points[i].y);
+  }
+  return maxX < viewport_.x || minX > viewport_.right() || maxY < viewport_.y || minY > viewport_.bottom();
+}
+
+void WorldPainter::drawScene(Scene& scene) {
+  std::vector<DrawItem> items;
+  for (const auto& obj : scene.objects()) {
+    if (!obj->activeInHierarchy() || obj->pendingRemoval()) continue;
+    const auto& comps = obj->components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      const Component* c = comps[i].get();
+      if (!c->enabled()) continue;
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
+        if (s->sprite) items.push_back({s->sortingOrder, obj->creationIndex(), i, DrawKind::Sprite, c});
+      } else if (auto* l = dynamic_cast<const LineRenderer*>(c)) {
+        if (l->positionCount() >= 2) items.push_back({l->sortingOrder, obj->creationIndex(), i, DrawKind::Line, c});
+      } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c)) {
+        if (e->particleCount() > 0)
+          items.push_back({e->sortingOrder, obj->creationIndex(), i, DrawKind::Particles, c});
+      }
+    }
+  }
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    return std::tie(a.sortingOrder, a.creation, a.componentIndex) <
+           std::tie(b.sortingOrder, b.creation, b.componentIndex);
+  });
+  for (const DrawItem& item : items) {
+    switch (item.kind) {
+      case DrawKind::Sprite: drawSprite(static_cast<const SpriteRenderer&>(*item.component)); break;
+      case DrawKind::Line: drawLine(static_cast<const LineRenderer&>(*item.component)); break;
+      case DrawKind::Particles: drawParticles(static_cast<const ParticleEmitter&>(*item.component)); break;
+    }
+  }
+  batch_.flush();
+}
+
+void WorldPainter::drawSprite(const SpriteRenderer& r) {
+  const Sprite& sprite = *r.sprite;
+  Texture* texture = sprite.texture().get();
+  if (!texture || texture->width() <= 0 || texture->height() <= 0 || sprite.width() <= 0 || sprite.height() <= 0)
+    return;
+  const Vec2 lo = sprite.boundsMin(), hi = sprite.boundsMax();
+  // Mirroring flips the picture about the pivot; the texture coordinates stay with their corners.
+  const float sx = r.flipX ? -1.0f : 1.0f, sy = r.flipY ? -1.0f : 1.0f;
+  const Vec3 local[4] = {{lo.x * sx, lo.y * sy, 0}, {hi.x * sx, lo.y * sy, 0}, {hi.x * sx, hi.y * sy, 0},
+                         {lo.x * sx, hi.y * sy, 0}};
+  const Affine world = r.transform().localToWorld();
+  Vec2 screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = toScreen(world.point(local[i]));
+  if (offView(screen, 4)) return;
+
+  SDL_Texture* gpu = render_.gpuTexture(*texture);
+  if (!gpu) return;
+  const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  const float u0 = sprite.x() / tw, u1 = (sprite.x() + sprite.width()) / tw;
+  const float vTop = sprite.y() / th, vBottom = (sprite.y() + sprite.height()) / th;
+  const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+  SDL_Vertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = makeVertex(screen[i], r.color, uv[i]);
+  batch_.quad(gpu, corners);
+}
+
+void WorldPainter::drawLine(const LineRenderer& r) {
+  const int n = r.positionCount();
+  std::vector<Vec2> points;
+  points.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) points.push_back(toScreen(r.worldPosition(i)));
+  if (offView(points.data(), n)) {
+    // A wide line can reach into the view from outside; widen the test by its width.
+    const float pad = std::max(r.startWidth, r.endWidth) * pixelsPerUnit_;
+    bool near = false;
+    for (const Vec2& p : points)
+      near = near || (p.x > viewport_.x - pad && p.x < viewport_.right() + pad && p.y > viewport_.y - pad &&
+                      p.y < viewport_.bottom() + pad);
+    if (!near) return;
+  }
+
+  std::vector<float> along(points.size(), 0);
+  for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + (points[i] - points[i - 1]).length();
+  const float total = along.back();
+
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  Vec2 lastDir{1, 0};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vec2 in = i > 0 ? normalizedOr(points[i] - points[i - 1], lastDir) : Vec2{};
+    const Vec2 out = i + 1 < points.size() ? normalizedOr(points[i + 1] - points[i], i > 0 ? in : lastDir) : in;
+    const Vec2 dirIn = i > 0 ? in : out;
+    lastDir = out;
+    // The join is mitred: offset along the average normal, lengthened (up to twice) to keep the width.
+    const Vec2 normal = normalizedOr(perpendicular(dirIn) + perpendicular(out), perpendicular(out));
+    const float cosHalf = std::max(0.5f, std::abs(normal.dot(perpendicular(out))));
+    const float t = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(points.size() - 1);
+    const float half = (r.startWidth + (r.endWidth - r.startWidth) * t) * 0.5f * pixelsPerUnit_ / cosHalf;
+    const Color c = lerp(r.startColor, r.endColor, t);
+    vertices.push_back(makeVertex(points[i] + normal * half, c));
+    vertices.push_back(makeVertex(points[i] - normal * half, c));
+    if (i > 0) {
+      const int b = static_cast<int>(2 * i);
+      for (int k : {b - 2, b - 1, b, b - 1, b + 1, b}) indices.push_back(k);
+    }
+  }
+  batch_.mesh(nullptr, vertices, indices);
+}
+
+void WorldPainter::drawParticles(const ParticleEmitter& e) {
+  const std::shared_ptr<Sprite>& spritePtr = e.sprite ? e.sprite : render_.softSquare();
+  if (!spritePtr || !spritePtr->texture()) return;
+  const Sprite& sprite = *spritePtr;
+  Texture& texture = *sprite.texture();
+  SDL_Texture* gpu = render_.gpuTexture(texture);
+  if (!gpu || sprite.width() <= 0 || sprite.height() <= 0) return;
+  const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+  const float u0 = sprite.x() / tw, u1 = (sprite.x() + sprite.width()) / tw;
+  const float vTop = sprite.y() / th, vBottom = (sprite.y() + sprite.height()) / th;
+  const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+  const float aspect = static_cast<float>(sprite.height()) / static_cast<float>(sprite.width());
+
+  for (const Particle& p : e.particles()) {
+    const float halfW = e.sizeOf(p) * 0.5f * pixelsPerUnit_;
+    if (halfW <= 0) continue;
+    const float halfH = halfW * aspect;
+    const Vec2 centre = toScreen({p.position.x, p.position.y, 0});
+    // Screen y points down, so a counter-clockwise world turn is clockwise here.
+    const float a = -p.rotation * kDegToRad;
+    const Vec2 ax{std::cos(a) * halfW, std::sin(a) * halfW};
+    const Vec2 ay{-std::sin(a) * halfH, std::cos(a) * halfH};
+    const Vec2 screen[4] = {centre - ax + ay, centre + ax + ay, centre + ax - ay, centre - ax - ay};
+    if (offView(screen, 4)) continue;
+    const Color c = e.colorOf(p);
+    SDL_Vertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = makeVertex(screen[i], c, uv[i]);
+    batch_.quad(gpu, corners);
+  }
+}
+
+}  // namespace pz
