@@ -152,6 +152,11 @@ const Value* Value::member(std::string_view name) const {
     return object ? object->member(name) : nullptr;
 }
 
+Value Value::get(std::string_view name) const {
+    const Value* found = member(name);
+    return found ? *found : Value();
+}
+
 bool samePrimitive(const Value& a, const Value& b) {
     if (a.content_.index() != b.content_.index()) return false;
     return std::visit(
@@ -208,6 +213,11 @@ const Value* ClassObject::member(std::string_view name) const {
 Value* ClassObject::member(std::string_view name) {
     const auto index = layout->indexOf(name);
     return index && *index < values.size() ? &values[*index] : nullptr;
+}
+
+Value ClassObject::get(std::string_view name) const {
+    const Value* found = member(name);
+    return found ? *found : Value();
 }
 
 bool ClassObject::set(std::string_view name, Value value) {

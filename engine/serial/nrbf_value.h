@@ -177,6 +177,9 @@ public:
     /// Member of the referenced class object by name (first match), or null when this is no
     /// class object or it has no such member.
     const Value* member(std::string_view name) const;
+    /// Copy of member(name), or null when there is none: for chains such as
+    /// `root.get("flags").get("hour").asBool().value_or(false)`.
+    Value get(std::string_view name) const;
 
 private:
     template <typename T>
@@ -230,6 +233,8 @@ struct ClassObject {
     /// Member value by name (first match), or null when the class has no such member.
     const Value* member(std::string_view name) const;
     Value* member(std::string_view name);
+    /// Copy of the member's value, or null when there is no such member.
+    Value get(std::string_view name) const;
     /// Sets a member by name; false (and nothing set) when there is no such member.
     bool set(std::string_view name, Value value);
 };

@@ -66,7 +66,7 @@ std::vector<std::uint8_t> richStream() {
     items[39] = Value(second);
     Node& list = graph.addArray(Array::single(TypeInfo::userClass("Item", lib), std::move(items)));
     Array grid{ArrayKind::Rectangular, {2, 2}, {1, 0}, TypeInfo::primitive(PrimitiveType::Single), {}};
-    for (int i = 0; i < 4; ++i) grid.elements.emplace_back(i * 1.5f);
+    for (int i = 0; i < 4; ++i) grid.elements.emplace_back(static_cast<float>(i) * 1.5f);
     Node& gridNode = graph.addArray(std::move(grid));
     Node& root = graph.addClass(loose);
     root.asClass()->values = {Value(Char{U'\u00DF'}), Value(list), Value(gridNode)};

@@ -102,6 +102,8 @@ TEST(NrbfWriterAchievements, ReadsBackByMemberName) {
     EXPECT_EQ(record->member("ach_hour")->asBool(), true);
     EXPECT_EQ(record->member("ach_better_with_friends")->asBool(), true);
     EXPECT_EQ(record->member("ach_Settings")->asBool(), false);
+    EXPECT_FALSE(record->get("ach_missing").asBool());
+    EXPECT_TRUE(result.graph().rootValue().get("ach_hour").asBool().value_or(false));
 }
 
 // --- round trips ------------------------------------------------------------------------
