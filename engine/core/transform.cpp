@@ -55,8 +55,8 @@ void Transform::setPoseFromPhysics(Vec3 world, Quat r) {
     pos_ = world;
     rot_ = r;
   }
-  // Children follow their parent's new pose; their own count moves so their bodies catch up.
-  for (GameObject* c : children_) c->transform().touch();
+  // Children without bodies simply follow (their world pose is derived); children with bodies
+  // get their own write-back, so nothing here counts as a change by code.
 }
 
 void Transform::rotate(Vec3 eulerDeg) { setLocalRotation(rot_ * Quat::euler(eulerDeg)); }

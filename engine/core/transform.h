@@ -56,6 +56,8 @@ class Transform {
   /// Bumped whenever code changes this transform or an ancestor; physics watches it.
   std::uint32_t changeCount() const { return changes_; }
   /// Sets the world pose without counting it as a change by code (used by physics write-back).
+  /// Children keep their local pose and are not counted as changed either; write parents back
+  /// before children so a child body's local pose is taken against its parent's new pose.
   void setPoseFromPhysics(Vec3 world, Quat rotation);
 
  private:
