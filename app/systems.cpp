@@ -1,7 +1,9 @@
 #include "app/systems.h"
 
+#include "engine/audio/register.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
+#include "engine/services/local_game_services.h"
 #include "game/register.h"
 
 // Each subsystem adds its include and one line below.
@@ -14,6 +16,7 @@ void registerAllComponents() {
   done = true;
   // engine kinds
   registerRenderComponents();
+  registerAudioComponents();
   // game kinds
   game::registerComponents();
 }
@@ -22,6 +25,8 @@ void installSystems(Engine& engine, const std::vector<ScriptEvent>& script) {
   (void)engine;
   (void)script;
   engine.emplace<RenderSystem>(engine);
+  engine.emplace<AudioSystem>(engine);
+  installLocalGameServices(engine);
 }
 
 }  // namespace pz
