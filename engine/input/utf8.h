@@ -1,0 +1,23 @@
+#pragma once
+// UTF-8 helpers for typed text: cleaning what the keyboard or a script delivers, and moving by
+// whole characters (code points) so editing never splits one.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pz::utf8 {
+
+/// Length in bytes of the valid sequence at s[i], or 0 when the bytes there are not valid UTF-8
+/// (overlong forms, surrogates and values above U+10FFFF are not valid).
+std::size_t sequenceLength(std::string_view s, std::size_t i);
+/// The valid UTF-8 of s without control characters (below U+0020, U+007F); other bytes dropped.
+std::string sanitize(std::string_view s);
+/// The byte index where the character before pos starts (0 at the start).
+std::size_t previous(std::string_view s, std::size_t pos);
+/// The byte index just after the character at pos (s.size() at the end).
+std::size_t next(std::string_view s, std::size_t pos);
+/// The number of characters in valid UTF-8 text.
+std::size_t length(std::string_view s);
+
+}  // namespace pz::utf8

@@ -1,0 +1,83 @@
+#pragma once
+// InputField: one line of editable text. A click on it gives it keyboard focus, a click anywhere
+// else (or Return, Escape) takes focus away. While focused and not readOnly, typed text goes in at
+// the caret (UTF-8; Backspace and Delete remove one whole character, Left, Right, Home and End move
+// the caret), and a blinking caret shows where. Its textComponent shows the text; the placeholder
+// shows while the text is empty.
+//
+// onValueChanged runs on every real change of the text, one notification per typed character or
+// deleted character and one per setText() that changes it; a write of the same text is not a
+// change. onEndEdit runs when focus goes.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/ui/listeners.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace pz {
+
+class InputField : public ComponentOf<InputField>, public Selectable {
+ public:
+  std::string text;                     ///< the value; write it through setText() to notify
+  CRef<Text> textComponent;             ///< shows the text
+  CRef<Text> placeholder;               ///< shown while the text is empty
+  bool readOnly = false;                ///< focusable, but typing changes nothing
+  int characterLimit = 0;               ///< characters at most; 0 for no limit
+  float caretBlinkRate = 0.85f;         ///< blinks per second; 0 keeps the caret on
+  float caretWidth = 3;                 ///< reference pixels
+  Color caretColor{0.196f, 0.196f, 0.196f, 1};
+  std::vector<Binding> onValueChanged;  ///< dynamic argument: the new text
+  std::vector<Binding> onEndEdit;       ///< dynamic argument: the text when focus went
+
+  void fields(Fields& f) override {
+    selectableFields(f);
+    f("text", text)("textComponent", textComponent)("placeholder", placeholder)("readOnly", readOnly)(
+        "characterLimit", characterLimit)("caretBlinkRate", caretBlinkRate)("caretWidth", caretWidth)(
+        "caretColor", caretColor)("onValueChanged", onValueChanged)("onEndEdit", onEndEdit);
+  }
+
+  /// Sets the text (cut to characterLimit); notifies only when it really changes.
+  void setText(std::string value);
+  void setTextWithoutNotify(std::string value);
+  void setReadOnly(bool on) { readOnly = on; }
+  void addValueChangedListener(std::function<void(const std::string&)> fn) { changed_.add(std::move(fn)); }
+  void addEndEditListener(std::function<void(const std::string&)> fn) { ended_.add(std::move(fn)); }
+
+  /// True while it has keyboard focus.
+  bool isFocused() const;
+  /// Takes keyboard focus (as a click would); ignored while not interactable.
+  void activateInputField();
+  /// Gives up keyboard focus, if it has it.
+  void deactivateInputField();
+
+  /// The caret as a byte index into text (at a character boundary).
+  std::size_t caretPosition() const;
+  void setCaretPosition(std::size_t bytes);
+  /// Whether the blinking caret is lit at this real time (seconds).
+  bool caretVisible(double unscaledTime) const;
+
+  // -- what the widget system calls -------------------------------------------------------------
+  Component& component() override { return *this; }
+  void pointerDown(const PointerEvent& e) override;
+  void refreshVisuals() override;
+  /// Applies this frame's typing; returns true when Return or Escape asks to end editing.
+  bool applyEdits(const std::vector<TextEdit>& edits, double unscaledTime);
+  void focusGained(double unscaledTime);
+  void focusLost();
+
+ private:
+  void changed();
+  void insert(std::string_view utf8);
+  std::string limited(std::string value) const;
+
+  std::size_t caret_ = 0;
+  double blinkStart_ = 0;
+  Listeners<std::string> changed_, ended_;
+};
+
+}  // namespace pz
