@@ -40,6 +40,7 @@ class AudioSystem : public System {
   static constexpr int kDefaultMaxVoices = 64;
 
   /// Sets engine.content().soundLoader to clip(); the loader is removed again on destruction.
+  /// maxVoices bounds the sounds playing at once (and so the OpenAL sources held).
   explicit AudioSystem(Engine& engine, AudioOutput output = AudioOutput::Automatic,
                        int maxVoices = kDefaultMaxVoices);
   ~AudioSystem() override;
@@ -69,7 +70,10 @@ class AudioSystem : public System {
   int activeVoiceCount() const;
   int maxVoices() const { return static_cast<int>(voices_.size()); }
 
+  /// Moves the listener and the voices to where their objects ended the frame and advances play
+  /// time; voices whose clip has ended, or whose object is gone, are freed.
   void endFrame(Engine& engine) override;
+  /// The game is quitting: every voice stops.
   void shutdown(Engine& engine) override;
 
  private:
