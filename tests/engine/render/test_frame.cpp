@@ -1,0 +1,236 @@
+// What a drawn frame shows: sprites with their full transform, mirroring, order, colour, the
+// letterbox, overlays and post-processing.
+
+#include <functional>
+
+#include "engine/render/draw2d.h"
+#include "engine/render/post_processing.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace pz::test {
+namespace {
+
+// 1280 × 720 window, 12 units tall: 60 pixels a unit, the world origin at (640, 360).
+constexpr int kCentreX = 640, kCentreY = 360;
+
+using FrameTest = RenderFixture;
+
+struct Probe {
+  int x, y;
+  Color32 expected;
+};
+
+struct TransformCase {
+  const char* name;
+  std::function<void(SpriteRenderer&)> setUp;
+  Probe a, b;
+};
+
+TEST_F(FrameTest, SpriteShowsWithItsFullTransformAndMirroring) {
+  // The sprite is red on its left half and green on its right; 4 × 2 units at the origin.
+  const Probe leftRed{kCentreX - 60, kCentreY, kRed}, rightGreen{kCentreX + 60, kCentreY, kGreen};
+  const Probe leftGreen{kCentreX - 60, kCentreY, kGreen}, rightRed{kCentreX + 60, kCentreY, kRed};
+  const TransformCase cases[] = {
+      {"plain", [](SpriteRenderer&) {}, leftRed, rightGreen},
+      {"flipX", [](SpriteRenderer& r) { r.flipX = true; }, leftGreen, rightRed},
+      {"negative x scale", [](SpriteRenderer& r) { r.transform().setLocalScale({-1, 1, 1}); }, leftGreen, rightRed},
+      {"turned 180 about y", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 180, 0}); }, leftGreen,
+       rightRed},
+      {"turned 90 about z", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 0, 90}); },
+       {kCentreX, kCentreY + 60, kRed}, {kCentreX, kCentreY - 60, kGreen}},
+      {"turned 60 about y is half as wide", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 60, 0}); },
+       {kCentreX - 30, kCentreY, kRed}, {kCentreX - 75, kCentreY, kBlue}},
+      {"moved and scaled", [](SpriteRenderer& r) {
+         r.transform().setLocalPosition({2, 1, 0});
+         r.transform().setLocalScale({0.5f, 0.5f, 1});
+       }, {kCentreX + 120 - 30, kCentreY - 60, kRed}, {kCentreX + 120 + 30, kCentreY - 60, kGreen}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene().clearForLoad();
+    addCamera({0, 0, 1, 1});
+    c.setUp(addSprite("sprite", redGreenSprite()));
+    auto shot = shoot();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    EXPECT_TRUE(near(shot->pixel(c.a.x, c.a.y), c.a.expected)) << describe(shot->pixel(c.a.x, c.a.y));
+    EXPECT_TRUE(near(shot->pixel(c.b.x, c.b.y), c.b.expected)) << describe(shot->pixel(c.b.x, c.b.y));
+    EXPECT_TRUE(near(shot->pixel(100, 100), kBlue)) << "the background elsewhere";
+  }
+}
+
+TEST_F(FrameTest, HigherSortingOrderDrawsOnTopThenLaterObjects) {
+  addCamera();
+  SpriteRenderer& first = addSprite("first", solidSprite(2, 2, kRed));
+  SpriteRenderer& second = addSprite("second", solidSprite(2, 2, kGreen));
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kGreen)) << "same order: the later object on top";
+  first.sortingOrder = 1;
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kRed));
+  second.sortingOrder = 2;
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kGreen));
+}
+
+TEST_F(FrameTest, HiddenRenderersAreNotDrawn) {
+  addCamera();
+  SpriteRenderer& r = addSprite("sprite", solidSprite(2, 2, kRed));
+  r.setEnabled(false);
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kBlue));
+  r.setEnabled(true);
+  r.gameObject().setActive(false);
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kBlue));
+  r.gameObject().setActive(true);
+  r.sprite = nullptr;
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kBlue));
+}
+
+TEST_F(FrameTest, ColourMultipliesThePixelsAndAlphaBlends) {
+  addCamera();
+  SpriteRenderer& r = addSprite("sprite", solidSprite(2, 2, kWhite));
+  r.color = {1, 1, 0, 1};
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), {255, 255, 0, 255}));
+  r.color = {1, 0, 0, 0.5f};
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), {128, 0, 127, 255}, 3));
+}
+
+TEST_F(FrameTest, ChangedPixelsAreUploadedAgain) {
+  addCamera();
+  SpriteRenderer& r = addSprite("sprite", solidSprite(2, 2, kRed));
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kRed));
+  r.sprite->texture()->setPixels(std::vector<Color32>(4, kGreen));
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kGreen));
+}
+
+TEST_F(FrameTest, HeadlessDrawsOnlyWhenAScreenshotIsDue) {
+  addCamera();
+  frames(5);
+  EXPECT_EQ(render().framesDrawn(), 0);
+  shoot();
+  EXPECT_EQ(render().framesDrawn(), 1);
+  EXPECT_FALSE(render().hasWindow());
+}
+
+TEST_F(FrameTest, NoCameraDrawsBlackAndTheOverlays) {
+  addSprite("sprite", solidSprite(2, 2, kRed));
+  EXPECT_TRUE(near(shoot()->pixel(kCentreX, kCentreY), kBlack));
+}
+
+TEST_F(FrameTest, LetterboxKeepsTheWorldViewWhenTheWindowChangesShape) {
+  Camera& cam = addCamera();
+  // A white marker 1 unit square at world (7, 3): inside the 16:9 view (x up to ±10.67, y ±6).
+  addSprite("marker", solidSprite(1, 1, kWhite), {7, 3, 0});
+  render().setWindowSize(1000, 1000);
+  EXPECT_EQ(render().windowSize(), (Vec2{1000, 1000}));
+  const Rect vp = cam.viewport();
+  EXPECT_FLOAT_EQ(vp.x, 0);
+  EXPECT_FLOAT_EQ(vp.w, 1000);
+  EXPECT_FLOAT_EQ(vp.h, 562.5f);
+  EXPECT_FLOAT_EQ(vp.y, 218.75f);
+  auto shot = shoot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width(), 1000);
+  const float ppu = 562.5f / 12;
+  const int mx = static_cast<int>(500 + 7 * ppu), my = static_cast<int>(500 - 3 * ppu);
+  EXPECT_TRUE(near(shot->pixel(mx, my), kWhite)) << describe(shot->pixel(mx, my));
+  EXPECT_TRUE(near(shot->pixel(500, 100), kBlack)) << "bar above the view";
+  EXPECT_TRUE(near(shot->pixel(500, 900), kBlack)) << "bar below the view";
+  EXPECT_TRUE(near(shot->pixel(20, 500), kBlue)) << "the view reaches the sides";
+
+  // A wide window puts the bars left and right.
+  render().setWindowSize(2000, 720);
+  shot = shoot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixel(50, 360), kBlack));
+  EXPECT_TRUE(near(shot->pixel(1000, 10), kBlue));
+  EXPECT_TRUE(near(shot->pixel(1000 + 7 * 60, 360 - 3 * 60), kWhite));
+}
+
+// ---- overlays --------------------------------------------------------------------------------
+
+class FillOverlay : public OverlayDrawer {
+ public:
+  FillOverlay(Rect r, Color c, int order, Rect clip = {}) : rect_(r), color_(c), order_(order), clip_(clip) {}
+  void drawOverlay(Draw2D& d) override {
+    if (clip_.w > 0) d.pushClip(clip_);
+    d.fillRect(rect_, color_);
+    if (clip_.w > 0) d.popClip();
+    ++calls;
+  }
+  int overlayOrder() const override { return order_; }
+  int calls = 0;
+
+ private:
+  Rect rect_;
+  Color color_;
+  int order_;
+  Rect clip_;
+};
+
+TEST_F(FrameTest, OverlaysDrawAfterTheWorldInTheirOrder) {
+  addCamera();
+  addSprite("sprite", solidSprite(4, 4, kRed), {});
+  FillOverlay top({600, 320, 80, 80}, {0, 1, 0, 1}, 5);
+  FillOverlay under({600, 320, 200, 200}, {1, 1, 1, 1}, -1);
+  render().addOverlay(&top);
+  render().addOverlay(&under);
+  auto shot = shoot();
+  EXPECT_TRUE(near(shot->pixel(640, 360), kGreen)) << "higher order on top";
+  EXPECT_TRUE(near(shot->pixel(750, 480), kWhite)) << "overlays cover the world";
+  EXPECT_TRUE(near(shot->pixel(560, 300), kRed)) << "the world where no overlay is";
+  render().removeOverlay(&top);
+  render().removeOverlay(&under);
+  EXPECT_TRUE(near(shoot()->pixel(640, 360), kRed));
+  EXPECT_EQ(top.calls, 1);
+}
+
+TEST_F(FrameTest, ClipLimitsOverlayDrawing) {
+  addCamera();
+  FillOverlay clipped({0, 0, 1280, 720}, {1, 1, 1, 1}, 0, {100, 100, 50, 50});
+  FillOverlay empty({0, 0, 1280, 720}, {1, 0, 0, 1}, 1, {300, 300, 0.5f, 0.5f});
+  render().addOverlay(&clipped);
+  render().addOverlay(&empty);
+  auto shot = shoot();
+  EXPECT_TRUE(near(shot->pixel(120, 120), kWhite));
+  EXPECT_TRUE(near(shot->pixel(90, 120), kBlue));
+  EXPECT_TRUE(near(shot->pixel(160, 120), kBlue));
+  EXPECT_TRUE(near(shot->pixel(300, 300), kBlue)) << "an empty clip shows nothing";
+  render().removeOverlay(&clipped);
+  render().removeOverlay(&empty);
+}
+
+// ---- post-processing -------------------------------------------------------------------------
+
+TEST_F(FrameTest, PostProcessingChangesTheWorldAndCanBeRemoved) {
+  Camera& cam = addCamera({0.6f, 0.6f, 0.6f, 1});
+  FillOverlay widget({0, 0, 40, 40}, {1, 1, 1, 1}, 0);
+  render().addOverlay(&widget);
+  auto plain = shoot();
+  const Color32 plainCorner = plain->pixel(60, 60), plainCentre = plain->pixel(640, 360);
+
+  auto& post = cam.gameObject().addComponent<PostProcessing>();
+  post.vignetteIntensity = 0.8f;
+  post.tint = {1, 0.5f, 0.5f, 1};
+  auto graded = shoot();
+  const Color32 corner = graded->pixel(60, 60), centre = graded->pixel(640, 360);
+  EXPECT_LT(corner.r + 20, plainCorner.r) << "the vignette darkens the corners";
+  EXPECT_TRUE(near(centre, {153, 77, 77, 255}, 6)) << "the tint multiplies the centre: " << describe(centre);
+  EXPECT_TRUE(near(graded->pixel(20, 20), kWhite)) << "widgets are not graded";
+
+  post.tint = Color::white();
+  post.vignetteIntensity = 0;
+  post.saturation = 0;
+  post.brightness = 0;
+  const Color32 grey = shoot()->pixel(640, 360);
+  EXPECT_NE(grey, plainCentre) << "saturation 0 visibly changes the picture";
+
+  scene().destroy(post);
+  frames(1);
+  EXPECT_EQ(cam.gameObject().getComponent<PostProcessing>(), nullptr);
+  auto after = shoot();
+  EXPECT_EQ(after->pixel(60, 60), plainCorner);
+  EXPECT_EQ(after->pixel(640, 360), plainCentre);
+  render().removeOverlay(&widget);
+}
+
+}  // namespace
+}  // namespace pz::test
