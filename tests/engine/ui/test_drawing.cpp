@@ -1,0 +1,113 @@
+// What the canvases draw: blocks of colour where their rectangles are, canvases in sorting order,
+// text coloured by its markup, a caret in a focused field. Checked on the pixels of a screenshot.
+#include <gtest/gtest.h>
+
+#include "engine/render/pictures.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/widget_fixture.h"
+
+namespace pz {
+namespace {
+
+struct Shot {
+  std::shared_ptr<Texture> pixels;
+  /// Pixels in the window rectangle r for which test holds.
+  int count(Rect r, const std::function<bool(Color32)>& test) const {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.bottom()); ++y)
+      for (int x = int(r.x); x < int(r.right()); ++x)
+        if (test(pixels->pixel(x, y))) ++n;
+    return n;
+  }
+};
+
+Shot screenshot(test::WidgetFixture& t, const char* name) {
+  const auto file = std::filesystem::temp_directory_path() / name;
+  t.engine().requestScreenshot(file);
+  t.frames();
+  Shot s{loadPicture(file, t.engine().log())};
+  EXPECT_TRUE(s.pixels) << file;
+  std::filesystem::remove(file);
+  return s;
+}
+
+bool near(Color32 c, int r, int g, int b) { return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 40; }
+
+GameObject& block(test::WidgetFixture& t, const char* name, GameObject& parent, Vec2 size, Vec2 pos, Color c) {
+  GameObject& w = t.widget(name, parent, size, pos);
+  w.addComponent<Image>().color = c;
+  return w;
+}
+
+TEST(Drawing, BlocksLandOnTheirRectanglesInCanvasOrder) {
+  test::WidgetFixture t;
+  GameObject& top = t.canvas("Top", 5);  // made first, drawn last
+  GameObject& bottom = t.canvas("Bottom", 0);
+  GameObject& back = block(t, "Back", bottom, {0, 0}, {}, {0, 0, 0, 1});
+  back.getComponent<RectTransform>()->anchorMin = {0, 0};
+  back.getComponent<RectTransform>()->anchorMax = {1, 1};
+  block(t, "Red", bottom, {300, 300}, {-150, 0}, {1, 0, 0, 1});  // window 440..640 × 260..460
+  block(t, "Blue", top, {300, 300}, {0, 0}, {0, 0, 1, 1});       // window 540..740 × 260..460
+  const Shot s = screenshot(t, "plimzot-ui-blocks.png");
+  ASSERT_TRUE(s.pixels);
+  auto red = [](Color32 c) { return near(c, 255, 0, 0); };
+  auto blue = [](Color32 c) { return near(c, 0, 0, 255); };
+  EXPECT_EQ(s.count({445, 265, 90, 190}, red), 90 * 190);
+  EXPECT_EQ(s.count({545, 265, 190, 190}, blue), 190 * 190);  // the overlap is blue: Top is above
+  EXPECT_EQ(s.count({0, 0, 430, 720}, red), 0);
+  EXPECT_EQ(s.count({750, 0, 530, 720}, blue), 0);
+}
+
+TEST(Drawing, MarkupColoursItsSpanOnly) {
+  test::WidgetFixture t;
+  if (!t.render().text().available()) GTEST_SKIP() << "no font";
+  GameObject& canvas = t.canvas();
+  GameObject& back = block(t, "Back", canvas, {1920, 1080}, {}, {0, 0, 0, 1});
+  (void)back;
+  GameObject& label = t.widget("Label", canvas, {1500, 150});  // window 140..1140 × 310..410
+  auto& text = label.addComponent<Text>();
+  text.text = "<color=#00ff00>GGGGGGGG</color>WWWWWWWW";
+  text.fontSize = 90;
+  text.color = Color::white();
+  text.wrap = false;
+  const Shot s = screenshot(t, "plimzot-ui-markup.png");
+  ASSERT_TRUE(s.pixels);
+  auto green = [](Color32 c) { return c.g > 180 && c.r < 80 && c.b < 80; };
+  auto white = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  // The green run comes first, the white run after it.
+  const float split = 140 + t.render().text().advance("GGGGGGGG", 60);
+  EXPECT_GT(s.count({140, 310, split - 140, 100}, green), 200);
+  EXPECT_EQ(s.count({140, 310, split - 140, 100}, white), 0);
+  EXPECT_GT(s.count({split, 310, 1140 - split, 100}, white), 200);
+  EXPECT_EQ(s.count({split, 310, 1140 - split, 100}, green), 0);
+}
+
+TEST(Drawing, FocusedFieldShowsACaretAfterItsText) {
+  test::WidgetFixture t;
+  if (!t.render().text().available()) GTEST_SKIP() << "no font";
+  GameObject& canvas = t.canvas();
+  GameObject& obj = block(t, "Field", canvas, {600, 90}, {}, {1, 1, 1, 1});  // window 440..840 × 330..390
+  auto& shown = t.widget("Text", obj, {600, 90}).addComponent<Text>();
+  shown.alignment = TextAnchor::MiddleLeft;
+  shown.fontSize = 45;
+  auto& field = obj.addComponent<InputField>();
+  field.textComponent.reset(&shown);
+  field.caretBlinkRate = 0;
+  field.caretColor = {1, 0, 0, 1};
+  field.setTextWithoutNotify("abc");
+  auto redColumn = [](Color32 c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  Shot before = screenshot(t, "plimzot-ui-caret0.png");
+  ASSERT_TRUE(before.pixels);
+  EXPECT_EQ(before.count({440, 330, 400, 60}, redColumn), 0);
+  field.activateInputField();
+  Shot after = screenshot(t, "plimzot-ui-caret1.png");
+  ASSERT_TRUE(after.pixels);
+  const float x = 440 + t.render().text().advance("abc", 30);
+  EXPECT_GT(after.count({x - 2, 330, 6, 60}, redColumn), 20);
+  EXPECT_EQ(after.count({440, 330, x - 445, 60}, redColumn), 0);
+}
+
+}  // namespace
+}  // namespace pz

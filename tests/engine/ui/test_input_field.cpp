@@ -1,0 +1,167 @@
+// Input fields: focus by click, typing (UTF-8), Backspace by whole characters, read-only, and one
+// notification per real change.
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "tests/engine/ui/widget_fixture.h"
+
+namespace pz {
+namespace {
+
+struct FieldScene {
+  InputField* field;
+  Text* shown;
+  Text* placeholder;
+  std::vector<std::string> changes;
+  std::vector<std::string> ends;
+};
+
+/// A field in the middle of the window (window 540..740 × 335..385) and a button at the top left.
+void makeField(test::WidgetFixture& t, FieldScene& s) {
+  GameObject& canvas = t.canvas();
+  GameObject& obj = t.widget("Field", canvas, {300, 75});
+  obj.addComponent<Image>();
+  s.shown = &t.widget("Text", obj, {280, 60}).addComponent<Text>();
+  s.placeholder = &t.widget("Placeholder", obj, {280, 60}).addComponent<Text>();
+  s.placeholder->text = "Search...";
+  GameObject& other = t.widget("Other", canvas, {150, 75}, {90, -60}, {0, 1});
+  other.addComponent<Image>();
+  other.addComponent<Button>();
+  s.field = &obj.addComponent<InputField>();
+  s.field->textComponent.reset(s.shown);
+  s.field->placeholder.reset(s.placeholder);
+  s.field->addValueChangedListener([&s](const std::string& v) { s.changes.push_back(v); });
+  s.field->addEndEditListener([&s](const std::string& v) { s.ends.push_back(v); });
+}
+
+TEST(InputFieldTyping, FocusedFieldTakesTextOneNotificationPerCharacter) {
+  test::WidgetFixture t("1 click Canvas/Field\n3 text \"h\xc3\xa9llo\"\n4 key down Backspace\n4 key up Backspace\n");
+  FieldScene s;
+  makeField(t, s);
+  t.frames(2);
+  EXPECT_TRUE(s.field->isFocused());
+  EXPECT_TRUE(t.input().textInputActive());
+  t.frames(1);
+  EXPECT_EQ(s.field->text, "h\xc3\xa9llo");
+  EXPECT_EQ(s.shown->text, "h\xc3\xa9llo");
+  EXPECT_FALSE(s.placeholder->enabled());
+  EXPECT_EQ(s.changes, (std::vector<std::string>{"h", "h\xc3\xa9", "h\xc3\xa9l", "h\xc3\xa9ll", "h\xc3\xa9llo"}));
+  t.frames(1);
+  EXPECT_EQ(s.field->text, "h\xc3\xa9ll");
+  EXPECT_EQ(s.changes.size(), 6u);
+}
+
+TEST(InputFieldTyping, BackspaceRemovesAWholeCharacter) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  s.field->setTextWithoutNotify("a\xe2\x80\xa2\xf0\x9f\x99\x82");  // a, •, 🙂
+  s.field->activateInputField();
+  for (const char* want : {"a\xe2\x80\xa2", "a", ""}) {
+    t.input().pressKey(Key::Backspace, true);
+    t.input().pressKey(Key::Backspace, false);
+    t.frames();
+    EXPECT_EQ(s.field->text, want);
+  }
+  t.input().pressKey(Key::Backspace, true);  // nothing left: no change, no notification
+  t.frames();
+  EXPECT_EQ(s.changes.size(), 3u);
+  EXPECT_TRUE(s.placeholder->enabled());
+}
+
+TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  s.field->setTextWithoutNotify("ac");
+  s.field->activateInputField();
+  t.input().pressKey(Key::Left, true);
+  t.input().typeText("b");
+  t.input().pressKey(Key::Home, true);
+  t.input().typeText(">");
+  t.input().pressKey(Key::End, true);
+  t.input().pressKey(Key::Delete, true);  // at the end: nothing to delete
+  t.frames();
+  EXPECT_EQ(s.field->text, ">abc");
+}
+
+TEST(InputFieldTyping, ReadOnlyFieldKeepsItsText) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  s.field->setTextWithoutNotify("fixed");
+  s.field->readOnly = true;
+  s.field->activateInputField();
+  t.input().typeText("xyz");
+  t.input().pressKey(Key::Backspace, true);
+  t.frames();
+  EXPECT_TRUE(s.field->isFocused());
+  EXPECT_EQ(s.field->text, "fixed");
+  EXPECT_TRUE(s.changes.empty());
+}
+
+TEST(InputFieldFocus, ClickElsewhereReturnAndEscapeEndEditing) {
+  struct Case { const char* what; std::function<void(test::WidgetFixture&)> act; };
+  const Case cases[] = {
+      {"click on another control", [](test::WidgetFixture& t) { t.pointer({70, 40}, true); }},
+      {"click on the world", [](test::WidgetFixture& t) { t.pointer({1200, 700}, true); }},
+      {"Return", [](test::WidgetFixture& t) { t.input().pressKey(Key::Return, true); }},
+      {"Escape", [](test::WidgetFixture& t) { t.input().pressKey(Key::Escape, true); }},
+  };
+  for (const Case& c : cases) {
+    test::WidgetFixture t;
+    FieldScene s;
+    makeField(t, s);
+    t.pointer({640, 360}, true);
+    t.frames();
+    t.pointer({640, 360}, false);
+    t.input().typeText("ok");
+    t.frames();
+    ASSERT_TRUE(s.field->isFocused()) << c.what;
+    c.act(t);
+    t.frames();
+    EXPECT_FALSE(s.field->isFocused()) << c.what;
+    EXPECT_FALSE(t.input().textInputActive()) << c.what;
+    EXPECT_EQ(s.ends, (std::vector<std::string>{"ok"})) << c.what;
+    // Text typed now goes nowhere.
+    t.input().typeText("!");
+    t.frames();
+    EXPECT_EQ(s.field->text, "ok") << c.what;
+  }
+}
+
+TEST(InputFieldValue, SetTextNotifiesOnlyOnARealChange) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  auto& recorder = t.scene().create("Recorder").addComponent<test::Recorder>();
+  s.field->onValueChanged.push_back(test::bind(recorder, "setWord", true));
+  s.field->setText("Pistol");
+  s.field->setText("Pistol");
+  s.field->setText("Water Pistol");
+  EXPECT_EQ(s.changes, (std::vector<std::string>{"Pistol", "Water Pistol"}));
+  ASSERT_EQ(recorder.values.size(), 2u);
+  EXPECT_EQ(recorder.values[1], BindingArg(std::string("Water Pistol")));
+  EXPECT_EQ(s.shown->text, "Water Pistol");
+  // The character limit cuts by whole characters.
+  s.field->characterLimit = 2;
+  s.field->setText("\xc3\xa9\xc3\xa9\xc3\xa9");
+  EXPECT_EQ(s.field->text, "\xc3\xa9\xc3\xa9");
+}
+
+TEST(InputFieldValue, RemovedFocusedFieldLeavesNothingFocused) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  s.field->activateInputField();
+  t.frames();
+  t.scene().destroy(s.field->gameObject());
+  t.frames(2);
+  EXPECT_EQ(t.ui().focusedField(), nullptr);
+  EXPECT_FALSE(t.input().textInputActive());
+}
+
+}  // namespace
+}  // namespace pz
