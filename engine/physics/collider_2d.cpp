@@ -1,0 +1,105 @@
+#include "engine/physics/collider_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/b2_fixture.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/sprite_outline.h"
+
+namespace pz {
+
+namespace {
+// Box2D welds polygon corners closer than half its linear slop; keep corners further apart than that.
+constexpr float kMinCornerDistance = 0.005f;
+constexpr float kMinPolygonArea = 1e-6f;
+constexpr float kMinRadius = 0.0025f;
+}  // namespace
+
+bool ShapeList::addPolygon(const std::vector<Vec2>& corners) {
+  std::vector<Vec2> kept;
+  for (Vec2 p : corners) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const bool near = std::any_of(kept.begin(), kept.end(), [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
+    if (!near) kept.push_back(p);
+  }
+  const std::vector<Vec2> hull = convexHull(kept);
+  if (hull.size() < 3 || hull.size() > b2_maxPolygonVertices) return false;
+  if (signedArea2(hull) * 0.5f < kMinPolygonArea) return false;
+  b2Vec2 v[b2_maxPolygonVertices];
+  for (std::size_t i = 0; i < hull.size(); ++i) v[i] = {hull[i].x, hull[i].y};
+  b2PolygonShape shape;
+  shape.Set(v, static_cast<int32>(hull.size()));
+  polygons.push_back(shape);
+  return true;
+}
+
+bool ShapeList::addCircle(Vec2 centre, float radius) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || radius < kMinRadius) return false;
+  b2CircleShape shape;
+  shape.m_p = {centre.x, centre.y};
+  shape.m_radius = radius;
+  circles.push_back(shape);
+  return true;
+}
+
+Collider2D::~Collider2D() {
+  if (rt_->world) rt_->world->detachCollider(*this);
+}
+
+void Collider2D::awake() { prepare(); }
+
+void Collider2D::onEnable() {
+  if (PhysicsWorld* world = engine().get<PhysicsWorld>()) world->attachCollider(*this);
+}
+
+void Collider2D::onDisable() {
+  if (rt_->world) rt_->world->detachCollider(*this);
+}
+
+void Collider2D::onDestroy() {
+  if (rt_->world) rt_->world->detachCollider(*this);
+}
+
+void Collider2D::shapeChanged() {
+  if (rt_->world) rt_->world->rebuildCollider(*this);
+}
+
+void Collider2D::setTrigger(bool on) {
+  isTrigger_ = on;
+  if (rt_->world) rt_->world->applyMaterial(*this);
+}
+
+void Collider2D::setOffset(Vec2 o) {
+  if (!std::isfinite(o.x) || !std::isfinite(o.y)) return;
+  offset_ = o;
+  shapeChanged();
+}
+
+void Collider2D::setDensity(float d) {
+  if (!std::isfinite(d)) return;
+  density_ = std::max(0.0f, d);
+  if (rt_->world) rt_->world->applyMaterial(*this);
+}
+
+void Collider2D::setFriction(float f) {
+  if (!std::isfinite(f)) return;
+  friction_ = std::max(0.0f, f);
+  if (rt_->world) rt_->world->applyMaterial(*this);
+}
+
+void Collider2D::setBounciness(float b) {
+  if (!std::isfinite(b)) return;
+  bounciness_ = std::max(0.0f, b);
+  if (rt_->world) rt_->world->applyMaterial(*this);
+}
+
+bool Collider2D::overlapPoint(Vec2 worldPoint) const {
+  for (b2Fixture* f : rt_->fixtures)
+    if (f->TestPoint({worldPoint.x, worldPoint.y})) return true;
+  return false;
+}
+
+}  // namespace pz

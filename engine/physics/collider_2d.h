@@ -1,0 +1,116 @@
+#pragma once
+// Collider2D: the base of the shape kinds (box, circle, polygon). A collider becomes fixtures on
+// the nearest Rigidbody2D at or above its object, or on a static body of its own when there is
+// none. Its shape follows the object's world scale (a negative scale mirrors it) and is rebuilt
+// when the scale changes.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include "engine/core/component.h"
+#include "engine/physics/affine_2d.h"
+#include "engine/physics/transform_watch.h"
+#include "engine/physics/unshared.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace pz {
+
+class PhysicsWorld;
+class Rigidbody2D;
+
+/// Convex pieces of a collider in its body's frame, ready to become fixtures.
+struct ShapeList {
+  std::vector<b2PolygonShape> polygons;
+  std::vector<b2CircleShape> circles;
+  /// Adds a convex polygon given by its corners (any order); false, adding nothing, when the
+  /// corners are degenerate (too small, collinear) or more than eight survive.
+  bool addPolygon(const std::vector<Vec2>& corners);
+  /// Adds a circle; false when the radius is too small to simulate.
+  bool addCircle(Vec2 centre, float radius);
+};
+
+class Collider2D : public Component {
+ public:
+  ~Collider2D() override;
+  Collider2D(const Collider2D&) = default;
+
+  /// A trigger (Box2D sensor) reports overlaps with onTriggerEnter and does not push back.
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool on);
+  /// Shape offset in the object's local space (scaled with it), metres.
+  Vec2 offset() const { return offset_; }
+  void setOffset(Vec2 o);
+  /// Relative density: spreads the body's mass over its shapes. Default 1.
+  float density() const { return density_; }
+  void setDensity(float d);
+  float friction() const { return friction_; }  ///< default 0.4
+  void setFriction(float f);
+  float bounciness() const { return bounciness_; }  ///< restitution 0 (none) to 1; default 0
+  void setBounciness(float b);
+
+  /// The body this collider's fixtures are on, or none when it sits on a static body of its own.
+  Rigidbody2D* attachedRigidbody() const { return rt_->body; }
+  /// True when the world point lies inside this collider (false while it has no fixtures).
+  bool overlapPoint(Vec2 worldPoint) const;
+  /// The Box2D fixtures now standing for this collider (empty while disabled or degenerate).
+  const std::vector<b2Fixture*>& fixtures() const { return rt_->fixtures; }
+  /// The layer the fixtures were filtered with (the object's layer).
+  int layer() const { return rt_->layer; }
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  std::uint32_t hooks() const override { return 0; }
+  void fields(Fields& f) override {
+    f("isTrigger", isTrigger_)("offset", offset_)("density", density_)("friction", friction_)("bounciness", bounciness_);
+  }
+
+  /// The kind's shape, mapped by toBody from the object's local space into the body's frame.
+  virtual void buildShapes(const Affine2& toBody, ShapeList& out) = 0;
+
+ protected:
+  Collider2D() = default;
+  /// Rebuilds the fixtures after a change of the shape's own fields.
+  void shapeChanged();
+  /// Called once when the collider enters the running scene, before its first build (defaults
+  /// from the sprite are filled in here).
+  virtual void prepare() {}
+
+ private:
+  friend class PhysicsWorld;
+  struct Runtime {
+    PhysicsWorld* world = nullptr;
+    Rigidbody2D* body = nullptr;     // the body the fixtures are on (none: ownBody)
+    b2Body* ownBody = nullptr;       // static body of its own when no Rigidbody2D is above
+    std::vector<b2Fixture*> fixtures;
+    std::uint32_t index = ~0u;       // in the world's collider list
+    TransformWatch watch;
+    Affine2 toBody;                  // the map the fixtures were built with
+    int layer = 0;
+    bool attached = false;
+  };
+  bool isTrigger_ = false;
+  Vec2 offset_;
+  float density_ = 1;
+  float friction_ = 0.4f;
+  float bounciness_ = 0;
+  Unshared<Runtime> rt_;
+};
+
+/// Base for a collider kind: supplies clone().
+template <class Kind>
+class ColliderOf : public Collider2D {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+  }
+};
+
+}  // namespace pz

@@ -1,0 +1,70 @@
+#include "engine/physics/contact_events.h"
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "engine/physics/collider_2d.h"
+
+namespace pz {
+
+Collider2D* colliderOf(const b2Fixture* fixture) {
+  return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+std::uint64_t ContactEvents::pairKey(const Collider2D* a, const Collider2D* b) {
+  auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+  if (x > y) std::swap(x, y);
+  return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
+}
+
+void ContactEvents::BeginContact(b2Contact* contact) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider2D* a = colliderOf(fa);
+  Collider2D* b = colliderOf(fb);
+  if (!a || !b) return;
+  // A collider of several convex pieces begins touching once, with its first piece.
+  if (a->fixtures().size() > 1 || b->fixtures().size() > 1)
+    if (multiPieceTouches_[pairKey(a, b)]++ > 0) return;
+  ContactRecord rec;
+  rec.a = a;
+  rec.b = b;
+  rec.trigger = fa->IsSensor() || fb->IsSensor();
+  b2Body* bodyA = fa->GetBody();
+  b2Body* bodyB = fb->GetBody();
+  b2Vec2 at = 0.5f * (bodyA->GetWorldCenter() + bodyB->GetWorldCenter());
+  if (!rec.trigger) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    rec.pointCount = std::min(contact->GetManifold()->pointCount, 2);
+    for (int i = 0; i < rec.pointCount; ++i) {
+      rec.points[i].point = {wm.points[i].x, wm.points[i].y};
+      rec.points[i].normal = {wm.normal.x, wm.normal.y};
+      rec.points[i].separation = wm.separations[i];
+    }
+    if (rec.pointCount > 0) at = wm.points[0];
+  }
+  const b2Vec2 va = bodyA->GetLinearVelocityFromWorldPoint(at);
+  const b2Vec2 vb = bodyB->GetLinearVelocityFromWorldPoint(at);
+  rec.velocityA = {va.x, va.y};
+  rec.velocityB = {vb.x, vb.y};
+  records_.push_back(rec);
+}
+
+void ContactEvents::EndContact(b2Contact* contact) {
+  if (multiPieceTouches_.empty()) return;
+  Collider2D* a = colliderOf(contact->GetFixtureA());
+  Collider2D* b = colliderOf(contact->GetFixtureB());
+  if (!a || !b) return;
+  if (auto it = multiPieceTouches_.find(pairKey(a, b)); it != multiPieceTouches_.end())
+    if (--it->second <= 0) multiPieceTouches_.erase(it);
+}
+
+bool ContactEvents::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+  const Collider2D* a = colliderOf(fa);
+  const Collider2D* b = colliderOf(fb);
+  if (!a || !b) return true;
+  return settings_.layersCollide(a->layer(), b->layer());
+}
+
+}  // namespace pz

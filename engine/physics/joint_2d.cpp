@@ -1,0 +1,63 @@
+#include "engine/physics/joint_2d.h"
+
+#include <cmath>
+
+#include <box2d/b2_joint.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+
+namespace pz {
+
+Joint2D::~Joint2D() {
+  if (rt_->world) rt_->world->removeJoint(*this);
+}
+
+void Joint2D::awake() {}
+
+void Joint2D::onEnable() {
+  if (PhysicsWorld* world = engine().get<PhysicsWorld>()) world->addJoint(*this);
+}
+
+void Joint2D::onDisable() {
+  if (rt_->world) rt_->world->removeJoint(*this);
+}
+
+void Joint2D::onDestroy() {
+  if (rt_->world) rt_->world->removeJoint(*this);
+}
+
+void Joint2D::remake() {
+  if (rt_->world) rt_->world->remakeJoint(*this);
+}
+
+void Joint2D::setConnectedBody(Rigidbody2D* body) {
+  connectedBody_.reset(body);
+  remake();
+}
+
+void Joint2D::setAnchor(Vec2 a) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y)) return;
+  anchor_ = a;
+  remake();
+}
+
+void Joint2D::setConnectedAnchor(Vec2 a) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y)) return;
+  connectedAnchor_ = a;
+  autoConfigure_ = false;
+  remake();
+}
+
+Vec2 Joint2D::reactionForce() const {
+  if (!rt_->joint || !rt_->world) return {};
+  const b2Vec2 f = rt_->joint->GetReactionForce(1 / rt_->world->engine().clock().fixedDeltaTime);
+  return {f.x, f.y};
+}
+
+float Joint2D::reactionTorque() const {
+  if (!rt_->joint || !rt_->world) return 0;
+  return rt_->joint->GetReactionTorque(1 / rt_->world->engine().clock().fixedDeltaTime);
+}
+
+}  // namespace pz

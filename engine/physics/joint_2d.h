@@ -1,0 +1,107 @@
+#pragma once
+// Joint2D: the base of the joint kinds. A joint sits on an object with a Rigidbody2D and joins that
+// body to connectedBody, or to the world when there is none. It is made on the first physics step
+// at which both bodies exist, so it may be added before its bodies. By default it keeps the two
+// bodies where they are at that moment: the anchor is at the origin of the joint's own body and
+// the connected anchor is computed to match.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/unshared.h"
+
+class b2World;
+class b2Body;
+class b2Joint;
+struct b2Vec2;
+
+namespace pz {
+
+class PhysicsWorld;
+
+class Joint2D : public Component {
+ public:
+  ~Joint2D() override;
+  Joint2D(const Joint2D&) = default;
+
+  /// The body joined to; none joins to the world.
+  Rigidbody2D* connectedBody() const { return connectedBody_.get(); }
+  /// Joins to another body (none: the world) and makes the joint anew, with fresh anchors when
+  /// autoConfigureConnectedAnchor is on.
+  void setConnectedBody(Rigidbody2D* body);
+  /// Anchor on this object, in its local space (metres, scaled with the object).
+  Vec2 anchor() const { return anchor_; }
+  void setAnchor(Vec2 a);
+  /// Anchor on the connected body in its object's local space, or in world space when joined to
+  /// the world. Computed when the joint is made while autoConfigureConnectedAnchor is on.
+  Vec2 connectedAnchor() const { return connectedAnchor_; }
+  void setConnectedAnchor(Vec2 a);
+  bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
+  void setAutoConfigureConnectedAnchor(bool on) { autoConfigure_ = on; }
+  /// Whether the two joined bodies still collide with each other. Default false.
+  bool enableCollision() const { return enableCollision_; }
+  /// Reaction force in newtons above which the joint is removed after the step; infinite default.
+  float breakForce() const { return breakForce_; }
+  void setBreakForce(float f) { breakForce_ = f; }
+  /// Reaction torque in newton-metres above which the joint is removed; infinite by default.
+  float breakTorque() const { return breakTorque_; }
+  void setBreakTorque(float t) { breakTorque_ = t; }
+  /// The force the joint applied in the last step, newtons (zero when not made).
+  Vec2 reactionForce() const;
+  float reactionTorque() const;
+
+  /// True once the Box2D joint exists.
+  bool isMade() const { return rt_->joint != nullptr; }
+  b2Joint* box2dJoint() const { return rt_->joint; }
+
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  std::uint32_t hooks() const override { return 0; }
+  void fields(Fields& f) override {
+    f("connectedBody", connectedBody_)("autoConfigureConnectedAnchor", autoConfigure_)("anchor", anchor_)(
+        "connectedAnchor", connectedAnchor_)("enableCollision", enableCollision_)("breakForce", breakForce_)(
+        "breakTorque", breakTorque_);
+  }
+
+  /// Makes the kind's Box2D joint between a (this object's body) and b at the given local anchors.
+  virtual b2Joint* create(b2World& world, b2Body* a, b2Body* b, const b2Vec2& anchorA, const b2Vec2& anchorB) = 0;
+
+ protected:
+  Joint2D() = default;
+  /// Makes the joint anew at the next step (after a change of the kind's settings).
+  void remake();
+
+ private:
+  friend class PhysicsWorld;
+  struct Runtime {
+    PhysicsWorld* world = nullptr;
+    b2Joint* joint = nullptr;
+    std::uint32_t index = ~0u;  // in the world's joint list
+    bool pending = false;       // waiting to be made
+    bool reportedProblem = false;
+  };
+  CRef<Rigidbody2D> connectedBody_;
+  bool autoConfigure_ = true;
+  Vec2 anchor_;
+  Vec2 connectedAnchor_;
+  bool enableCollision_ = false;
+  float breakForce_ = kInfinity;
+  float breakTorque_ = kInfinity;
+  Unshared<Runtime> rt_;
+};
+
+/// Base for a joint kind: supplies clone().
+template <class Kind>
+class JointOf : public Joint2D {
+ public:
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+  }
+};
+
+}  // namespace pz

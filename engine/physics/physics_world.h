@@ -1,0 +1,147 @@
+#pragma once
+// PhysicsWorld: the engine's 2D physics system on Box2D 2.4. It owns the b2World, keeps the bodies
+// in step with their transforms, runs one Box2D step per fixed step, writes the poses of moving
+// bodies back, makes and breaks joints, applies effectors and hands out collision and trigger
+// events after each step. It also answers pointer picks and ray casts.
+//
+// Each fixed step, in order: bring the bodies up to date with changes made by code (moved,
+// reparented or rescaled transforms, layer changes, move-position requests, pending joints), apply
+// effector forces, step Box2D, finish moves, break overloaded joints, write back the poses of awake
+// bodies, then deliver the contact events that began in the step.
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <box2d/b2_world.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/system.h"
+#include "engine/physics/affine_2d.h"
+#include "engine/physics/contact_events.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/transform_watch.h"
+
+namespace pz {
+
+class Collider2D;
+class Joint2D;
+class PointEffector2D;
+class Rigidbody2D;
+class Sprite;
+
+class PhysicsWorld final : public System {
+ public:
+  /// Reads the settings from physics.json in the engine's data folder (defaults, with one error
+  /// line, when it is missing or bad).
+  explicit PhysicsWorld(Engine& engine);
+  PhysicsWorld(Engine& engine, PhysicsSettings settings);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The engine's physics world; throws std::logic_error when none is installed.
+  static PhysicsWorld& of(Engine& engine);
+
+  // -- queries (use the poses of the last step) ----------------------------------------------
+  /// A collider containing the point on one of the layers in layerMask, or none. Which one of
+  /// several overlapping colliders is returned is Box2D's choice.
+  Collider2D* overlapPoint(Vec2 point, std::uint32_t layerMask = kDefaultRaycastLayers) const;
+  /// The first collider along the ray within distance metres (infinite: 10 km). A ray of zero
+  /// direction is a pick at origin: the collider there with distance 0, or none.
+  std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
+                                      std::uint32_t layerMask = kDefaultRaycastLayers) const;
+
+  // -- settings ------------------------------------------------------------------------------
+  const PhysicsSettings& settings() const { return settings_; }
+  Vec2 gravity() const { return settings_.gravity; }
+  void setGravity(Vec2 g);
+  /// Whether shapes on the two layers touch; changes apply to new contacts at once.
+  void setLayersCollide(int a, int b, bool on);
+
+  // -- inspection ----------------------------------------------------------------------------
+  b2World& box2d() { return world_; }
+  /// Box2D bodies in the world: rigid bodies, static bodies of colliders, the world anchor.
+  int box2dBodyCount() const { return world_.GetBodyCount(); }
+  int box2dJointCount() const { return world_.GetJointCount(); }
+  std::size_t rigidbodyCount() const { return bodies_.size(); }
+  /// Steps run so far.
+  long long stepCount() const { return steps_; }
+
+  // -- the engine's frame --------------------------------------------------------------------
+  void fixedStep(Engine& engine) override;
+  void animate(Engine& engine) override;
+
+  // -- for the component kinds (not for game code) -------------------------------------------
+  void addBody(Rigidbody2D& rb);
+  void removeBody(Rigidbody2D& rb);
+  void setBodyEnabled(Rigidbody2D& rb, bool on);
+  void applyBodySettings(Rigidbody2D& rb);
+  void applyMass(Rigidbody2D& rb);
+  void attachCollider(Collider2D& c);
+  void detachCollider(Collider2D& c);
+  void rebuildCollider(Collider2D& c);
+  void applyMaterial(Collider2D& c);
+  void addJoint(Joint2D& j);
+  void removeJoint(Joint2D& j);
+  void remakeJoint(Joint2D& j);
+  void addEffector(PointEffector2D& e);
+  void removeEffector(PointEffector2D& e);
+  /// Outlines traced from a sprite, cached per sprite and pixel version.
+  const std::vector<std::vector<Vec2>>& spriteOutlines(const std::shared_ptr<Sprite>& sprite);
+  Engine& engine() { return engine_; }
+
+ private:
+  // keeping bodies in step with transforms
+  bool codeChanged(TransformWatch& w, const Transform& t);
+  void resnapshot(TransformWatch& w, const Transform& t);
+  void syncFromScene();
+  void syncBody(Rigidbody2D& rb);
+  void syncCollider(Collider2D& c);
+  void teleport(Rigidbody2D& rb, Vec2 position, float angle);
+  void startMoves(float dt);
+  void finishMoves();
+  enum class WriteMode { AfterStep, Blend };
+  void writeBack(WriteMode mode, float alpha);
+  void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
+  // shapes and bodies
+  Rigidbody2D* nearestBody(const GameObject& obj) const;
+  Affine2 toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const;
+  void buildFixtures(Collider2D& c);
+  void destroyFixtures(Collider2D& c, bool updateMass);
+  void adoptColliders(Rigidbody2D& rb);
+  void releaseColliders(Rigidbody2D& rb);
+  void updateConstraintJoint(Rigidbody2D& rb);
+  // joints, effectors, events
+  void makePendingJoints();
+  bool tryMakeJoint(Joint2D& j);
+  void destroyJointsOf(Rigidbody2D& rb);
+  void breakJoints(float invDt);
+  void applyEffectors();
+  void deliverEvents();
+
+  Engine& engine_;
+  PhysicsSettings settings_;
+  ContactEvents events_;
+  b2World world_;
+  b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Joint2D*> joints_;
+  std::vector<PointEffector2D*> effectors_;
+  std::unordered_map<const GameObject*, Rigidbody2D*> bodyByObject_;
+  std::vector<Rigidbody2D*> movingBodies_;   // scratch: moves carried out in this step
+  std::vector<Rigidbody2D*> nestedScratch_;  // scratch: bodies below other objects
+  std::vector<ContactRecord> delivering_;    // scratch: events being handed out
+  std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
+  std::uint32_t effectorStamp_ = 0;
+  int interpolatedBodies_ = 0;
+  bool pendingJoints_ = false;
+  long long steps_ = 0;
+  struct OutlineCacheEntry;
+  std::unordered_map<const Sprite*, std::unique_ptr<OutlineCacheEntry>> outlineCache_;
+};
+
+}  // namespace pz

@@ -1,0 +1,52 @@
+#pragma once
+// PolygonCollider2D: one or more closed outlines in the object's local space. Left empty, the
+// outlines are traced from the opaque pixels of the sprite of the SpriteRenderer on the same
+// object. Each outline is split into convex pieces of at most eight corners for Box2D.
+
+#include <vector>
+
+#include "engine/physics/collider_2d.h"
+
+namespace pz {
+
+/// One closed outline, corners in order.
+struct PolygonPath2D {
+  std::vector<Vec2> points;
+  void fields(Fields& f) { f("points", points); }
+};
+
+class PolygonCollider2D : public ColliderOf<PolygonCollider2D> {
+ public:
+  /// The first outline (empty: none yet).
+  const std::vector<Vec2>& points() const { return points_; }
+  /// Replaces the first outline and rebuilds the shape.
+  void setPoints(std::vector<Vec2> points);
+  /// Outlines after the first (further islands of a traced sprite).
+  const std::vector<PolygonPath2D>& extraPaths() const { return extraPaths_; }
+  /// Replaces the further outlines and rebuilds the shape.
+  void setExtraPaths(std::vector<PolygonPath2D> paths);
+  /// Number of outlines.
+  std::size_t pathCount() const { return (points_.empty() ? 0 : 1) + extraPaths_.size(); }
+  /// Traces the outlines anew from the sprite now on the object's SpriteRenderer.
+  void traceFromSprite();
+
+  void fields(Fields& f) override {
+    Collider2D::fields(f);
+    f("points", points_)("extraPaths", extraPaths_);
+  }
+  void buildShapes(const Affine2& toBody, ShapeList& out) override;
+
+ protected:
+  void prepare() override;
+
+ private:
+  struct Pieces {
+    bool valid = false;
+    std::vector<std::vector<Vec2>> pieces;  // convex, in local space
+  };
+  std::vector<Vec2> points_;
+  std::vector<PolygonPath2D> extraPaths_;
+  Unshared<Pieces> pieces_;
+};
+
+}  // namespace pz

@@ -1,0 +1,169 @@
+#include "engine/physics/rigidbody_2d.h"
+
+#include <cmath>
+
+#include <box2d/b2_body.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+
+namespace pz {
+
+namespace {
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+}  // namespace
+
+Rigidbody2D::~Rigidbody2D() {
+  if (rt_->world) rt_->world->removeBody(*this);
+}
+
+void Rigidbody2D::awake() {
+  if (PhysicsWorld* world = engine().get<PhysicsWorld>()) world->addBody(*this);
+}
+
+void Rigidbody2D::onEnable() {
+  if (rt_->world) rt_->world->setBodyEnabled(*this, true);
+}
+
+void Rigidbody2D::onDisable() {
+  // A body about to be removed goes in onDestroy; disabling it first would be wasted work.
+  if (rt_->world && !gameObject().pendingRemoval()) rt_->world->setBodyEnabled(*this, false);
+}
+
+void Rigidbody2D::onDestroy() {
+  if (rt_->world) rt_->world->removeBody(*this);
+}
+
+Vec2 Rigidbody2D::position() const {
+  if (b2Body* b = rt_->body) return {b->GetPosition().x, b->GetPosition().y};
+  return transform().position().xy();
+}
+
+float Rigidbody2D::rotation() const {
+  if (b2Body* b = rt_->body) return b->GetAngle() * kRadToDeg;
+  return transform().rotation().zDegrees();
+}
+
+void Rigidbody2D::movePosition(Vec2 p) {
+  if (!rt_->body || !finite(p)) return;
+  rt_->moveToPosition = true;
+  rt_->moveTarget = p;
+}
+
+void Rigidbody2D::moveRotation(float deg) {
+  if (!rt_->body || !std::isfinite(deg)) return;
+  rt_->moveToRotation = true;
+  rt_->moveAngle = deg * kDegToRad;
+}
+
+Vec2 Rigidbody2D::worldCenterOfMass() const {
+  if (b2Body* b = rt_->body) return {b->GetWorldCenter().x, b->GetWorldCenter().y};
+  return position();
+}
+
+Vec2 Rigidbody2D::velocity() const {
+  if (b2Body* b = rt_->body) return {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+  return {};
+}
+
+void Rigidbody2D::setVelocity(Vec2 v) {
+  b2Body* b = rt_->body;
+  if (!b || !finite(v)) return;
+  if (hasFlag(constraints_, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
+  if (hasFlag(constraints_, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
+  b->SetLinearVelocity(toB2(v));
+}
+
+float Rigidbody2D::angularVelocity() const {
+  if (b2Body* b = rt_->body) return b->GetAngularVelocity() * kRadToDeg;
+  return 0;
+}
+
+void Rigidbody2D::setAngularVelocity(float degPerSecond) {
+  b2Body* b = rt_->body;
+  if (!b || !std::isfinite(degPerSecond)) return;
+  if (hasFlag(constraints_, RigidbodyConstraints2D::FreezeRotation)) degPerSecond = 0;
+  b->SetAngularVelocity(degPerSecond * kDegToRad);
+}
+
+void Rigidbody2D::addForce(Vec2 force, ForceMode2D mode) {
+  b2Body* b = rt_->body;
+  if (!b || !finite(force)) return;
+  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(toB2(force), true);
+  else b->ApplyForceToCenter(toB2(force), true);
+}
+
+void Rigidbody2D::addRelativeForce(Vec2 localForce, ForceMode2D mode) {
+  b2Body* b = rt_->body;
+  if (!b || !finite(localForce)) return;
+  const b2Vec2 world = b->GetWorldVector(toB2(localForce));
+  addForce({world.x, world.y}, mode);
+}
+
+void Rigidbody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
+  b2Body* b = rt_->body;
+  if (!b || !finite(force) || !finite(worldPoint)) return;
+  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulse(toB2(force), toB2(worldPoint), true);
+  else b->ApplyForce(toB2(force), toB2(worldPoint), true);
+}
+
+void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
+  b2Body* b = rt_->body;
+  if (!b || !std::isfinite(torque)) return;
+  if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
+  else b->ApplyTorque(torque, true);
+}
+
+bool Rigidbody2D::isAwake() const { return rt_->body && rt_->body->IsAwake(); }
+
+void Rigidbody2D::wakeUp() {
+  if (rt_->body) rt_->body->SetAwake(true);
+}
+
+void Rigidbody2D::sleep() {
+  if (rt_->body) rt_->body->SetAwake(false);
+}
+
+void Rigidbody2D::setMass(float kg) {
+  if (!std::isfinite(kg)) return;
+  mass_ = std::max(0.0001f, kg);
+  if (rt_->world) rt_->world->applyMass(*this);
+}
+
+void Rigidbody2D::setGravityScale(float scale) {
+  if (!std::isfinite(scale)) return;
+  gravityScale_ = scale;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+void Rigidbody2D::setBodyType(RigidbodyType2D type) {
+  bodyType_ = type;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+void Rigidbody2D::setConstraints(RigidbodyConstraints2D c) {
+  constraints_ = c;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+void Rigidbody2D::setInterpolation(RigidbodyInterpolation2D mode) { interpolation_ = mode; }
+
+void Rigidbody2D::setCollisionDetectionMode(CollisionDetectionMode2D mode) {
+  collisionDetection_ = mode;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+void Rigidbody2D::setDrag(float d) {
+  if (!std::isfinite(d)) return;
+  drag_ = d;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+void Rigidbody2D::setAngularDrag(float d) {
+  if (!std::isfinite(d)) return;
+  angularDrag_ = d;
+  if (rt_->world) rt_->world->applyBodySettings(*this);
+}
+
+}  // namespace pz
