@@ -18,6 +18,25 @@ bool isFloatEncoding(int format) {
   return sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
 }
 
+/// Reads every frame in chunks: the header's frame count is not trusted for the allocation, since a
+/// broken header can claim far more than the file holds.
+template <class Sample, class ReadFn>
+std::vector<Sample> readAll(SNDFILE* sf, int channels, sf_count_t& framesRead, ReadFn read) {
+  constexpr sf_count_t kChunkFrames = 16384;
+  const auto perFrame = static_cast<std::size_t>(channels);
+  std::vector<Sample> samples;
+  framesRead = 0;
+  while (samples.size() < SoundClip::kMaxSamples) {
+    samples.resize(samples.size() + static_cast<std::size_t>(kChunkFrames) * perFrame);
+    Sample* at = samples.data() + static_cast<std::size_t>(framesRead) * perFrame;
+    const sf_count_t n = read(sf, at, kChunkFrames);
+    framesRead += n > 0 ? n : 0;
+    samples.resize(static_cast<std::size_t>(framesRead) * perFrame);
+    if (n < kChunkFrames) break;
+  }
+  return samples;
+}
+
 }  // namespace
 
 bool SoundClip::validShape(int channels, int sampleRate, std::size_t sampleCount) {
@@ -67,22 +86,17 @@ std::shared_ptr<SoundClip> SoundClip::load(const std::filesystem::path& file, Lo
     return fail("has " + std::to_string(info.channels) + " channels; only mono and stereo are played");
   if (info.samplerate <= 0) return fail("has no sample rate");
   if (info.frames <= 0) return fail("holds no samples");
-  const auto frames = static_cast<std::size_t>(info.frames);
-  if (frames > kMaxSamples / static_cast<std::size_t>(info.channels)) return fail("is too long to keep in memory");
+  if (static_cast<std::size_t>(info.frames) > kMaxSamples / static_cast<std::size_t>(info.channels))
+    return fail("is too long to keep in memory");
 
   // Float files stay float so quiet detail is not rounded away; everything else decodes to 16 bits.
-  const std::size_t sampleCount = frames * static_cast<std::size_t>(info.channels);
   std::shared_ptr<SoundClip> clip;
   sf_count_t got = 0;
   if (isFloatEncoding(info.format)) {
-    std::vector<float> samples(sampleCount);
-    got = sf_readf_float(sf.get(), samples.data(), info.frames);
-    if (got > 0) samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    std::vector<float> samples = readAll<float>(sf.get(), info.channels, got, sf_readf_float);
     clip = fromFloat(name, info.channels, info.samplerate, std::move(samples));
   } else {
-    std::vector<std::int16_t> samples(sampleCount);
-    got = sf_readf_short(sf.get(), samples.data(), info.frames);
-    if (got > 0) samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+    std::vector<std::int16_t> samples = readAll<std::int16_t>(sf.get(), info.channels, got, sf_readf_short);
     clip = fromInt16(name, info.channels, info.samplerate, std::move(samples));
   }
   if (got <= 0 || !clip) return fail(std::string("cannot decode the samples (") + sf_strerror(sf.get()) + ")");

@@ -82,6 +82,16 @@ TEST(SoundClip, RefusesMissingFilesSoundsWithoutSamplesAndSurroundSound) {
   EXPECT_EQ(errorLines(f.log()), 3);
 }
 
+TEST(SoundClip, ATruncatedFilePlaysWhatItHolds) {
+  AudioFixture f;
+  ASSERT_TRUE(writeTone(f.sound("cut.wav"), 1.0f));
+  std::filesystem::resize_file(f.sound("cut.wav"), 44 + 2 * 11025);  // the header and half the samples
+  auto clip = SoundClip::load(f.sound("cut.wav"), f.log());
+  ASSERT_TRUE(clip);
+  EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
+  EXPECT_LE(errorLines(f.log()), 1) << "at most a line saying it was cut short";
+}
+
 TEST(SoundClip, FactoriesRefuseShapesThatCannotPlay) {
   EXPECT_TRUE(SoundClip::fromInt16("ok", 2, 8000, std::vector<std::int16_t>(4)));
   EXPECT_FALSE(SoundClip::fromInt16("odd", 2, 8000, std::vector<std::int16_t>(3))) << "half a stereo frame";
