@@ -1,6 +1,8 @@
 #include "app/systems.h"
 
 #include "engine/audio/register.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/services/local_game_services.h"
@@ -15,6 +17,7 @@ void registerAllComponents() {
   if (done) return;
   done = true;
   // engine kinds
+  registerPhysicsComponents();
   registerRenderComponents();
   registerAudioComponents();
   // game kinds
@@ -24,6 +27,7 @@ void registerAllComponents() {
 void installSystems(Engine& engine, const std::vector<ScriptEvent>& script) {
   (void)engine;
   (void)script;
+  engine.emplace<PhysicsWorld>(engine);
   engine.emplace<RenderSystem>(engine);
   engine.emplace<AudioSystem>(engine);
   installLocalGameServices(engine);
