@@ -1,19 +1,21 @@
 #include "engine/render/post_effects.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/render/geometry_batch.h"
 #include "engine/render/post_processing.h"
+#include "engine/render/render_system.h"
 
 namespace pz {
 
 namespace {
 
 constexpr Color kMidGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr int kVignetteColumns = 32;
-constexpr int kVignetteRows = 18;
+constexpr int kVignetteWidth = 160;
+constexpr int kVignetteHeight = 90;
 
 void fillWith(SDL_Renderer* renderer, SDL_BlendMode mode, Color c, const SDL_FRect& rect) {
   const Color32 c8 = Color32::fromColor(c);
@@ -28,39 +30,40 @@ float smoothstep(float edge0, float edge1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-/// A grid over the view whose vertex alpha rises from the inner radius to the corners; colours
-/// between vertices are interpolated, so it reads as a smooth gradient.
-void drawVignette(SDL_Renderer* renderer, const PostProcessing& post, Rect view) {
-  const float intensity = std::clamp(post.vignetteIntensity, 0.0f, 1.0f);
-  if (intensity <= 0) return;
-  const float inner = 1 - std::clamp(post.vignetteSmoothness, 0.01f, 1.0f);
-  std::vector<SDL_Vertex> vertices;
-  vertices.reserve((kVignetteColumns + 1) * (kVignetteRows + 1));
-  for (int row = 0; row <= kVignetteRows; ++row) {
-    for (int col = 0; col <= kVignetteColumns; ++col) {
-      const float u = static_cast<float>(col) / kVignetteColumns, v = static_cast<float>(row) / kVignetteRows;
-      const float dx = u * 2 - 1, dy = v * 2 - 1;
-      const float distance = std::sqrt(dx * dx + dy * dy) / std::numbers::sqrt2_v<float>;  // 1 at the corners
-      Color c = post.vignetteColor;
-      c.a = intensity * smoothstep(inner, 1, distance);
-      vertices.push_back(makeVertex({view.x + u * view.w, view.y + v * view.h}, c));
-    }
-  }
-  std::vector<int> indices;
-  indices.reserve(kVignetteColumns * kVignetteRows * 6);
-  for (int row = 0; row < kVignetteRows; ++row) {
-    for (int col = 0; col < kVignetteColumns; ++col) {
-      const int a = row * (kVignetteColumns + 1) + col, b = a + 1, c = a + kVignetteColumns + 1, d = c + 1;
-      for (int i : {a, b, d, a, d, c}) indices.push_back(i);
-    }
-  }
-  GeometryBatch batch(renderer);
-  batch.mesh(nullptr, vertices, indices);
-}
-
 }  // namespace
 
-void applyPostProcessing(SDL_Renderer* renderer, const PostProcessing& post, Rect view) {
+Texture* PostEffects::vignette(const PostProcessing& post) {
+  const float intensity = std::clamp(post.vignetteIntensity, 0.0f, 1.0f);
+  const float smoothness = std::clamp(post.vignetteSmoothness, 0.01f, 1.0f);
+  if (vignette_ && intensity == intensity_ && smoothness == smoothness_ && post.vignetteColor == color_)
+    return vignette_.get();
+  intensity_ = intensity;
+  smoothness_ = smoothness;
+  color_ = post.vignetteColor;
+  const float inner = 1 - smoothness;
+  const Color32 rgb = Color32::fromColor(post.vignetteColor);
+  std::vector<Color32> pixels;
+  pixels.reserve(kVignetteWidth * kVignetteHeight);
+  for (int y = 0; y < kVignetteHeight; ++y) {
+    for (int x = 0; x < kVignetteWidth; ++x) {
+      const float dx = (x + 0.5f) / kVignetteWidth * 2 - 1, dy = (y + 0.5f) / kVignetteHeight * 2 - 1;
+      const float distance = std::sqrt(dx * dx + dy * dy) / std::numbers::sqrt2_v<float>;  // 1 at the corners
+      const float a = std::clamp(post.vignetteColor.a, 0.0f, 1.0f) * intensity * smoothstep(inner, 1, distance);
+      pixels.push_back({rgb.r, rgb.g, rgb.b, static_cast<std::uint8_t>(std::lround(a * 255))});
+    }
+  }
+  if (!vignette_) {
+    vignette_ = std::make_shared<Texture>(kVignetteWidth, kVignetteHeight, std::move(pixels));
+    vignette_->name = "vignette";
+  } else {
+    vignette_->setPixels(std::move(pixels));
+  }
+  vignette_->filter = FilterMode::Bilinear;
+  return vignette_.get();
+}
+
+void PostEffects::apply(RenderSystem& render, const PostProcessing& post, Rect view) {
+  SDL_Renderer* renderer = render.renderer();
   if (!renderer || view.w <= 0 || view.h <= 0) return;
   const SDL_FRect rect{view.x, view.y, view.w, view.h};
 
@@ -79,7 +82,8 @@ void applyPostProcessing(SDL_Renderer* renderer, const PostProcessing& post, Rec
   const float fade = 1 - (1 - contrastFade) * (1 - saturationFade);
   if (fade > 0) fillWith(renderer, SDL_BLENDMODE_BLEND, {kMidGrey.r, kMidGrey.g, kMidGrey.b, fade}, rect);
 
-  drawVignette(renderer, post, view);
+  if (post.vignetteIntensity > 0)
+    if (SDL_Texture* gpu = render.gpuTexture(*vignette(post))) SDL_RenderCopyF(renderer, gpu, nullptr, &rect);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 

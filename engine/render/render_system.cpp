@@ -12,7 +12,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/pictures.h"
-#include "engine/render/post_effects.h"
 #include "engine/render/post_processing.h"
 #include "engine/render/world_painter.h"
 
@@ -299,7 +298,7 @@ void RenderSystem::drawWorld(Camera& camera) {
 
   WorldPainter(*this, camera, view).drawScene(engine_.scene());
   if (auto* post = camera.gameObject().getComponent<PostProcessing>(); post && post->enabled())
-    applyPostProcessing(renderer_, *post, view);
+    postEffects_.apply(*this, *post, view);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/system.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/post_effects.h"
 #include "engine/render/text.h"
 
 struct SDL_Window;
@@ -130,6 +131,7 @@ class RenderSystem : public System {
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::shared_ptr<Sprite> softSquare_;
   std::shared_ptr<Sprite> whitePixel_;
+  PostEffects postEffects_;
   TextRenderer text_;
 };
 

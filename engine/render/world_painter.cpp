@@ -107,6 +107,7 @@ void WorldPainter::drawSprite(const SpriteRenderer& r) {
 
   SDL_Texture* gpu = render_.gpuTexture(*texture);
   if (!gpu) return;
+  if (copyUpright(gpu, sprite, screen, r.color)) return;
   const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
   const float u0 = sprite.x() / tw, u1 = (sprite.x() + sprite.width()) / tw;
   const float vTop = sprite.y() / th, vBottom = (sprite.y() + sprite.height()) / th;
@@ -114,6 +115,29 @@ void WorldPainter::drawSprite(const SpriteRenderer& r) {
   SDL_Vertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = makeVertex(screen[i], r.color, uv[i]);
   batch_.quad(gpu, corners);
+}
+
+bool WorldPainter::copyUpright(SDL_Texture* gpu, const Sprite& sprite, const Vec2 (&s)[4], Color color) {
+  // Corners: bottom-left, bottom-right, top-right, top-left of the sprite, on screen.
+  constexpr float kSlack = 0.01f;
+  const bool upright = std::abs(s[0].y - s[1].y) < kSlack && std::abs(s[3].y - s[2].y) < kSlack &&
+                       std::abs(s[0].x - s[3].x) < kSlack && std::abs(s[1].x - s[2].x) < kSlack;
+  if (!upright) return false;
+  const SDL_FRect dst{std::min(s[0].x, s[1].x), std::min(s[0].y, s[3].y), std::abs(s[1].x - s[0].x),
+                      std::abs(s[0].y - s[3].y)};
+  if (dst.w <= 0 || dst.h <= 0) return true;  // edge-on: nothing to see
+  int flip = SDL_FLIP_NONE;
+  if (s[1].x < s[0].x) flip |= SDL_FLIP_HORIZONTAL;
+  if (s[3].y > s[0].y) flip |= SDL_FLIP_VERTICAL;
+  const SDL_Rect src{sprite.x(), sprite.y(), sprite.width(), sprite.height()};
+  const Color32 c = Color32::fromColor(color);
+  batch_.flush();  // keeps the drawing order
+  SDL_SetTextureColorMod(gpu, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(gpu, c.a);
+  SDL_RenderCopyExF(render_.renderer(), gpu, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(gpu, 255, 255, 255);
+  SDL_SetTextureAlphaMod(gpu, 255);
+  return true;
 }
 
 void WorldPainter::drawLine(const LineRenderer& r) {

@@ -14,6 +14,7 @@ class Scene;
 class SpriteRenderer;
 class LineRenderer;
 class ParticleEmitter;
+class Sprite;
 
 class WorldPainter {
  public:
@@ -28,6 +29,9 @@ class WorldPainter {
   void drawLine(const LineRenderer& r);
   void drawParticles(const ParticleEmitter& e);
   bool offView(const Vec2* points, int count) const;
+  /// Draws an unturned sprite (mirrored or not) as a plain copy, far cheaper for the software
+  /// renderer than two triangles; false when the quad is turned or skewed.
+  bool copyUpright(SDL_Texture* gpu, const Sprite& sprite, const Vec2 (&screen)[4], Color color);
 
   RenderSystem& render_;
   GeometryBatch batch_;
