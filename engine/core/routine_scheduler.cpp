@@ -10,14 +10,17 @@
 namespace pz {
 
 bool RoutineScheduler::resume(Entry& e) {
+  // A routine that starts another grows entries_, which may move e: keep what is needed after.
+  const Routine::Handle handle = e.routine.handle();
+  const Ref<Component> owner = e.owner;
   try {
-    e.routine.handle().resume();
+    handle.resume();
   } catch (const std::exception& ex) {
-    log_.error(std::string("routine of ") + std::string(e.owner ? e.owner->kindName() : "?") + " stopped: " +
+    log_.error(std::string("routine of ") + std::string(owner ? owner->kindName() : "?") + " stopped: " +
                ex.what());
     return false;
   }
-  return !e.routine.done();
+  return !handle.done();
 }
 
 void RoutineScheduler::start(Component& owner, Routine routine) {
