@@ -6,9 +6,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/nine_slice.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -43,6 +46,14 @@ Selectable* controlFor(GameObject* obj) {
 }
 
 Selectable* asSelectable(Component* c) { return dynamic_cast<Selectable*>(c); }
+
+/// The outermost canvas above obj (obj included), or null.
+Canvas* rootCanvasOf(GameObject& obj) {
+  Canvas* canvas = nullptr;
+  for (GameObject* o = &obj; o; o = o->transform().parent())
+    if (Canvas* c = o->getComponent<Canvas>()) canvas = c;
+  return canvas;
+}
 
 class Collector final : public UISystem::Walker {
  public:
@@ -130,26 +141,45 @@ void UISystem::walk(GameObject& obj, const UiFrame& frame, const CanvasSpace& sp
   walker.leave(item);
 }
 
+std::optional<CanvasSpace> UISystem::spaceOf(const Canvas& canvas) const {
+  if (!canvas.worldSpace) return CanvasSpace::fit(windowSize(), canvas.referenceResolution);
+  Camera* camera = Camera::main(engine_.scene());
+  if (!camera || camera->unitsPerPixel() <= 0) return std::nullopt;
+  const Transform& t = canvas.transform();
+  const float unitsPerReference = std::abs(t.lossyScale().x) / (canvas.pixelsPerUnit > 0 ? canvas.pixelsPerUnit : 100);
+  CanvasSpace space;
+  space.scale = unitsPerReference / camera->unitsPerPixel();
+  space.origin = camera->worldToScreen(t.position()).xy();
+  const auto* rect = canvas.gameObject().getComponent<RectTransform>();
+  space.size = rect ? rect->size : canvas.referenceResolution;
+  return space;
+}
+
+UiFrame UISystem::rootFrame(const Canvas& canvas, const CanvasSpace& space) {
+  if (!canvas.worldSpace) return UiFrame::canvas(space.size);
+  const auto* rect = canvas.gameObject().getComponent<RectTransform>();
+  const Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
+  UiFrame f;
+  f.rectMin = {-pivot.x * space.size.x, -pivot.y * space.size.y};
+  f.rectMax = {(1 - pivot.x) * space.size.x, (1 - pivot.y) * space.size.y};
+  return f;
+}
+
 void UISystem::walkAll(Walker& walker) {
-  const Vec2 window = windowSize();
-  for (Canvas* canvas : rootCanvases()) {
-    const CanvasSpace space = canvas->space(window);
-    GameObject& root = canvas->gameObject();
-    walk(root, UiFrame::canvas(space.size), space, walker);
-  }
+  for (Canvas* canvas : rootCanvases())
+    if (const auto space = spaceOf(*canvas)) walk(canvas->gameObject(), rootFrame(*canvas, *space), *space, walker);
 }
 
 std::optional<UiFrame> UISystem::frameOf(GameObject& obj) {
   if (!obj.activeInHierarchy()) return std::nullopt;
-  std::vector<GameObject*> chain;  // obj up to its root canvas
-  Canvas* canvas = nullptr;
-  for (GameObject* o = &obj; o; o = o->transform().parent()) {
-    chain.push_back(o);
-    if (Canvas* c = o->getComponent<Canvas>()) canvas = c;
-  }
+  Canvas* canvas = rootCanvasOf(obj);
   if (!canvas || !canvas->enabled()) return std::nullopt;
-  while (chain.back() != &canvas->gameObject()) chain.pop_back();
-  UiFrame frame = UiFrame::canvas(spaceOf(*canvas).size);
+  const auto space = spaceOf(*canvas);
+  if (!space) return std::nullopt;
+  std::vector<GameObject*> chain;  // obj up to its root canvas
+  for (GameObject* o = &obj; o != &canvas->gameObject(); o = o->transform().parent()) chain.push_back(o);
+  chain.push_back(&canvas->gameObject());
+  UiFrame frame = rootFrame(*canvas, *space);
   for (std::size_t i = chain.size(); i-- > 1;) {
     GameObject& parent = *chain[i];
     for (auto& c : parent.components())
@@ -163,18 +193,16 @@ std::optional<UiFrame> UISystem::frameOf(GameObject& obj) {
 std::optional<Rect> UISystem::screenRectOf(GameObject& obj) {
   const auto frame = frameOf(obj);
   if (!frame) return std::nullopt;
-  Canvas* canvas = nullptr;
-  for (GameObject* o = &obj; o; o = o->transform().parent())
-    if (Canvas* c = o->getComponent<Canvas>()) canvas = c;
-  return spaceOf(*canvas).toWindow(frame->canvasMin(), frame->canvasMax());
+  const auto space = spaceOf(*rootCanvasOf(obj));
+  if (!space) return std::nullopt;
+  return space->toWindow(frame->canvasMin(), frame->canvasMax());
 }
 
 std::optional<Vec2> UISystem::canvasPointOf(GameObject& obj, Vec2 screen) {
-  Canvas* canvas = nullptr;
-  for (GameObject* o = &obj; o; o = o->transform().parent())
-    if (Canvas* c = o->getComponent<Canvas>()) canvas = c;
-  if (!canvas) return std::nullopt;
-  return spaceOf(*canvas).toCanvas(screen);
+  Canvas* canvas = rootCanvasOf(obj);
+  const auto space = canvas ? spaceOf(*canvas) : std::nullopt;
+  if (!space) return std::nullopt;
+  return space->toCanvas(screen);
 }
 
 // ---- the frame ----------------------------------------------------------------------------------
@@ -310,7 +338,7 @@ void UISystem::drawItem(Draw2D& draw, const Item& item) {
       if (!img->sprite) {
         draw.fillRect(item.rect, color);
       } else if (img->sliceBorder > 0) {
-        draw.drawSpriteSliced(*img->sprite, item.rect, img->sliceBorder, img->sliceScale * item.pixelsPerUnit, color);
+        drawNineSlice(draw, *img->sprite, item.rect, img->sliceBorder, img->sliceScale * item.pixelsPerUnit, color);
       } else {
         draw.drawSprite(*img->sprite, img->fitted(item.rect), color, img->flipX);
       }

@@ -56,8 +56,12 @@ class UISystem : public System, public OverlayDrawer {
   std::optional<UiFrame> frameOf(GameObject& obj);
   /// A window point in the units of obj's canvas.
   std::optional<Vec2> canvasPointOf(GameObject& obj, Vec2 screen);
-  /// The mapping of canvas onto the current window.
-  CanvasSpace spaceOf(const Canvas& canvas) const { return canvas.space(windowSize()); }
+  /// The mapping of a root canvas onto the current window; nothing for a world canvas while no
+  /// camera sees the world.
+  std::optional<CanvasSpace> spaceOf(const Canvas& canvas) const;
+  /// A root canvas's own frame: the whole window for a screen canvas, its RectTransform around its
+  /// pivot for a world canvas.
+  static UiFrame rootFrame(const Canvas& canvas, const CanvasSpace& space);
 
   /// The input field with keyboard focus, or null.
   InputField* focusedField() const;

@@ -2,6 +2,7 @@
 // vertical layout group.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/ui/vertical_layout_group.h"
 #include "tests/engine/ui/widget_fixture.h"
 
@@ -79,6 +80,25 @@ TEST(Placement, ListMovedToMinus10000IsOffScreenAndBackAtMinus180) {
   EXPECT_GT(hidden->y, 720 * 5);  // far below the window
   list.transform().setLocalPosition({0, -180.6f, 0});
   EXPECT_EQ(t.ui().screenRectOf(list), shown);
+}
+
+TEST(Placement, WorldCanvasFollowsItsObjectThroughTheCamera) {
+  test::WidgetFixture t;
+  GameObject& label = t.scene().create("DragText");
+  auto& canvas = label.addComponent<Canvas>();
+  canvas.worldSpace = true;
+  canvas.pixelsPerUnit = 90;
+  auto& rect = label.addComponent<RectTransform>();
+  rect.size = {400, 40};
+  rect.pivot = {0, 1};
+  GameObject& text = t.widget("Text", label, {400, 40});
+  label.transform().setPosition({2, 1, 0});
+  EXPECT_FALSE(t.ui().screenRectOf(text));  // no camera, nothing seen
+  t.scene().create("Main Camera").addComponent<Camera>();
+  // 60 window pixels a unit, 90 reference pixels a unit: 2/3 window pixel per reference pixel.
+  expectRect(t.ui().screenRectOf(text), {760, 300, 400 * 2.0f / 3, 40 * 2.0f / 3}, "world label");
+  label.transform().setPosition({-1, 0, 0});
+  expectRect(t.ui().screenRectOf(text), {580, 360, 400 * 2.0f / 3, 40 * 2.0f / 3}, "moved");
 }
 
 TEST(VerticalLayout, StacksActiveChildrenTopToBottom) {
