@@ -30,6 +30,7 @@ constexpr int kSoftSquareSize = 16;
 struct GpuTexture {
   SDL_Texture* texture = nullptr;
   std::uint32_t version = 0;
+  FilterMode filter = FilterMode::Point;
   const void* owner = nullptr;
   std::weak_ptr<void> life;
   GpuTexture() = default;
@@ -220,27 +221,40 @@ std::shared_ptr<Texture> RenderSystem::loadPicture(const std::filesystem::path& 
 SDL_Texture* RenderSystem::gpuTexture(Texture& texture) {
   if (!renderer_ || texture.width() <= 0 || texture.height() <= 0) return nullptr;
   auto* cached = static_cast<GpuTexture*>(texture.gpuCache.get());
-  const bool ours = cached && cached->owner == gpuLife_.get() && !cached->life.expired();
+  bool ours = cached && cached->owner == gpuLife_.get() && !cached->life.expired();
+  if (ours && !cached->texture) {
+    if (cached->version == texture.version()) return nullptr;  // failed before: tried again once it changes
+    ours = false;
+  }
   if (!ours) {
     auto fresh = std::make_shared<GpuTexture>();
+    fresh->owner = gpuLife_.get();
+    fresh->life = gpuLife_;
     fresh->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
                                        texture.height());
     if (!fresh->texture) {
-      engine_.log().error("cannot upload picture " + texture.name + ": " + SDL_GetError());
-      texture.gpuCache.reset();
+      // Too big for the renderer, say: reported once, and the picture is simply not drawn.
+      engine_.log().error("cannot upload picture " + texture.name + " (" + std::to_string(texture.width()) + " x " +
+                          std::to_string(texture.height()) + "): " + SDL_GetError());
+      fresh->version = texture.version();
+      texture.gpuCache = std::move(fresh);
       return nullptr;
     }
-    fresh->owner = gpuLife_.get();
-    fresh->life = gpuLife_;
     SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
+    fresh->filter = texture.filter;
+    SDL_SetTextureScaleMode(fresh->texture,
+                            texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     cached = fresh.get();
     texture.gpuCache = std::move(fresh);
   }
   if (cached->version != texture.version()) {
-    SDL_SetTextureScaleMode(cached->texture,
-                            texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_UpdateTexture(cached->texture, nullptr, texture.pixels().data(), texture.width() * 4);
     cached->version = texture.version();
+  }
+  if (cached->filter != texture.filter) {
+    SDL_SetTextureScaleMode(cached->texture,
+                            texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    cached->filter = texture.filter;
   }
   return cached->texture;
 }

@@ -138,7 +138,18 @@ Font::~Font() {
 int Font::width(std::string_view text) const {
   if (!font_ || text.empty()) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font_, std::string(text).c_str(), &w, &h) != 0) return 0;
+  // TTF_SizeUTF8 wants a terminated string; short pieces (words) go through a stack buffer.
+  char buffer[128];
+  const char* terminated = buffer;
+  std::string longer;
+  if (text.size() < sizeof buffer) {
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = '\0';
+  } else {
+    longer.assign(text);
+    terminated = longer.c_str();
+  }
+  if (TTF_SizeUTF8(font_, terminated, &w, &h) != 0) return 0;
   return w;
 }
 
@@ -224,24 +235,27 @@ class LineBuilder {
   void space(const Piece& p) { pendingSpaces_.push_back(p); }
   /// A word made of parts (one per colour).
   void word(const std::vector<const Piece*>& parts) {
+    std::vector<float> widths;
     float wordWidth = 0;
-    for (const Piece* p : parts) wordWidth += static_cast<float>(font_.width(p->text));
+    for (const Piece* p : parts) wordWidth += widths.emplace_back(width(p->text));
+    std::vector<float> spaceWidths;
     float spacesWidth = 0;
-    for (const Piece& s : pendingSpaces_) spacesWidth += static_cast<float>(font_.width(s.text));
+    for (const Piece& s : pendingSpaces_) spacesWidth += spaceWidths.emplace_back(width(s.text));
     if (wrapping() && !current_.runs.empty() && current_.width + spacesWidth + wordWidth > wrapWidth_) {
       pendingSpaces_.clear();
       finishLine();
     }
-    for (const Piece& s : pendingSpaces_) add(s.text, s.color);
+    for (std::size_t i = 0; i < pendingSpaces_.size(); ++i)
+      add(pendingSpaces_[i].text, pendingSpaces_[i].color, spaceWidths[i]);
     pendingSpaces_.clear();
     if (wrapping() && wordWidth > wrapWidth_) {
       for (const Piece* p : parts) addBrokenWord(*p);  // longer than a line: break between letters
     } else {
-      for (const Piece* p : parts) add(p->text, p->color);
+      for (std::size_t i = 0; i < parts.size(); ++i) add(parts[i]->text, parts[i]->color, widths[i]);
     }
   }
   std::vector<TextLine> finish() {
-    for (const Piece& s : pendingSpaces_) add(s.text, s.color);
+    for (const Piece& s : pendingSpaces_) add(s.text, s.color, width(s.text));
     pendingSpaces_.clear();
     finishLine();
     return std::move(lines_);
@@ -249,12 +263,12 @@ class LineBuilder {
 
  private:
   bool wrapping() const { return wrapWidth_ > 0; }
-  void add(const std::string& text, Color color) {
-    const float w = static_cast<float>(font_.width(text));
+  float width(const std::string& text) const { return static_cast<float>(font_.width(text)); }
+  void add(const std::string& text, Color color, float w) {
     if (!current_.runs.empty() && current_.runs.back().color == color) {
       TextRun& run = current_.runs.back();
       run.text += text;
-      run.width = static_cast<float>(font_.width(run.text));
+      run.width += w;  // kerning across the joint is too small to matter
       current_.width = run.x + run.width;
     } else {
       current_.runs.push_back({text, color, current_.width, w});
@@ -265,9 +279,9 @@ class LineBuilder {
     for (std::size_t i = 0; i < p.text.size();) {
       const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(p.text[i])), p.text.size() - i);
       const std::string letter = p.text.substr(i, n);
-      if (!current_.runs.empty() && current_.width + static_cast<float>(font_.width(letter)) > wrapWidth_)
-        finishLine();
-      add(letter, p.color);
+      const float w = width(letter);
+      if (!current_.runs.empty() && current_.width + w > wrapWidth_) finishLine();
+      add(letter, p.color, w);
       i += n;
     }
   }
@@ -326,6 +340,29 @@ Font* TextRenderer::font(int pixelSize) {
 }
 
 TextLayout TextRenderer::layout(std::string_view text, const TextStyle& style, float wrapWidth) {
+  // Widgets lay out the same strings frame after frame, so recent layouts are kept.
+  const float wrapAt = style.wrap ? std::max(wrapWidth, 0.0f) : 0.0f;
+  const Color32 c = Color32::fromColor(style.color);
+  std::string key = std::to_string(style.size) + '|' + std::to_string(wrapAt) + '|' + std::to_string(style.lineSpacing) +
+                    '|' + (style.markup ? 'm' : '-') + '|' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' +
+                    std::to_string(c.b) + ',' + std::to_string(c.a) + '|';
+  key.append(text);
+  if (auto it = layouts_.find(key); it != layouts_.end()) {
+    layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second.lru);
+    return it->second.layout;
+  }
+  TextLayout out = layoutUncached(text, style, wrapAt);
+  if (!available()) return out;  // without a font nothing is worth keeping
+  while (layouts_.size() >= kMaxCachedLayouts) {
+    layouts_.erase(layoutLru_.back());
+    layoutLru_.pop_back();
+  }
+  layoutLru_.push_front(key);
+  layouts_.emplace(std::move(key), CachedLayout{out, layoutLru_.begin()});
+  return out;
+}
+
+TextLayout TextRenderer::layoutUncached(std::string_view text, const TextStyle& style, float wrapWidth) {
   TextLayout out;
   Font* f = font(style.size);
   out.lineHeight = (f ? static_cast<float>(f->lineSkip()) : static_cast<float>(style.size)) * style.lineSpacing;
@@ -334,7 +371,7 @@ TextLayout TextRenderer::layout(std::string_view text, const TextStyle& style, f
   const std::vector<TextSpan> spans =
       style.markup ? parseColorMarkup(text, style.color) : std::vector<TextSpan>{{std::string(text), style.color}};
   const std::vector<Piece> pieces = tokenize(spans);
-  LineBuilder builder(*f, style.wrap ? wrapWidth : 0);
+  LineBuilder builder(*f, wrapWidth);
   for (std::size_t i = 0; i < pieces.size();) {
     const Piece& p = pieces[i];
     if (p.kind == PieceKind::Newline) {

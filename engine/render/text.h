@@ -140,8 +140,16 @@ class TextRenderer {
   /// Cached string textures, at most kMaxCachedTextures.
   std::size_t cachedTextureCount() const { return cache_.size(); }
   static constexpr std::size_t kMaxCachedTextures = 512;
+  /// Recent layouts kept, at most kMaxCachedLayouts.
+  std::size_t cachedLayoutCount() const { return layouts_.size(); }
+  static constexpr std::size_t kMaxCachedLayouts = 256;
 
  private:
+  struct CachedLayout {
+    TextLayout layout;
+    std::list<std::string>::iterator lru;
+  };
+  TextLayout layoutUncached(std::string_view text, const TextStyle& style, float wrapWidth);
   struct Cached {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -158,6 +166,8 @@ class TextRenderer {
   std::map<int, std::unique_ptr<Font>> fonts_;
   std::unordered_map<std::string, Cached> cache_;  // key: size + '\x1f' + text
   std::list<std::string> lru_;                     // most recently used first
+  std::unordered_map<std::string, CachedLayout> layouts_;
+  std::list<std::string> layoutLru_;
 };
 
 }  // namespace pz
