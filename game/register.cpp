@@ -1,7 +1,13 @@
 #include "game/register.h"
 
+#include "game/boot/register.h"
+#include "game/progress/register.h"
+
 namespace pz::game {
 
-void registerComponents() {}
+void registerComponents() {
+  registerBootComponents();
+  registerProgressComponents();
+}
 
 }  // namespace pz::game

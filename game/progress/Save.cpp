@@ -1,0 +1,89 @@
+#include "game/progress/Save.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/platform/files.h"
+#include "engine/serial/nrbf_reader.h"
+#include "engine/serial/nrbf_writer.h"
+#include "game/progress/achManager.h"
+
+namespace pz::game {
+
+namespace {
+constexpr std::string_view kClassName = "achData";
+
+std::shared_ptr<const nrbf::ClassLayout> achDataLayout() {
+  auto layout = std::make_shared<nrbf::ClassLayout>();
+  layout->name = std::string(kClassName);
+  layout->library = std::make_shared<const std::string>(Save::kLibraryName);
+  for (const achData::Member& m : achData::members())
+    layout->addMember(std::string(m.name), nrbf::TypeInfo::primitive(nrbf::PrimitiveType::Boolean));
+  return layout;
+}
+}  // namespace
+
+std::string Save::achievementsPath(const Engine& engine) {
+  return engine.persistentDataPath().string() + "/" + std::string(kAchievementFile);
+}
+
+std::vector<std::uint8_t> Save::encode(const achData& record) {
+  nrbf::Graph graph;
+  std::vector<nrbf::Value> values;
+  for (const achData::Member& m : achData::members()) values.emplace_back(record.*m.flag);
+  graph.setRoot(graph.addClass(achDataLayout(), std::move(values)));
+  // The graph is built here from a fixed layout, so the writer has nothing to refuse.
+  return nrbf::write(graph).bytes;
+}
+
+std::optional<achData> Save::decode(std::span<const std::uint8_t> bytes, std::string& error) {
+  error.clear();
+  nrbf::Result result = nrbf::read(bytes);
+  if (!result) {
+    error = result.error();
+    return std::nullopt;
+  }
+  const nrbf::Node* root = result.graph().root();
+  const nrbf::ClassObject* object = root ? root->asClass() : nullptr;
+  if (!object || object->className() != kClassName) return std::nullopt;
+  achData record;
+  for (const achData::Member& m : achData::members()) {
+    const nrbf::Value* v = object->member(m.name);
+    record.*m.flag = v ? v->asBool().value_or(false) : false;
+  }
+  return record;
+}
+
+bool Save::SaveData(Engine& engine, const achManager& holder) {
+  const std::string path = achievementsPath(engine);
+  const std::vector<std::uint8_t> bytes = encode(achData(holder));
+  std::string error;
+  if (!writeFileAtomic(path, bytes, error)) {
+    engine.log().error("cannot save the achievements, the old file is kept: " + error);
+    return false;
+  }
+  engine.log().info("Stream saved file to " + path);
+  return true;
+}
+
+std::optional<achData> Save::LoadData(Engine& engine) {
+  const std::string path = achievementsPath(engine);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    engine.log().error(std::string(kAchievementFile) + " not found in" + path);
+    return std::nullopt;
+  }
+  std::string error;
+  const auto bytes = readWholeFile(path, error);
+  if (!bytes) {
+    engine.log().error("cannot read the achievements, starting without them: " + error);
+    return std::nullopt;
+  }
+  auto record = decode(*bytes, error);
+  if (!record && !error.empty())
+    engine.log().error(path + " is not a readable achievement file, starting without it: " + error);
+  return record;
+}
+
+}  // namespace pz::game

@@ -1,0 +1,53 @@
+#pragma once
+// Save: the achievement file "achievements.pzs" in the persistent data folder. It holds one achData
+// as an MS-NRBF stream of exactly four records (header, library, the achData object, end), the
+// same bytes .NET's BinaryFormatter writes for that class.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/progress/achData.h"
+
+namespace pz {
+class Engine;
+}
+
+namespace pz::game {
+
+class achManager;
+
+class Save {
+ public:
+  /// The name of the game's code module as it appears in the file's library record. Readers do
+  /// not check it, so files written under another name load as well.
+  static constexpr std::string_view kLibraryName = "Plimzot, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+  /// The file name inside the persistent data folder.
+  static constexpr std::string_view kAchievementFile = "achievements.pzs";
+
+  /// The persistent data folder followed by "/achievements.pzs".
+  static std::string achievementsPath(const Engine& engine);
+
+  /// Writes the holder's flags to the achievement file: a new file beside the old one, flushed to
+  /// disk and renamed over it. Then "Stream saved file to <path>" as an information line. A failed
+  /// write leaves the old file as it was, writes one error line and returns false.
+  static bool SaveData(Engine& engine, const achManager& holder);
+
+  /// The stored record; nothing when there is no file (error line "achievements.pzs not found in"
+  /// followed by the path), when it is not a readable stream (one error line), or when its root
+  /// object is not an achData (silently).
+  static std::optional<achData> LoadData(Engine& engine);
+
+  // -- the stream itself (pure; for the file operations above and for tests) --------------------
+  /// The four-record stream of record.
+  static std::vector<std::uint8_t> encode(const achData& record);
+  /// The record in bytes. Nothing when the bytes are no readable stream (error says why) or when
+  /// the root object is not an achData (error left empty). Members are taken by name; a missing
+  /// or non-boolean member reads false.
+  static std::optional<achData> decode(std::span<const std::uint8_t> bytes, std::string& error);
+};
+
+}  // namespace pz::game

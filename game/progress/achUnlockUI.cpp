@@ -1,0 +1,27 @@
+#include "game/progress/achUnlockUI.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/animator.h"
+#include "engine/ui/image.h"
+
+namespace pz::game {
+
+void achUnlockUI::fields(Fields& f) { f("image", image); }
+
+void achUnlockUI::awake() { engine().scene().markSurviveLoads(gameObject()); }
+
+void achUnlockUI::start() { engine().scene().markSurviveLoads(gameObject()); }
+
+void achUnlockUI::PopUpUI(std::shared_ptr<Sprite> icon) {
+  if (Image* shown = image.get())
+    shown->setSprite(std::move(icon));
+  else
+    engine().log().error("achUnlockUI on " + gameObject().name() + " has no image to show the icon in");
+  if (Animator* animator = gameObject().getComponent<Animator>())
+    animator->play(kPopUpState);
+  else
+    engine().log().error("achUnlockUI on " + gameObject().name() + " has no Animator to play " + kPopUpState);
+}
+
+}  // namespace pz::game
