@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/systems.h"
+#include "engine/ui/script_player.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   if (cl->showHelp) {
     std::fputs(pz::commandLineHelp(), stdout);
     return 0;
+  }
+  if (!pz::validateScript(cl->script, error)) {
+    std::fprintf(stderr, "plimzot: --script: %s\n", error.c_str());
+    return 2;
   }
   pz::registerAllComponents();
   pz::Engine engine(cl->config);
