@@ -8,6 +8,7 @@ namespace pz::game {
 void registerComponents() {
   registerBootComponents();
   registerProgressComponents();
+  registerSandboxComponents();
 }
 
 }  // namespace pz::game

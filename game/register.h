@@ -4,5 +4,6 @@
 namespace pz::game {
 
 void registerComponents();
+void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
 
 }  // namespace pz::game

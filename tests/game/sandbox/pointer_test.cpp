@@ -1,0 +1,141 @@
+// The pointer controller in the real sandbox scene: grab, follow, throw, pin, weld, hinge, delete.
+#include <gtest/gtest.h>
+
+#include "engine/physics/fixed_joint_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/sandbox/DragDetect.h"
+#include "game/sandbox/ToolBar.h"
+#include "tests/game/sandbox/sandbox_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::DragDetect;
+
+TEST(Pointer, AGrabMovesTheBodyOriginToThePointer) {
+  // Pressed over empty space first, then swept onto the crate.
+  Sandbox s("3 mouse world -3 3\n3 mouse down left\n5 mouse world 0.2 2.1\n");
+  GameObject& box = s.crate({0, 2});
+  s.runTo(4);
+  EXPECT_FALSE(s.drag().dragging) << "nothing under the pointer";
+  s.runTo(5);
+  EXPECT_TRUE(s.drag().dragging);
+  EXPECT_EQ(s.drag().hitGB.get(), &box);
+  s.runTo(7);
+  EXPECT_NEAR(box.transform().position().x, 0.2f, 1e-3);
+  EXPECT_NEAR(box.transform().position().y, 2.1f, 1e-3);
+}
+
+TEST(Pointer, AReleaseOneUnitAheadGivesFiftyUnitsPerSecond) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down left\n8 mouse world 1 2\n8 mouse up left\n");
+  GameObject& box = s.crate({0, 2}, 2);
+  s.runTo(7);
+  auto* body = box.getComponent<Rigidbody2D>();
+  const Vec2 before = body->velocity();
+  s.runTo(8);
+  EXPECT_FALSE(s.drag().dragging);
+  EXPECT_FALSE(s.drag().hitGB);
+  EXPECT_NEAR(body->velocity().x - before.x, 50, 0.5);
+  EXPECT_NEAR(body->velocity().y - before.y, 0, 0.5);
+  EXPECT_TRUE(s.engine().log().contains("done dragging"));
+}
+
+TEST(Pointer, ABodyDeletedWhileHeldIsDropped) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down left\n5 key down Q\n6 key up Q\n");
+  s.crate({0, 2});
+  s.runTo(7);
+  EXPECT_EQ(s.scene().find("Box"), nullptr);
+  EXPECT_FALSE(s.drag().dragging);
+  EXPECT_FALSE(s.drag().hitGB);
+}
+
+TEST(Pointer, WithTheDragToolOffAHeldBodyStaysHeld) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n8 mouse world 2 3\n");
+  GameObject& box = s.crate({0, 2});
+  s.runTo(4);
+  ASSERT_TRUE(s.drag().dragging);
+  s.toolBar().allOff();
+  s.runTo(7);
+  EXPECT_TRUE(s.drag().dragging) << "the release was not seen";
+  s.toolBar().dragTool();
+  s.runTo(10);
+  EXPECT_NEAR(box.transform().position().x, 2, 1e-3) << "it follows again with the button up";
+}
+
+TEST(Pointer, MiddleClickPinsWithAMarker) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down middle\n4 mouse up middle\n");
+  GameObject& box = s.crate({0, 2});
+  s.runTo(4);
+  auto* joint = box.getComponent<FixedJoint2D>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(joint->connectedBody(), s.scene().find("JointKeep")->getComponent<Rigidbody2D>());
+  ASSERT_EQ(box.transform().childCount(), 1u);
+  EXPECT_EQ(box.transform().child(0)->name(), "PinMarker(Clone)");
+}
+
+TEST(Pointer, WeldAndHingeAreDecidedByTheSecondKey) {
+  struct Case { const char* first; const char* second; bool hinge; };
+  for (const Case c : {Case{"R", "R", false}, Case{"R", "T", true}, Case{"T", "R", false}}) {
+    Sandbox s(std::string("3 mouse world -1 2\n3 key down ") + c.first + "\n4 key up " + c.first +
+              "\n5 mouse world 1 2\n5 key down " + c.second + "\n6 key up " + c.second + "\n");
+    GameObject& a = s.crate({-1, 2}, 2, "A");
+    GameObject& b = s.crate({1, 2}, 2, "B");
+    s.runTo(4);
+    EXPECT_TRUE(s.drag().Welding);
+    s.runTo(6);
+    EXPECT_FALSE(s.drag().Welding);
+    Joint2D* joint = c.hinge ? static_cast<Joint2D*>(a.getComponent<HingeJoint2D>()) : a.getComponent<FixedJoint2D>();
+    ASSERT_NE(joint, nullptr) << c.first << c.second;
+    EXPECT_EQ(joint->connectedBody(), b.getComponent<Rigidbody2D>());
+    EXPECT_EQ(b.getComponent<FixedJoint2D>(), nullptr);
+  }
+}
+
+TEST(Pointer, UndestructableObjectsAreLeftAlone) {
+  Sandbox s("3 mouse world 0 -4.8\n3 key down Q\n4 key up Q\n5 key down R\n6 key up R\n");
+  s.runTo(7);
+  EXPECT_NE(s.scene().find("ground"), nullptr);
+  EXPECT_FALSE(s.drag().Welding);
+}
+
+TEST(Pointer, QWhileTypingInTheSearchFieldDoesNothing) {
+  Sandbox s("3 click Canvas/ItemField\n5 mouse world 0 2\n5 key down Q\n5 text \"q\"\n6 key up Q\n");
+  s.crate({0, 2});
+  s.runTo(7);
+  EXPECT_NE(s.scene().find("Box"), nullptr);
+}
+
+TEST(Pointer, SpaceStopsAndRightAltSlowsTime) {
+  Sandbox s("3 key down Space\n5 key up Space\n7 key down RightAlt\n9 key up RightAlt\n");
+  SpriteRenderer* clock = s.scene().find("Clock")->getComponent<SpriteRenderer>();
+  s.runTo(4);
+  EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 0.0000001f);
+  EXPECT_EQ(Color32::fromColor(clock->color), (Color32{212, 0, 19, 255}));
+  s.runTo(5);
+  EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 1);
+  EXPECT_EQ(Color32::fromColor(clock->color), (Color32{0, 212, 19, 255}));
+  s.runTo(8);
+  EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 0.3f);
+  EXPECT_EQ(Color32::fromColor(clock->color), (Color32{0, 154, 255, 255}));
+  s.runTo(9);
+  EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 1);
+}
+
+TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
+  Sandbox s;
+  game::ToolBar& bar = s.toolBar();
+  s.frames(1);
+  EXPECT_TRUE(bar.drag);
+  bar.deleteTool();
+  bar.spawnTool();
+  s.frames(1);
+  EXPECT_TRUE(bar.spawn);
+  EXPECT_FALSE(bar.delete_ || bar.drag || bar.paint || bar.texture || bar.activate);
+  bar.allOff();
+  EXPECT_FALSE(bar.drag || bar.delete_ || bar.paint || bar.texture || bar.spawn || bar.activate);
+}
+
+}  // namespace
+}  // namespace pz::test
