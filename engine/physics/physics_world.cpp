@@ -22,6 +22,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMaxRayLength = 10000;  // metres; an infinite cast stops here
 constexpr float kMinMass = 0.0001f;
+constexpr float kMaxSweep = 0.95f * b2_maxTranslation;  // metres per step
+constexpr float kMaxTurn = 0.95f * b2_maxRotation;      // radians per step
 
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -137,32 +139,17 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool on) {
 
 // ---- transform watching ------------------------------------------------------------------------
 
-void PhysicsWorld::resnapshot(TransformWatch& w, const Transform& t) {
-  w.seen = t.changeCount();
+void PhysicsWorld::refreshAbove(TransformWatch& w, const Transform& t) {
   w.epoch = epoch_;
   w.above.clear();
   for (const GameObject* p = t.parent(); p; p = p->transform().parent())
-    if (auto it = bodyByObject_.find(p); it != bodyByObject_.end())
-      w.above.emplace_back(it->second, it->second->rt_->writes);
+    if (auto it = bodyByObject_.find(p); it != bodyByObject_.end()) w.above.emplace_back(it->second);
 }
 
 bool PhysicsWorld::codeChanged(TransformWatch& w, const Transform& t) {
-  if (!t.parent()) {
-    if (t.changeCount() == w.seen) return false;
-    w.seen = t.changeCount();
-    w.above.clear();
-    return true;
-  }
-  // Below other objects: take away the bumps that write-backs of bodies above have caused.
-  std::uint32_t expected = w.seen;
-  bool unknown = false;
-  for (auto& [ref, snap] : w.above) {
-    if (Rigidbody2D* b = ref.get()) expected += b->rt_->writes - snap;
-    else unknown = true;
-  }
-  const bool changed = !unknown && t.changeCount() != expected;
-  if (changed || unknown || w.epoch != epoch_) resnapshot(w, t);
-  return changed;
+  if (t.changeCount() == w.seen) return false;
+  w.seen = t.changeCount();
+  return true;
 }
 
 // ---- bodies ------------------------------------------------------------------------------------
@@ -194,7 +181,8 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   bodies_.push_back(&rb);
   bodyByObject_[&obj] = &rb;
   if (obj.transform().childCount() > 0) ++epoch_;
-  resnapshot(rt.watch, rb.transform());
+  rt.watch.seen = rb.transform().changeCount();
+  refreshAbove(rt.watch, rb.transform());
   rt.shownPosition = rt.previousPosition = pose.position;
   rt.shownAngle = rt.previousAngle = pose.angle;
   adoptColliders(rb);
@@ -322,7 +310,7 @@ void PhysicsWorld::attachCollider(Collider2D& c) {
   rt.world = this;
   rt.index = static_cast<std::uint32_t>(colliders_.size());
   colliders_.push_back(&c);
-  resnapshot(rt.watch, c.transform());
+  rt.watch.seen = c.transform().changeCount();
   buildFixtures(c);
 }
 
@@ -623,6 +611,7 @@ void PhysicsWorld::syncBody(Rigidbody2D& rb) {
   auto& rt = rb.rt_.value;
   Transform& t = rb.transform();
   if (codeChanged(rt.watch, t)) {
+    if (t.parent()) refreshAbove(rt.watch, t);  // may have been reparented
     const Pose pose = worldPose(t);
     if (finite(pose.position) && std::isfinite(pose.angle) &&
         !samePose(pose.position, pose.angle, rt.shownPosition, rt.shownAngle))
@@ -682,6 +671,18 @@ void PhysicsWorld::startMoves(float dt) {
       continue;
     }
     const bool dynamic = body->GetType() == b2_dynamicBody;
+    // Box2D caps how far a body travels and turns in one step; a longer move jumps the excess
+    // first and sweeps the rest, so it still lands on this step.
+    b2Vec2 start = body->GetPosition();
+    float startAngle = body->GetAngle();
+    if (rt.moveToPosition) {
+      const b2Vec2 delta = toB2(rt.moveTarget) - start;
+      const float d = delta.Length();
+      if (d > kMaxSweep) start = toB2(rt.moveTarget) - (kMaxSweep / d) * delta;
+    }
+    if (rt.moveToRotation && std::abs(rt.moveAngle - startAngle) > kMaxTurn)
+      startAngle = rt.moveAngle - std::copysign(kMaxTurn, rt.moveAngle - startAngle);
+    if (start != body->GetPosition() || startAngle != body->GetAngle()) body->SetTransform(start, startAngle);
     rt.restoreVelocity = fromB2(body->GetLinearVelocity());
     rt.restoreAngularVelocity = body->GetAngularVelocity();
     if (rt.moveToPosition) {
@@ -736,13 +737,14 @@ void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const 
   }
   const float z = nested ? t.position().z : t.localPosition().z;
   t.setPoseFromPhysics({position.x, position.y, z}, q);
-  ++rt.writes;
+  rt.writeStamp = writeStamp_;
   rt.shownPosition = position;
   rt.shownAngle = angle;
 }
 
 void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   const bool blend = mode == WriteMode::Blend;
+  ++writeStamp_;
   auto blendedPose = [&](Rigidbody2D& rb, Vec2& p, float& a) {
     auto& rt = rb.rt_.value;
     const Vec2 now = fromB2(rt.body->GetPosition());
@@ -791,17 +793,14 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
     b2Body* body = rt.body;
     Transform& t = rb->transform();
     if (!body->IsEnabled()) continue;
-    std::uint32_t expected = rt.watch.seen;
-    bool unknown = false;
-    for (auto& [ref, snap] : rt.watch.above) {
-      if (Rigidbody2D* b = ref.get()) expected += b->rt_->writes - snap;
-      else unknown = true;
-    }
-    if (blend && (unknown || t.changeCount() != expected)) continue;  // code moved it: leave it for the next step
-    const bool moveAbove = t.changeCount() != rt.watch.seen;
+    if (blend && t.changeCount() != rt.watch.seen) continue;  // code moved it: left for the next step
+    if (rt.watch.epoch != epoch_) refreshAbove(rt.watch, t);
+    bool movedAbove = false;
+    for (const Ref<Rigidbody2D>& above : rt.watch.above)
+      if (Rigidbody2D* b = above.get(); b && b->rt_->writeStamp == writeStamp_) movedAbove = true;
     const bool interpolated = rb->interpolation_ == RigidbodyInterpolation2D::Interpolate;
     const bool own = blend ? interpolated && moved(*rb) : body->IsAwake() || rt.blended;
-    if (!own && !moveAbove) continue;
+    if (!own && !movedAbove) continue;
     if (blend && interpolated) {
       Vec2 p;
       float a;
@@ -813,9 +812,6 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
       writePose(*rb, fromB2(xf.p), body->GetAngle(), &xf.q);
       rt.blended = false;
     }
-    rt.watch.seen = t.changeCount();
-    for (auto& [ref, snap] : rt.watch.above)
-      if (Rigidbody2D* b = ref.get()) snap = b->rt_->writes;
   }
 }
 

@@ -96,7 +96,7 @@ class PhysicsWorld final : public System {
  private:
   // keeping bodies in step with transforms
   bool codeChanged(TransformWatch& w, const Transform& t);
-  void resnapshot(TransformWatch& w, const Transform& t);
+  void refreshAbove(TransformWatch& w, const Transform& t);
   void syncFromScene();
   void syncBody(Rigidbody2D& rb);
   void syncCollider(Collider2D& c);
@@ -137,6 +137,7 @@ class PhysicsWorld final : public System {
   std::vector<ContactRecord> delivering_;    // scratch: events being handed out
   std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
   std::uint32_t effectorStamp_ = 0;
+  std::uint32_t writeStamp_ = 0;             // bumps with every write-back pass
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
   long long steps_ = 0;

@@ -98,7 +98,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     b2Body* body = nullptr;
     std::uint32_t index = ~0u;       // in the world's body list
     TransformWatch watch;
-    std::uint32_t writes = 0;        // pose write-backs into the transform (see TransformWatch)
+    std::uint32_t writeStamp = 0;    // the write-back pass that last wrote its pose
     std::vector<Collider2D*> colliders;  // shapes attached to this body
     b2Joint* constraintJoint = nullptr;  // holds frozen position axes
     bool moveToPosition = false, moveToRotation = false;

@@ -1,11 +1,9 @@
 #pragma once
-// TransformWatch: tells a change made by code to a transform from the changes that the physics
-// write-back itself causes. Writing a body's pose back bumps the change count of every object
-// below it; the watch remembers how many write-backs each body above had done when it last
-// looked, so what is left over is a change by code.
+// TransformWatch: what physics remembers of a transform to notice changes made by code. Code
+// that moves, turns, rescales or reparents a transform (or an ancestor) bumps its change count;
+// physics write-back does not.
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -17,9 +15,9 @@ class Rigidbody2D;
 struct TransformWatch {
   std::uint32_t seen = 0;   ///< the transform's change count when last looked at
   std::uint32_t epoch = 0;  ///< the world's body-topology epoch the list below was made in
-  /// Bodies on the objects above, with their write-back counts when last looked at. Empty for
-  /// top-level objects, which is the common case.
-  std::vector<std::pair<Ref<Rigidbody2D>, std::uint32_t>> above;
+  /// For a body below other objects: the bodies on the objects above it, nearest first. Their
+  /// write-back moves it along, so it is written back after them. Empty at the top level.
+  std::vector<Ref<Rigidbody2D>> above;
 };
 
 }  // namespace pz

@@ -1,0 +1,238 @@
+// Rigid bodies: forces and impulses, moves, mass, constraints, write-back, interpolation,
+// activity and nesting.
+
+#include <box2d/box2d.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace pz::test {
+namespace {
+
+class Bodies : public PhysicsTest {};
+
+TEST_F(Bodies, ImpulseChangesVelocityAtOnceByForceOverMass) {
+  GameObject& o = box("b", {0, 5});
+  rb(o).setMass(2);
+  rb(o).setGravityScale(0);
+  rb(o).addForce({100, 0}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb(o).velocity().x, 50, 1e-4);
+  EXPECT_NEAR(rb(o).velocity().y, 0, 1e-4);
+}
+
+TEST_F(Bodies, ContinuousForceActsOverOneStepOnly) {
+  GameObject& o = box("b", {0, 5});
+  rb(o).setMass(2);
+  rb(o).setGravityScale(0);
+  rb(o).addForce({10, 0});
+  EXPECT_EQ(rb(o).velocity().x, 0) << "a force waits for the step";
+  steps(1);
+  EXPECT_NEAR(rb(o).velocity().x, 10 * 0.02f / 2, 1e-5);
+  steps(3);
+  EXPECT_NEAR(rb(o).velocity().x, 0.1f, 1e-5) << "the force was used up by one step";
+}
+
+TEST_F(Bodies, RelativeForceFollowsTheBodysAxes) {
+  GameObject& o = box("b", {0, 5});
+  o.transform().setLocalRotation(Quat::aroundZ(90));
+  steps(1);
+  rb(o).setGravityScale(0);
+  rb(o).setVelocity({0, 0});
+  rb(o).addRelativeForce({1, 0}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb(o).velocity().x, 0, 1e-4);
+  EXPECT_NEAR(rb(o).velocity().y, 1, 1e-4);
+}
+
+TEST_F(Bodies, MassIsExplicitWhateverTheShapes) {
+  struct Case { Vec2 size; float density; float mass; };
+  for (const Case& c : {Case{{1, 1}, 1, 1}, Case{{4, 0.5f}, 3, 1}, Case{{0.2f, 0.2f}, 1, 7.5f}}) {
+    GameObject& o = box("b", {0, 5}, c.size);
+    o.getComponent<BoxCollider2D>()->setDensity(c.density);
+    rb(o).setMass(c.mass);
+    EXPECT_NEAR(rb(o).body()->GetMass(), c.mass, 1e-4) << c.size.x;
+    EXPECT_NEAR(rb(o).mass(), c.mass, 1e-6);
+  }
+}
+
+TEST_F(Bodies, MassStaysWhenAColliderIsAddedLater) {
+  GameObject& o = scene().create("b");
+  auto& body = o.addComponent<Rigidbody2D>();
+  body.setMass(3);
+  o.addComponent<CircleCollider2D>().setRadius(2);
+  EXPECT_NEAR(body.body()->GetMass(), 3, 1e-4);
+  EXPECT_GT(body.body()->GetInertia(), 0);
+}
+
+TEST_F(Bodies, MovePositionLandsOnTheNextStepAndKeepsVelocity) {
+  GameObject& o = box("b", {0, 5});
+  rb(o).movePosition({3, 4});
+  EXPECT_NEAR(rb(o).position().x, 0, 1e-6) << "carried out on the step, not at once";
+  steps(1);
+  EXPECT_NEAR(rb(o).position().x, 3, 1e-4);
+  EXPECT_NEAR(rb(o).position().y, 4, 1e-4);
+  EXPECT_NEAR(o.transform().position().x, 3, 1e-4);
+  EXPECT_NEAR(rb(o).velocity().x, 0, 1e-4) << "the move does not leave the body flying";
+}
+
+TEST_F(Bodies, KinematicMoveRotationLands) {
+  GameObject& o = box("b", {0, 5});
+  rb(o).setBodyType(RigidbodyType2D::Kinematic);
+  rb(o).moveRotation(45);
+  steps(1);
+  EXPECT_NEAR(rb(o).rotation(), 45, 1e-3);
+  EXPECT_NEAR(o.transform().rotation().zDegrees(), 45, 1e-3);
+  steps(2);
+  EXPECT_NEAR(rb(o).rotation(), 45, 1e-3) << "a kinematic body stops when the move is done";
+}
+
+TEST_F(Bodies, GravityScaleAndKinematicFlag) {
+  GameObject& falling = box("f", {0, 10});
+  GameObject& floating = box("g", {3, 10});
+  GameObject& kinematic = box("k", {6, 10});
+  rb(floating).setGravityScale(0);
+  rb(kinematic).setKinematic(true);
+  steps(25);
+  EXPECT_NEAR(rb(falling).velocity().y, -9.81f * 0.5f, 0.05f);
+  EXPECT_NEAR(rb(floating).position().y, 10, 1e-5);
+  EXPECT_NEAR(rb(kinematic).position().y, 10, 1e-5);
+  EXPECT_TRUE(rb(kinematic).isKinematic());
+}
+
+TEST_F(Bodies, EachAxisFreezesOnItsOwn) {
+  struct Case { RigidbodyConstraints2D c; bool xMoves, yMoves, turns; };
+  const Case cases[] = {
+      {RigidbodyConstraints2D::None, true, true, true},
+      {RigidbodyConstraints2D::FreezePositionX, false, true, true},
+      {RigidbodyConstraints2D::FreezePositionY, true, false, true},
+      {RigidbodyConstraints2D::FreezeRotation, true, true, false},
+      {RigidbodyConstraints2D::FreezeAll, false, false, false},
+  };
+  for (const Case& c : cases) {
+    GameObject& o = box("b", {0, 20});
+    rb(o).setConstraints(c.c);
+    rb(o).addForceAtPosition({30, 30}, {0, 20.5f}, ForceMode2D::Impulse);
+    steps(10);
+    const int flags = static_cast<int>(c.c);
+    EXPECT_EQ(std::abs(rb(o).position().x) > 0.05f, c.xMoves) << flags;
+    EXPECT_EQ(std::abs(rb(o).position().y - 20) > 0.05f, c.yMoves) << flags;
+    EXPECT_EQ(std::abs(rb(o).rotation()) > 1, c.turns) << flags;
+    scene().destroy(o);
+    steps(1);
+  }
+}
+
+TEST_F(Bodies, BodiesComeToRestOnTheGroundAndSleep) {
+  ground();
+  GameObject& o = box("b", {0, 3});
+  steps(200);
+  EXPECT_NEAR(o.transform().position().y, 0.5f, 0.03f);
+  EXPECT_FALSE(rb(o).isAwake());
+}
+
+TEST_F(Bodies, MovingATransformByCodeMovesItsBody) {
+  GameObject& o = box("b", {0, 5});
+  rb(o).setGravityScale(0);
+  o.transform().setPosition({7, 2, 0});
+  o.transform().setLocalRotation(Quat::aroundZ(30));
+  steps(1);
+  EXPECT_NEAR(rb(o).position().x, 7, 1e-4);
+  EXPECT_NEAR(rb(o).position().y, 2, 1e-4);
+  EXPECT_NEAR(rb(o).rotation(), 30, 1e-3);
+}
+
+TEST_F(Bodies, ReparentingWithoutKeepingTheWorldPoseMovesTheBody) {
+  GameObject& holder = scene().create("holder");
+  holder.transform().setLocalPosition({10, 0, 0});
+  GameObject& o = box("b", {1, 1});
+  rb(o).setGravityScale(0);
+  o.transform().setParent(&holder, false);
+  steps(1);
+  EXPECT_NEAR(rb(o).position().x, 11, 1e-4);
+  EXPECT_NEAR(rb(o).position().y, 1, 1e-4);
+}
+
+TEST_F(Bodies, InactiveObjectsBodyDoesNotCollideUntilActiveAgain) {
+  GameObject& floor = ground();
+  floor.setActive(false);
+  GameObject& first = box("first", {0, 2});
+  steps(60);
+  EXPECT_LT(rb(first).position().y, -2) << "fell through the inactive ground";
+  floor.setActive(true);
+  GameObject& second = box("second", {5, 2});
+  steps(100);
+  EXPECT_NEAR(rb(second).position().y, 0.5f, 0.05f);
+}
+
+TEST_F(Bodies, InactiveBodyStaysPutAndResumes) {
+  GameObject& o = box("b", {0, 10});
+  o.setActive(false);
+  steps(20);
+  EXPECT_NEAR(rb(o).position().y, 10, 1e-6);
+  EXPECT_FALSE(rb(o).body()->IsEnabled());
+  o.setActive(true);
+  steps(20);
+  EXPECT_LT(rb(o).position().y, 9.5f);
+}
+
+TEST_F(Bodies, InterpolationBlendsTheDrawnPoseAndStepsFromTheTruePose) {
+  // One body drawn interpolated, a twin without; at 60 frames a second the steps (50 a second)
+  // fall between frames.
+  GameObject& smooth = box("smooth", {0, 10});
+  GameObject& plain = box("plain", {5, 10});
+  rb(smooth).setInterpolation(RigidbodyInterpolation2D::Interpolate);
+  bool sawBlend = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    engine().runFrame(1.0f / 60);
+    const float drawn = smooth.transform().position().y;
+    const float truth = rb(smooth).position().y;
+    if (std::abs(drawn - truth) > 1e-4f) sawBlend = true;
+    EXPECT_GE(drawn, truth - 1e-4f) << "the drawn pose lags behind the falling body, never ahead";
+    EXPECT_NEAR(rb(smooth).position().y, rb(plain).position().y, 1e-5) << "the blend never feeds back into physics";
+  }
+  EXPECT_TRUE(sawBlend);
+}
+
+TEST_F(Bodies, ScaleChangeByCodeDoesNotPullAnInterpolatedBodyBack) {
+  GameObject& o = box("b", {0, 10});
+  rb(o).setInterpolation(RigidbodyInterpolation2D::Interpolate);
+  rb(o).setGravityScale(0);
+  rb(o).setVelocity({5, 0});
+  for (int i = 0; i < 10; ++i) engine().runFrame(1.0f / 60);
+  const float before = rb(o).position().x;
+  o.transform().setLocalScale({0.5f, 0.5f, 1});
+  engine().runFrame(1.0f / 60);
+  engine().runFrame(1.0f / 60);
+  EXPECT_GT(rb(o).position().x, before);
+  EXPECT_NEAR(rb(o).velocity().x, 5, 1e-4);
+}
+
+TEST_F(Bodies, ChildBodyKeepsItsOwnMotionUnderAMovingParentBody) {
+  // A part with its own body below another body: the parent's write-back must not drag it.
+  GameObject& parent = box("parent", {0, 10});
+  GameObject& child = box("child", {3, 0}, {1, 1}, true, &parent);
+  rb(parent).setGravityScale(0);
+  rb(parent).setVelocity({4, 0});
+  rb(child).setGravityScale(0);
+  steps(25);
+  EXPECT_NEAR(rb(parent).position().x, 2, 1e-3);
+  EXPECT_NEAR(rb(child).position().x, 3, 1e-3) << "the child body did not move by itself";
+  EXPECT_NEAR(child.transform().position().x, 3, 1e-3);
+  EXPECT_NEAR(child.transform().position().y, 10, 1e-3);
+  // Moving the parent by code carries the child along.
+  parent.transform().setPosition({rb(parent).position().x, 0, 0});
+  steps(1);
+  EXPECT_NEAR(rb(child).position().y, 0, 1e-3);
+}
+
+TEST_F(Bodies, RemovingAnObjectRemovesItsBody) {
+  const int before = physics().box2dBodyCount();
+  GameObject& o = box("b", {0, 5});
+  box("child", {1, 0}, {1, 1}, true, &o);
+  EXPECT_EQ(physics().box2dBodyCount(), before + 2);
+  scene().destroy(o);
+  steps(1);
+  EXPECT_EQ(physics().box2dBodyCount(), before);
+  EXPECT_EQ(physics().rigidbodyCount(), 0u);
+}
+
+}  // namespace
+}  // namespace pz::test

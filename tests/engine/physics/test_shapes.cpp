@@ -1,0 +1,242 @@
+// Colliders: shapes, scale and mirroring, placement on bodies, default sizes, picks, ray casts
+// and layers.
+
+#include <box2d/box2d.h>
+
+#include "engine/core/assets.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace pz::test {
+namespace {
+
+class Shapes : public PhysicsTest {};
+
+/// Extents of a collider's polygon fixtures in its body's frame, without Box2D's skin.
+struct Extents {
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+};
+Extents extentsOf(const Collider2D& c) {
+  Extents e;
+  for (b2Fixture* f : c.fixtures()) {
+    auto* poly = dynamic_cast<b2PolygonShape*>(f->GetShape());
+    if (!poly) continue;
+    for (int i = 0; i < poly->m_count; ++i) {
+      e.minX = std::min(e.minX, poly->m_vertices[i].x);
+      e.maxX = std::max(e.maxX, poly->m_vertices[i].x);
+      e.minY = std::min(e.minY, poly->m_vertices[i].y);
+      e.maxY = std::max(e.maxY, poly->m_vertices[i].y);
+    }
+  }
+  return e;
+}
+
+std::shared_ptr<Sprite> solidSprite(int w, int h, Vec2 pivot = {0.5f, 0.5f}) {
+  auto tex = std::make_shared<Texture>(w, h, std::vector<Color32>(static_cast<std::size_t>(w) * h, Color32{255, 255, 255, 255}));
+  return std::make_shared<Sprite>(tex, 32.0f, pivot);
+}
+
+TEST_F(Shapes, ShrinkingABodyByHalfHalvesItsBoxAndGrowingRestoresIt) {
+  GameObject& o = box("b", {0, 5}, {1, 2});
+  rb(o).setGravityScale(0);
+  auto& collider = *o.getComponent<BoxCollider2D>();
+  EXPECT_NEAR(extentsOf(collider).maxX, 0.5f, 1e-5);
+  o.transform().setLocalScale({0.5f, 0.5f, 1});
+  steps(1);
+  EXPECT_NEAR(extentsOf(collider).maxX, 0.25f, 1e-5);
+  EXPECT_NEAR(extentsOf(collider).maxY, 0.5f, 1e-5);
+  EXPECT_NEAR(rb(o).body()->GetMass(), 1, 1e-4) << "the mass stays what was set";
+  o.transform().setLocalScale({1, 1, 1});
+  steps(1);
+  EXPECT_NEAR(extentsOf(collider).maxY, 1, 1e-5);
+}
+
+TEST_F(Shapes, ParentScaleShrinksChildColliders) {
+  GameObject& parent = scene().create("parent");
+  parent.addComponent<Rigidbody2D>().setGravityScale(0);
+  GameObject& child = box("child", {2, 0}, {1, 1}, false, &parent);
+  auto& collider = *child.getComponent<BoxCollider2D>();
+  EXPECT_EQ(collider.attachedRigidbody(), parent.getComponent<Rigidbody2D>());
+  EXPECT_NEAR(extentsOf(collider).minX, 1.5f, 1e-5);
+  parent.transform().setLocalScale({0.5f, 0.5f, 1});
+  steps(1);
+  EXPECT_NEAR(extentsOf(collider).minX, 0.75f, 1e-5);
+  EXPECT_NEAR(extentsOf(collider).maxX, 1.25f, 1e-5);
+}
+
+TEST_F(Shapes, NegativeXScaleMirrorsAPolygon) {
+  GameObject& o = scene().create("wedge");
+  o.transform().setLocalScale({-1, 1, 1});
+  o.addComponent<PolygonCollider2D>().setPoints({{0, 0}, {1, 0}, {0, 1}});
+  auto* collider = o.getComponent<PolygonCollider2D>();
+  EXPECT_TRUE(collider->overlapPoint({-0.2f, 0.2f}));
+  EXPECT_FALSE(collider->overlapPoint({0.2f, 0.2f}));
+  o.transform().setLocalScale({1, 1, 1});
+  steps(1);
+  EXPECT_TRUE(collider->overlapPoint({0.2f, 0.2f}));
+  EXPECT_FALSE(collider->overlapPoint({-0.2f, 0.2f}));
+}
+
+TEST_F(Shapes, ConcavePolygonIsSplitIntoConvexFixtures) {
+  GameObject& o = scene().create("L");
+  auto& poly = o.addComponent<PolygonCollider2D>();
+  poly.setPoints({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
+  EXPECT_GE(poly.fixtures().size(), 2u);
+  EXPECT_TRUE(poly.overlapPoint({2.5f, 0.5f}));
+  EXPECT_TRUE(poly.overlapPoint({0.5f, 2.5f}));
+  EXPECT_FALSE(poly.overlapPoint({2, 2})) << "the notch of the L is empty";
+}
+
+TEST_F(Shapes, DegenerateShapesGiveNoFixtureAndNoCrash) {
+  GameObject& flat = scene().create("flat");
+  flat.addComponent<PolygonCollider2D>().setPoints({{0, 0}, {1, 0}, {2, 0}});
+  EXPECT_TRUE(flat.getComponent<PolygonCollider2D>()->fixtures().empty());
+  GameObject& squashed = box("squashed", {0, 3});
+  squashed.transform().setLocalScale({1e-9f, 1, 1});
+  steps(2);
+  EXPECT_TRUE(squashed.getComponent<BoxCollider2D>()->fixtures().empty());
+  squashed.transform().setLocalScale({1, 1, 1});
+  steps(1);
+  EXPECT_EQ(squashed.getComponent<BoxCollider2D>()->fixtures().size(), 1u);
+}
+
+TEST_F(Shapes, BoxSizeDefaultsToTheSpriteOrOneByOne) {
+  GameObject& plain = scene().create("plain");
+  EXPECT_EQ(plain.addComponent<BoxCollider2D>().size(), (Vec2{1, 1}));
+  GameObject& drawn = scene().create("drawn");
+  drawn.addComponent<SpriteRenderer>().sprite = solidSprite(64, 16, {0, 0});
+  auto& collider = drawn.addComponent<BoxCollider2D>();
+  EXPECT_EQ(collider.size(), (Vec2{2, 0.5f}));
+  EXPECT_EQ(collider.offset(), (Vec2{1, 0.25f})) << "fits the sprite whatever its pivot";
+  GameObject& set = scene().create("set");
+  set.addComponent<SpriteRenderer>().sprite = solidSprite(64, 16);
+  BoxCollider2D preset;
+  preset.setSize({3, 3});
+  auto& kept = static_cast<BoxCollider2D&>(set.attach(preset.clone()));
+  EXPECT_EQ(kept.size(), (Vec2{3, 3}));
+}
+
+TEST_F(Shapes, PolygonOutlineIsTracedFromTheSprite) {
+  // An L-shaped sprite: the traced collider covers the solid pixels only.
+  const int w = 32, h = 32;
+  std::vector<Color32> px(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < 12 || y >= 20) px[y * w + x] = {200, 100, 50, 255};
+  auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(w, h, px), 32.0f, Vec2{0, 0});
+  GameObject& o = scene().create("traced");
+  o.addComponent<SpriteRenderer>().sprite = sprite;
+  auto& poly = o.addComponent<PolygonCollider2D>();
+  EXPECT_EQ(poly.pathCount(), 1u);
+  EXPECT_TRUE(poly.overlapPoint({0.2f, 0.8f}));
+  EXPECT_TRUE(poly.overlapPoint({0.8f, 0.2f}));
+  EXPECT_FALSE(poly.overlapPoint({0.8f, 0.8f}));
+  for (b2Fixture* f : poly.fixtures()) EXPECT_LE(static_cast<b2PolygonShape*>(f->GetShape())->m_count, 8);
+}
+
+TEST_F(Shapes, CollidersWithoutABodyGetAStaticBodyAndJoinABodyAddedLater) {
+  GameObject& o = box("b", {0, 5}, {1, 1}, false);
+  auto& collider = *o.getComponent<BoxCollider2D>();
+  EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+  EXPECT_EQ(collider.fixtures().front()->GetBody()->GetType(), b2_staticBody);
+  auto& body = o.addComponent<Rigidbody2D>();
+  EXPECT_EQ(collider.attachedRigidbody(), &body);
+  steps(10);
+  EXPECT_LT(body.position().y, 5);
+  // The body goes, the collider stays behind as static scenery.
+  scene().destroy(body);
+  steps(1);
+  EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+  ASSERT_EQ(collider.fixtures().size(), 1u);
+  EXPECT_EQ(collider.fixtures().front()->GetBody()->GetType(), b2_staticBody);
+}
+
+TEST_F(Shapes, MovingStaticSceneryByCodeMovesItsShape) {
+  GameObject& wall = box("wall", {0, 0}, {1, 1}, false);
+  wall.transform().setPosition({5, 5, 0});
+  steps(1);
+  EXPECT_EQ(physics().overlapPoint({5, 5}), wall.getComponent<Collider2D>());
+  EXPECT_EQ(physics().overlapPoint({0, 0}), nullptr);
+}
+
+TEST_F(Shapes, DisabledColliderHasNoShape) {
+  GameObject& o = box("b", {0, 0}, {1, 1}, false);
+  auto& c = *o.getComponent<BoxCollider2D>();
+  c.setEnabled(false);
+  EXPECT_EQ(physics().overlapPoint({0, 0}), nullptr);
+  c.setEnabled(true);
+  EXPECT_EQ(physics().overlapPoint({0, 0}), &c);
+}
+
+TEST_F(Shapes, PickFindsTheChildColliderAndNothingOverEmptySpace) {
+  GameObject& doll = scene().create("doll");
+  doll.addComponent<Rigidbody2D>().setGravityScale(0);
+  GameObject& hand = box("hand", {3, 0}, {0.5f, 0.5f}, false, &doll);
+  EXPECT_EQ(physics().overlapPoint({10, 10}), nullptr);
+  EXPECT_FALSE(physics().raycast({10, 10}, {0, 0}).has_value());
+  Collider2D* picked = physics().overlapPoint({3.1f, 0.1f});
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(&picked->gameObject(), &hand);
+  EXPECT_EQ(picked->attachedRigidbody(), doll.getComponent<Rigidbody2D>());
+  auto hit = physics().raycast({3.1f, 0.1f}, {0, 0});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->gameObject(), &hand);
+  EXPECT_EQ(hit->distance, 0);
+  EXPECT_EQ(hit->point, (Vec2{3.1f, 0.1f}));
+}
+
+TEST_F(Shapes, PicksLeaveOutTheIgnoreRaycastLayerUnlessAsked) {
+  GameObject& o = box("b", {0, 0}, {1, 1}, false);
+  o.setLayer(kIgnoreRaycastLayer);
+  EXPECT_EQ(physics().overlapPoint({0, 0}), nullptr);
+  EXPECT_EQ(physics().overlapPoint({0, 0}, kAllLayers), o.getComponent<Collider2D>());
+  EXPECT_FALSE(physics().raycast({-5, 0}, {1, 0}).has_value());
+}
+
+TEST_F(Shapes, RaycastReportsTheFirstHit) {
+  GameObject& near = box("near", {3, 0}, {1, 1}, false);
+  box("far", {6, 0}, {1, 1}, false);
+  auto hit = physics().raycast({0, 0}, {2, 0}, 10);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->gameObject(), &near);
+  EXPECT_NEAR(hit->point.x, 2.5f, 0.02f);
+  EXPECT_NEAR(hit->distance, 2.5f, 0.02f);
+  EXPECT_NEAR(hit->fraction, 0.25f, 0.01f);
+  EXPECT_NEAR(hit->normal.x, -1, 1e-4);
+  EXPECT_FALSE(physics().raycast({0, 0}, {1, 0}, 2).has_value()) << "too short";
+  EXPECT_FALSE(physics().raycast({0, 0}, {-1, 0}).has_value());
+  EXPECT_TRUE(physics().raycast({0, 0}, {1, 0}).has_value()) << "unlimited length";
+  auto inside = physics().raycast({3, 0}, {1, 0}, 1);
+  ASSERT_TRUE(inside.has_value());
+  EXPECT_EQ(inside->distance, 0) << "a ray starting inside a collider hits it at once";
+}
+
+TEST_F(Shapes, LayerTenFallsThroughTheGroundAndOthersLand) {
+  ground();
+  GameObject& ghost = box("ghost", {0, 2});
+  ghost.setLayer(10);
+  GameObject& solid = box("solid", {3, 2});
+  solid.setLayer(8);
+  steps(100);
+  EXPECT_LT(rb(ghost).position().y, -5);
+  EXPECT_NEAR(rb(solid).position().y, 0.5f, 0.05f);
+  // Leaving layer 10 at run time makes it solid again.
+  GameObject& late = box("late", {6, 2});
+  late.setLayer(10);
+  steps(1);
+  late.setLayer(0);
+  steps(100);
+  EXPECT_NEAR(rb(late).position().y, 0.5f, 0.05f);
+}
+
+TEST_F(Shapes, IgnoredLayerPairsPassThroughEachOther) {
+  ground().setLayer(4);
+  GameObject& o = box("b", {0, 2});
+  o.setLayer(5);
+  physics().setLayersCollide(4, 5, false);
+  steps(60);
+  EXPECT_LT(rb(o).position().y, -2);
+}
+
+}  // namespace
+}  // namespace pz::test
