@@ -1,5 +1,6 @@
-// The OpenAL path, on OpenAL Soft's null device (the tests run with ALSOFT_DRIVERS=null). Its
-// voices play in real time, so these tests check state changes, not when sounds end.
+// The OpenAL path, on OpenAL Soft's null device (ALSOFT_DRIVERS=null unless the run sets another
+// driver), so the tests neither need nor use a sound card. Its voices play in real time, so these
+// tests check state changes, not when sounds end.
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
@@ -7,8 +8,14 @@
 namespace pz::test {
 namespace {
 
+/// Chooses OpenAL Soft's null driver before any device opens, leaving a driver the run chose alone.
+inline AudioOutput nullDriver() {
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  return AudioOutput::Device;
+}
+
 struct DeviceFixture : AudioFixture {
-  DeviceFixture(int voices = AudioSystem::kDefaultMaxVoices) : AudioFixture(AudioOutput::Device, voices) {}
+  DeviceFixture(int voices = AudioSystem::kDefaultMaxVoices) : AudioFixture(nullDriver(), voices) {}
 };
 
 constexpr const char* kNoDevice = "no OpenAL device here, not even the null one";
