@@ -63,6 +63,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
 
   // -- what the widget system calls -------------------------------------------------------------
   Component& component() override { return *this; }
+  /// Shows the authored text (cut to characterLimit) in textComponent.
+  void awake() override { setTextWithoutNotify(text); }
   void pointerDown(const PointerEvent& e) override;
   void refreshVisuals() override;
   /// Applies this frame's typing; returns true when Return or Escape asks to end editing.
