@@ -3,6 +3,7 @@
 // <color=#rrggbb>…</color> and <color=red>…</color> markup, measuring, wrapping within a width and
 // left / centre / right alignment. Rendered strings are kept as textures in a bounded cache; they
 // are rendered white and coloured by modulation, so one texture serves every colour of a string.
+// Recent layouts are kept too (bounded), since widgets lay out the same strings every frame.
 //
 // Measuring works without a window (headless runs and tests); drawing goes through Draw2D.
 
