@@ -227,17 +227,20 @@ TEST_F(MenuRun, TheLogoSpinsByADifferentAmountEachStepNeverBelow5000DegreesPerSe
   t.frames(2);
   std::set<float> steps;
   float last = body.rotation();
-  for (int i = 0; i < 30; ++i) {
-    t.frames(1);  // at 1/60 s per frame, about one step in 1.2 frames
+  int stepped = 0;
+  for (int i = 0; i < 300; ++i) {
+    t.frames(1);  // at 1/60 s per frame a frame holds no step or one
     const float now = body.rotation();
     if (now == last) continue;
     const float turned = now - last;
-    EXPECT_GE(turned, 5000 * 0.02f - 0.5f);
-    EXPECT_LE(turned, 100000 * 0.02f * 2 + 0.5f);
+    ASSERT_GE(turned, 5000 * 0.02f - 0.5f) << i;
+    ASSERT_LE(turned, 100000 * 0.02f + 0.5f) << i;
     steps.insert(turned);
     last = now;
+    ++stepped;
   }
-  EXPECT_GE(steps.size(), 10u);
+  EXPECT_GE(stepped, 240);
+  EXPECT_EQ(steps.size(), std::size_t(stepped));  // a fresh speed every step
 }
 
 TEST_F(MenuRun, EditorObjectsAreClearedWhileTheMenuIsActive) {
