@@ -16,8 +16,9 @@ function(pz_add_test name)
     PZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PZ_DATA_DIR="${PZ_DATA_DIR}"
     PZ_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+  # scripts/test sets SDL_VIDEODRIVER=dummy, SDL_AUDIODRIVER=dummy and ALSOFT_DRIVERS=null for
+  # every test; the engine's headless runs need no device anyway.
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # pz_add_bench(NAME SOURCES a.cpp LIBS lib1)

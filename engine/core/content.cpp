@@ -146,7 +146,8 @@ class LoadVisitor final : public FieldVisitor {
     v.call = (*j)["call"].get<std::string>();
     const ComponentKind* found = nullptr;
     for (auto& comp : obj->components()) {
-      const ComponentKind* kind = ComponentRegistry::global().find(typeid(*comp));
+      const Component& candidate = *comp;
+      const ComponentKind* kind = ComponentRegistry::global().find(typeid(candidate));
       if (!kind) continue;
       if (j->contains("component") && kind->name != (*j)["component"].get<std::string>()) continue;
       if (kind->methods.count(v.call)) {
