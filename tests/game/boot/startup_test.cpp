@@ -167,6 +167,18 @@ TEST(Startup, SceneOptionWinsWhicheverRequestComesFirst) {
   }
 }
 
+// ---- content -------------------------------------------------------------------------------------
+
+TEST(Startup, TheBootMenuAndPlaceholderScenesLoadWithoutFaults) {
+  TestEngine t;
+  for (const char* path : {"Boot", "Worlds/Menu", "Worlds/Settings", "Worlds/Tutorial", "Worlds/Tutorial Andoid",
+                           "Worlds/Controls", "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems",
+                           "Worlds/Points"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NO_THROW(t->content().checkFile(t->content().scenesFolder() / (std::string(path) + ".json")));
+  }
+}
+
 // ---- doll colours --------------------------------------------------------------------------------
 
 TEST(DollColours, ShirtsAreBrightAndFullySaturatedTrousersOpaque) {
