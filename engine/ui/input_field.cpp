@@ -20,7 +20,7 @@ std::string InputField::limited(std::string value) const {
 
 void InputField::setTextWithoutNotify(std::string value) {
   text = limited(std::move(value));
-  caret_ = std::min(caret_, text.size());
+  collapseTo(std::min(caret_, text.size()));
   refreshVisuals();
 }
 
@@ -28,7 +28,7 @@ void InputField::setText(std::string value) {
   value = limited(std::move(value));
   if (value == text) return;
   setTextWithoutNotify(std::move(value));
-  caret_ = text.size();
+  collapseTo(text.size());
   changed();
 }
 
@@ -43,7 +43,20 @@ std::size_t InputField::caretPosition() const { return std::min(caret_, text.siz
 void InputField::setCaretPosition(std::size_t bytes) {
   bytes = std::min(bytes, text.size());
   while (bytes > 0 && bytes < text.size() && utf8::sequenceLength(text, bytes) == 0) --bytes;
-  caret_ = bytes;
+  collapseTo(bytes);
+}
+
+std::pair<std::size_t, std::size_t> InputField::selection() const {
+  const std::size_t a = std::min(anchor_, text.size()), c = caretPosition();
+  return {std::min(a, c), std::max(a, c)};
+}
+
+bool InputField::eraseSelection() {
+  const auto [from, to] = selection();
+  if (from == to) return false;
+  text.erase(from, to - from);
+  collapseTo(from);
+  return true;
 }
 
 bool InputField::caretVisible(double t) const {
@@ -74,25 +87,32 @@ void InputField::pointerDown(const PointerEvent& e) {
 
 void InputField::focusGained(double t) {
   caret_ = text.size();
+  anchor_ = onFocusSelectAll ? 0 : caret_;
   blinkStart_ = t;
 }
 
 void InputField::focusLost() {
+  collapseTo(caretPosition());
   invokeBindings(onEndEdit, text);
   ended_.call(text);
 }
 
 void InputField::insert(std::string_view utf8Text) {
-  // One notification per character, as if each were typed on its own.
+  // One notification per character, as if each were typed on its own; the first character
+  // replaces the selection.
+  bool replaced = false;
   for (std::size_t i = 0; i < utf8Text.size();) {
     const std::size_t n = utf8::next(utf8Text, i) - i;
-    if (characterLimit > 0 && utf8::length(text) >= static_cast<std::size_t>(characterLimit)) return;
+    replaced = eraseSelection() || replaced;
+    if (characterLimit > 0 && utf8::length(text) >= static_cast<std::size_t>(characterLimit)) break;
     const std::size_t at = caretPosition();
     text.insert(at, utf8Text.substr(i, n));
-    caret_ = at + n;
+    collapseTo(at + n);
     i += n;
+    replaced = false;
     changed();
   }
+  if (replaced) changed();  // the selection went but nothing fitted in its place
 }
 
 bool InputField::applyEdits(const std::vector<TextEdit>& edits, double t) {
@@ -110,23 +130,37 @@ bool InputField::applyEdits(const std::vector<TextEdit>& edits, double t) {
         end = true;
         break;
       case Key::Backspace:
-        if (!readOnly && at > 0) {
+        if (readOnly) break;
+        if (eraseSelection()) {
+          changed();
+        } else if (at > 0) {
           const std::size_t from = utf8::previous(text, at);
           text.erase(from, at - from);
-          caret_ = from;
+          collapseTo(from);
           changed();
         }
         break;
       case Key::Delete:
-        if (!readOnly && at < text.size()) {
+        if (readOnly) break;
+        if (eraseSelection()) {
+          changed();
+        } else if (at < text.size()) {
           text.erase(at, utf8::next(text, at) - at);
           changed();
         }
         break;
-      case Key::Left: caret_ = utf8::previous(text, at); break;
-      case Key::Right: caret_ = utf8::next(text, at); break;
-      case Key::Home: caret_ = 0; break;
-      case Key::End: caret_ = text.size(); break;
+      case Key::Left: {
+        const auto [from, to] = selection();
+        collapseTo(from != to ? from : utf8::previous(text, at));
+        break;
+      }
+      case Key::Right: {
+        const auto [from, to] = selection();
+        collapseTo(from != to ? to : utf8::next(text, at));
+        break;
+      }
+      case Key::Home: collapseTo(0); break;
+      case Key::End: collapseTo(text.size()); break;
       default: break;
     }
     blinkStart_ = t;

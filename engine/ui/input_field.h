@@ -1,9 +1,10 @@
 #pragma once
 // InputField: one line of editable text. A click on it gives it keyboard focus, a click anywhere
-// else (or Return, Escape) takes focus away. While focused and not readOnly, typed text goes in at
-// the caret (UTF-8; Backspace and Delete remove one whole character, Left, Right, Home and End move
-// the caret), and a blinking caret shows where. Its textComponent shows the text; the placeholder
-// shows while the text is empty.
+// else (or Return, Escape) takes focus away. Gaining focus selects the whole text (unless
+// onFocusSelectAll is off), so what is typed first replaces it. While focused and not readOnly,
+// typed text goes in at the caret (UTF-8; Backspace and Delete remove one whole character or the
+// selection, Left, Right, Home and End move the caret and drop the selection), and a blinking caret
+// shows where. Its textComponent shows the text; the placeholder shows while the text is empty.
 //
 // onValueChanged runs on every real change of the text, one notification per typed character or
 // deleted character and one per setText() that changes it; a write of the same text is not a
@@ -31,6 +32,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   float caretBlinkRate = 0.85f;         ///< blinks per second; 0 keeps the caret on
   float caretWidth = 3;                 ///< reference pixels
   Color caretColor{0.196f, 0.196f, 0.196f, 1};
+  bool onFocusSelectAll = true;         ///< gaining focus selects the whole text
+  Color selectionColor{0.66f, 0.81f, 1, 0.6f};
   std::vector<Binding> onValueChanged;  ///< dynamic argument: the new text
   std::vector<Binding> onEndEdit;       ///< dynamic argument: the text when focus went
 
@@ -38,7 +41,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
     selectableFields(f);
     f("text", text)("textComponent", textComponent)("placeholder", placeholder)("readOnly", readOnly)(
         "characterLimit", characterLimit)("caretBlinkRate", caretBlinkRate)("caretWidth", caretWidth)(
-        "caretColor", caretColor)("onValueChanged", onValueChanged)("onEndEdit", onEndEdit);
+        "caretColor", caretColor)("onFocusSelectAll", onFocusSelectAll)("selectionColor", selectionColor)(
+        "onValueChanged", onValueChanged)("onEndEdit", onEndEdit);
   }
 
   /// Sets the text (cut to characterLimit); notifies only when it really changes.
@@ -58,6 +62,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   /// The caret as a byte index into text (at a character boundary).
   std::size_t caretPosition() const;
   void setCaretPosition(std::size_t bytes);
+  /// The selected bytes [first, second); empty (first == second) when nothing is selected.
+  std::pair<std::size_t, std::size_t> selection() const;
   /// Whether the blinking caret is lit at this real time (seconds).
   bool caretVisible(double unscaledTime) const;
 
@@ -75,9 +81,12 @@ class InputField : public ComponentOf<InputField>, public Selectable {
  private:
   void changed();
   void insert(std::string_view utf8);
+  bool eraseSelection();  // true when something was selected (and is now gone)
+  void collapseTo(std::size_t bytes) { caret_ = anchor_ = bytes; }
   std::string limited(std::string value) const;
 
   std::size_t caret_ = 0;
+  std::size_t anchor_ = 0;  // the selection's other end; equal to caret_ when none
   double blinkStart_ = 0;
   Listeners<std::string> changed_, ended_;
 };

@@ -349,22 +349,28 @@ void UISystem::drawItem(Draw2D& draw, const Item& item) {
 }
 
 void UISystem::drawCaret(Draw2D& draw, InputField& field, const Item& fieldItem) {
-  if (field.readOnly || !field.caretVisible(engine_.clock().unscaledTime)) return;
   Text* shown = field.textComponent.get();
   const Item& box = caretText_ && shown && caretText_->obj.get() == &shown->gameObject() ? *caretText_ : fieldItem;
   const TextStyle style = shown ? shown->style(box.pixelsPerUnit) : TextStyle{};
   TextRenderer& text = draw.text();
   const float lineHeight = text.lineHeight(style.size);
-  const float before = text.advance(std::string_view(field.text).substr(0, field.caretPosition()), style.size);
   const float whole = text.advance(field.text, style.size);
-  float x = box.rect.x + before;
-  if (style.align == TextAlign::Centre) x += (box.rect.w - whole) / 2;
-  if (style.align == TextAlign::Right) x += box.rect.w - whole;
+  float left = box.rect.x;
+  if (style.align == TextAlign::Centre) left += (box.rect.w - whole) / 2;
+  if (style.align == TextAlign::Right) left += box.rect.w - whole;
+  // The x of a byte position of the text.
+  auto xAt = [&](std::size_t bytes) { return left + text.advance(std::string_view(field.text).substr(0, bytes), style.size); };
   float y = box.rect.y;
   if (style.valign == TextVAlign::Middle) y += (box.rect.h - lineHeight) / 2;
   if (style.valign == TextVAlign::Bottom) y += box.rect.h - lineHeight;
+  if (const auto [from, to] = field.selection(); from != to) {
+    const float x0 = xAt(from);
+    draw.fillRect({x0, y, xAt(to) - x0, lineHeight}, field.selectionColor);
+    return;
+  }
+  if (field.readOnly || !field.caretVisible(engine_.clock().unscaledTime)) return;
   const float width = std::max(1.0f, field.caretWidth * box.pixelsPerUnit);
-  draw.fillRect({x, y, width, lineHeight}, field.caretColor);
+  draw.fillRect({xAt(field.caretPosition()), y, width, lineHeight}, field.caretColor);
 }
 
 }  // namespace pz

@@ -84,7 +84,7 @@ TEST(Drawing, MarkupColoursItsSpanOnly) {
   EXPECT_EQ(s.count({split, 310, 1140 - split, 100}, green), 0);
 }
 
-TEST(Drawing, FocusedFieldShowsACaretAfterItsText) {
+TEST(Drawing, FocusedFieldShowsItsSelectionThenACaretAfterItsText) {
   test::WidgetFixture t;
   if (!t.render().text().available()) GTEST_SKIP() << "no font";
   GameObject& canvas = t.canvas();
@@ -101,12 +101,23 @@ TEST(Drawing, FocusedFieldShowsACaretAfterItsText) {
   Shot before = screenshot(t, "plimzot-ui-caret0.png");
   ASSERT_TRUE(before.pixels);
   EXPECT_EQ(before.count({440, 330, 400, 60}, redColumn), 0);
-  field.activateInputField();
-  Shot after = screenshot(t, "plimzot-ui-caret1.png");
-  ASSERT_TRUE(after.pixels);
+  field.selectionColor = {0, 1, 0, 1};
+  auto green = [](Color32 c) { return c.g > 200 && c.r < 60 && c.b < 60; };
   const float x = 440 + t.render().text().advance("abc", 30);
+  // Gaining focus selects the text: the selection is shown over it, and no caret.
+  field.activateInputField();
+  Shot selected = screenshot(t, "plimzot-ui-caret1.png");
+  ASSERT_TRUE(selected.pixels);
+  EXPECT_GT(selected.count({442, 346, x - 444, 28}, green), int((x - 444) * 28 * 0.9f));
+  EXPECT_EQ(selected.count({x + 3, 330, 840 - x - 3, 60}, green), 0);
+  EXPECT_EQ(selected.count({440, 330, 400, 60}, redColumn), 0);
+  // End drops the selection; the caret stands after the text.
+  t.input().pressKey(Key::End, true);
+  Shot after = screenshot(t, "plimzot-ui-caret2.png");
+  ASSERT_TRUE(after.pixels);
   EXPECT_GT(after.count({x - 2, 330, 6, 60}, redColumn), 20);
   EXPECT_EQ(after.count({440, 330, x - 445, 60}, redColumn), 0);
+  EXPECT_EQ(after.count({440, 330, 400, 60}, green), 0);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ TEST(InputFieldTyping, BackspaceRemovesAWholeCharacter) {
   makeField(t, s);
   s.field->setTextWithoutNotify("a\xe2\x80\xa2\xf0\x9f\x99\x82");  // a, •, 🙂
   s.field->activateInputField();
+  t.input().pressKey(Key::End, true);  // gaining focus selected everything; keep the text
   for (const char* want : {"a\xe2\x80\xa2", "a", ""}) {
     t.input().pressKey(Key::Backspace, true);
     t.input().pressKey(Key::Backspace, false);
@@ -77,6 +78,7 @@ TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
   makeField(t, s);
   s.field->setTextWithoutNotify("ac");
   s.field->activateInputField();
+  t.input().pressKey(Key::End, true);
   t.input().pressKey(Key::Left, true);
   t.input().typeText("b");
   t.input().pressKey(Key::Home, true);
@@ -85,6 +87,30 @@ TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
   t.input().pressKey(Key::Delete, true);  // at the end: nothing to delete
   t.frames();
   EXPECT_EQ(s.field->text, ">abc");
+}
+
+TEST(InputFieldTyping, FocusSelectsAllSoTypingReplacesTheShownText) {
+  struct Case { const char* what; bool selectAll; std::function<void(Input&)> type; const char* want; int changes; };
+  const Case cases[] = {
+      {"typing replaces", true, [](Input& in) { in.typeText("pi"); }, "pi", 2},
+      {"Backspace clears", true, [](Input& in) { in.pressKey(Key::Backspace, true); }, "", 1},
+      {"Right keeps and moves to the end", true, [](Input& in) { in.pressKey(Key::Right, true); in.typeText("s"); }, "Dolls", 1},
+      {"no select-all appends", false, [](Input& in) { in.typeText("s"); }, "Dolls", 1},
+  };
+  for (const Case& c : cases) {
+    test::WidgetFixture t("1 click Canvas/Field\n");
+    FieldScene s;
+    makeField(t, s);
+    s.field->onFocusSelectAll = c.selectAll;
+    s.field->setTextWithoutNotify("Doll");
+    t.frames(2);
+    ASSERT_TRUE(s.field->isFocused()) << c.what;
+    EXPECT_EQ(s.field->selection(), (std::pair<std::size_t, std::size_t>{c.selectAll ? 0u : 4u, 4u})) << c.what;
+    c.type(t.input());
+    t.frames();
+    EXPECT_EQ(s.field->text, c.want) << c.what;
+    EXPECT_EQ(int(s.changes.size()), c.changes) << c.what;
+  }
 }
 
 TEST(InputFieldTyping, ReadOnlyFieldKeepsItsText) {
