@@ -5,6 +5,10 @@
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/line_renderer.h"
+#include "engine/ui/text.h"
+#include "game/boot/ValueHolder.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
 #include "tests/game/sandbox/sandbox_fixture.h"
@@ -121,6 +125,49 @@ TEST(Pointer, SpaceStopsAndRightAltSlowsTime) {
   EXPECT_EQ(Color32::fromColor(clock->color), (Color32{0, 154, 255, 255}));
   s.runTo(9);
   EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 1);
+}
+
+TEST(Pointer, TheDragLabelNamesTheHeldBodyAndShowsOnlyWhenAsked) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n");
+  s.crate({0, 2});
+  GameObject* label = s.drag().text.get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->name(), "DragText");
+  Text* text = label->getComponent<Text>();
+  s.runTo(3);
+  EXPECT_EQ(text->text, "Drag: Box");
+  EXPECT_FALSE(label->activeSelf()) << "showDrag is off by default";
+  game::ValueHolder::showDrag = true;
+  s.runTo(4);
+  EXPECT_TRUE(label->activeSelf());
+  EXPECT_NEAR(label->transform().position().x, 0.8f, 1e-3);
+  EXPECT_NEAR(label->transform().position().y, 2 - 0.65f, 1e-3);
+  s.runTo(6);
+  EXPECT_EQ(text->text, "Drag: N/A");
+}
+
+TEST(Pointer, OnlyAQuickFlickMakesTheThrowSound) {
+  struct Case { float reach; bool sound; };
+  // Throw speed = pointer travel since the last move ÷ frame time; the depth of the camera (10)
+  // counts in the travel, so even a still release is 600 units a second at 60 frames a second.
+  for (const Case c : {Case{0, false}, Case{2, true}}) {
+    Sandbox s("3 mouse world 0 2\n3 mouse down left\n8 mouse world " + std::to_string(c.reach) +
+              " 2\n8 mouse up left\n");
+    s.crate({0, 2});
+    s.runTo(8);
+    AudioSource* source = s.drag().audioSource.get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->isPlaying(), c.sound) << c.reach;
+  }
+}
+
+TEST(Pointer, AHeldObjectNamedItemLeavesTheDragLineAlone) {
+  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse world 1 2\n");
+  s.crate({0, 2}, 2, "Item");
+  LineRenderer* line = s.scene().find("DragLine")->getComponent<LineRenderer>();
+  s.runTo(7);
+  EXPECT_TRUE(s.drag().dragging);
+  EXPECT_FALSE(line->enabled());
 }
 
 TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
