@@ -182,6 +182,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   bodyByObject_[&obj] = &rb;
   if (obj.transform().childCount() > 0) ++epoch_;
   rt.watch.seen = rb.transform().changeCount();
+  rt.nested = rb.transform().parent() != nullptr;
   refreshAbove(rt.watch, rb.transform());
   rt.shownPosition = rt.previousPosition = pose.position;
   rt.shownAngle = rt.previousAngle = pose.angle;
@@ -611,12 +612,17 @@ void PhysicsWorld::syncBody(Rigidbody2D& rb) {
   auto& rt = rb.rt_.value;
   Transform& t = rb.transform();
   if (codeChanged(rt.watch, t)) {
-    if (t.parent()) refreshAbove(rt.watch, t);  // may have been reparented
+    rt.nested = t.parent() != nullptr;  // may have been reparented
+    if (rt.nested) refreshAbove(rt.watch, t);
     const Pose pose = worldPose(t);
     if (finite(pose.position) && std::isfinite(pose.angle) &&
         !samePose(pose.position, pose.angle, rt.shownPosition, rt.shownAngle))
       teleport(rb, pose.position, pose.angle);
   }
+  // Its colliders next, while the object is still in the cache; last first, because a rebuilt
+  // collider goes to the back of the list.
+  for (std::size_t i = rt.colliders.size(); i-- > 0;)
+    if (i < rt.colliders.size()) syncCollider(*rt.colliders[i]);
   if (rt.moveToPosition || rt.moveToRotation) movingBodies_.push_back(&rb);
   if (rb.interpolation_ == RigidbodyInterpolation2D::Interpolate) {
     ++interpolatedBodies_;
@@ -654,7 +660,9 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
 void PhysicsWorld::syncFromScene() {
   interpolatedBodies_ = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-  for (std::size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+  // Colliders on bodies were seen with their body; the static ones remain.
+  for (std::size_t i = 0; i < colliders_.size(); ++i)
+    if (!colliders_[i]->rt_->body) syncCollider(*colliders_[i]);
   if (pendingJoints_) makePendingJoints();
 }
 
@@ -759,7 +767,7 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   for (Rigidbody2D* rb : bodies_) {
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
-    if (rb->transform().parent()) {
+    if (rt.nested) {
       nestedScratch_.push_back(rb);
       continue;
     }
@@ -896,10 +904,10 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) cons
     bool triggers;
     Collider2D* hit = nullptr;
     bool ReportFixture(b2Fixture* f) override {
-      Collider2D* c = colliderOf(f);
-      if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return true;
       if (!triggers && f->IsSensor()) return true;
       if (!f->TestPoint(p)) return true;
+      Collider2D* c = colliderOf(f);
+      if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return true;
       hit = c;
       return false;
     }

@@ -114,6 +114,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     bool blended = false;            // the transform shows an interpolated pose
     std::uint32_t effectorStamp = 0;
     int depth = 0;                   // scratch: hierarchy depth during write-back
+    bool nested = false;             // its object has a parent
   };
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
