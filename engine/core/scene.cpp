@@ -143,14 +143,20 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
   return o;
 }
 
-GameObject& Scene::spawn(const GameObject& source) {
+GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose) {
   std::unordered_map<const GameObject*, GameObject*> objMap;
   std::unordered_map<const Component*, Component*> compMap;
-  GameObject& root = copyTree(source, nullptr, objMap, compMap);
-  // A live source keeps its world pose; a template's root pose is its local pose.
-  if (!source.isTemplate() && source.transform().parent()) {
-    root.transform_.pos_ = source.transform().position();
-    root.transform_.rot_ = source.transform().rotation();
+  GameObject& root = copyTree(source, parent, objMap, compMap);
+  if (pose) {
+    root.transform_.pos_ = pose->position;
+    root.transform_.rot_ = pose->rotation.normalized();
+  }
+  // A live source keeps its world pose and scale; a template's root pose is its local pose.
+  if (!parent && !source.isTemplate() && source.transform().parent()) {
+    if (!pose) {
+      root.transform_.pos_ = source.transform().position();
+      root.transform_.rot_ = source.transform().rotation();
+    }
     root.transform_.scale_ = source.transform().lossyScale();
   }
   RemapVisitor remap(objMap, compMap);
@@ -161,31 +167,14 @@ GameObject& Scene::spawn(const GameObject& source) {
   return root;
 }
 
+GameObject& Scene::spawn(const GameObject& source) { return copyAndWake(source, nullptr, std::nullopt); }
+
 GameObject& Scene::spawn(const GameObject& source, Vec3 position, Quat rotation) {
-  std::unordered_map<const GameObject*, GameObject*> objMap;
-  std::unordered_map<const Component*, Component*> compMap;
-  GameObject& root = copyTree(source, nullptr, objMap, compMap);
-  root.transform_.pos_ = position;
-  root.transform_.rot_ = rotation.normalized();
-  if (!source.isTemplate()) root.transform_.scale_ = source.transform().lossyScale();
-  RemapVisitor remap(objMap, compMap);
-  Fields f(remap);
-  for (auto& [_, copy] : compMap) copy->fields(f);
-  root.setName(source.name() + "(Clone)");
-  wake(root);
-  return root;
+  return copyAndWake(source, nullptr, Pose{position, rotation});
 }
 
 GameObject& Scene::spawn(const GameObject& source, GameObject& parent) {
-  std::unordered_map<const GameObject*, GameObject*> objMap;
-  std::unordered_map<const Component*, Component*> compMap;
-  GameObject& root = copyTree(source, &parent, objMap, compMap);
-  RemapVisitor remap(objMap, compMap);
-  Fields f(remap);
-  for (auto& [_, copy] : compMap) copy->fields(f);
-  root.setName(source.name() + "(Clone)");
-  wake(root);
-  return root;
+  return copyAndWake(source, &parent, std::nullopt);
 }
 
 // ---- removing --------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ class Scene {
   template <class F> void runList(HookList list, F&& call);
   void compactLists();
   void safeCall(Component& c, const char* hook, const std::function<void()>& fn);
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+  };
+  GameObject& copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose);
   GameObject& copyTree(const GameObject& source, GameObject* parent,
                        std::unordered_map<const GameObject*, GameObject*>& objMap,
                        std::unordered_map<const Component*, Component*>& compMap);
