@@ -35,12 +35,14 @@ float HingeJoint2D::jointAngle() const {
 }
 
 b2Joint* HingeJoint2D::create(b2World& world, b2Body* a, b2Body* b, const b2Vec2& anchorA, const b2Vec2& anchorB) {
+  // Box2D measures the angle of its body B against body A: B is this joint's own body, so the
+  // angle, limits and motor speak of this body turning against the connected one.
   b2RevoluteJointDef def;
-  def.bodyA = a;
-  def.bodyB = b;
-  def.localAnchorA = anchorA;
-  def.localAnchorB = anchorB;
-  def.referenceAngle = b->GetAngle() - a->GetAngle();
+  def.bodyA = b;
+  def.bodyB = a;
+  def.localAnchorA = anchorB;
+  def.localAnchorB = anchorA;
+  def.referenceAngle = a->GetAngle() - b->GetAngle();
   def.collideConnected = enableCollision();
   const float lo = std::min(limits_.min, limits_.max) * kDegToRad, hi = std::max(limits_.min, limits_.max) * kDegToRad;
   def.enableLimit = useLimits_ && std::isfinite(lo) && std::isfinite(hi);

@@ -1,7 +1,8 @@
 #pragma once
 // HingeJoint2D: lets two bodies turn about a shared point: a Box2D revolute joint, with optional
-// angle limits and motor. The joint angle is the connected body's angle minus this body's,
-// relative to the angle between them when the joint was made.
+// angle limits and motor. The joint angle is this body's angle minus the connected body's (or the
+// world's), relative to the angle between them when the joint was made; a positive motor speed
+// turns this body counter-clockwise.
 
 #include "engine/physics/joint_2d.h"
 

@@ -134,6 +134,17 @@ TEST_F(Events, RemovingObjectsInsideHandlersIsSafeAndRemovedObjectsHearNothingMo
   EXPECT_EQ(scene().objects().size(), 1u);
 }
 
+TEST_F(Events, ComponentsOfAnObjectRemovedByAnEarlierHandlerHearNothing) {
+  ground();
+  GameObject& ball = box("ball", {0, 2});
+  auto& first = ball.addComponent<Recorder>();
+  first.destroySelfOnHit = true;
+  auto& second = ball.addComponent<Recorder>();
+  steps(60);
+  EXPECT_EQ(first.hits.size(), 1u);
+  EXPECT_TRUE(second.hits.empty());
+}
+
 TEST_F(Events, PointEffectorPushesAwayAndPullsIn) {
   physics().setGravity({0, 0});
   auto effectorAt = [&](Vec2 p, float magnitude) -> GameObject& {

@@ -66,6 +66,16 @@ TEST_F(Joints, HingeLimitsHold) {
   EXPECT_GT(rb(a).rotation(), -12);
 }
 
+TEST_F(Joints, HingeMotorTurnsTheBody) {
+  physics().setGravity({0, 0});
+  GameObject& wheel = box("wheel", {0, 6});
+  auto& hinge = wheel.addComponent<HingeJoint2D>();
+  hinge.setMotor(true, {90, 1000});
+  steps(50);
+  EXPECT_NEAR(rb(wheel).angularVelocity(), 90, 1);
+  EXPECT_NEAR(rb(wheel).rotation(), 90, 3);
+}
+
 TEST_F(Joints, OverloadedJointIsGoneAfterTheStep) {
   GameObject& a = box("a", {0, 6});
   auto& joint = a.addComponent<FixedJoint2D>();
