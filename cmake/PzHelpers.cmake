@@ -15,7 +15,7 @@ function(pz_add_test name)
   target_compile_definitions(${name} PRIVATE
     PZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PZ_DATA_DIR="${PZ_DATA_DIR}"
-    PZ_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    PZ_SHARED_DIR="${PZ_SHARED_DIR}")
   # scripts/test sets SDL_VIDEODRIVER=dummy, SDL_AUDIODRIVER=dummy and ALSOFT_DRIVERS=null for
   # every test; the engine's headless runs need no device anyway.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
