@@ -101,7 +101,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   world_.SetContactListener(&events_);
   world_.SetContactFilter(&events_);
   world_.SetAllowSleeping(settings_.allowSleep);
-  world_.SetContinuousPhysics(true);
+  // Sweeping (Box2D's time-of-impact pass) is turned on per step, only while some body asks for
+  // continuous detection: the pass also sweeps every awake body against the scenery, and in a pile
+  // of thousands of bodies it costs several times the rest of the step.
+  world_.SetContinuousPhysics(false);
   b2BodyDef anchor;
   anchorBody_ = world_.CreateBody(&anchor);
   movingBodies_.reserve(64);
@@ -823,6 +826,14 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   }
 }
 
+bool PhysicsWorld::anyContinuousBody() const {
+  for (const Rigidbody2D* rb : bodies_)
+    if (rb->collisionDetection_ == CollisionDetectionMode2D::Continuous && rb->rt_->body &&
+        rb->rt_->body->IsAwake())
+      return true;
+  return false;
+}
+
 void PhysicsWorld::fixedStep(Engine& engine) {
   const float dt = engine.clock().fixedDeltaTime;
   if (!(dt > 0)) return;
@@ -831,6 +842,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   startMoves(dt);
   applyEffectors();
   events_.clear();
+  world_.SetContinuousPhysics(anyContinuousBody());
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
   ++steps_;
   finishMoves();

@@ -127,6 +127,7 @@ class PhysicsWorld final : public System {
   ContactEvents events_;
   b2World world_;
   b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
+  bool anyContinuousBody() const;  // some awake body wants sweeping this step
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;

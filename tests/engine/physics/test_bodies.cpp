@@ -236,3 +236,26 @@ TEST_F(Bodies, RemovingAnObjectRemovesItsBody) {
 
 }  // namespace
 }  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+// Sweeping is per body: a continuous body does not pass through a thin floor, a discrete one may.
+TEST_F(PhysicsTest, OnlyContinuousBodiesAreSweptThroughThinScenery) {
+  struct Case { CollisionDetectionMode2D mode; bool stopsOnTheFloor; };
+  for (const Case c : {Case{CollisionDetectionMode2D::Continuous, true}, Case{CollisionDetectionMode2D::Discrete, false}}) {
+    box("floor" + std::to_string(static_cast<int>(c.mode)), {0, 0}, {10, 0.1f}, false);
+    GameObject& bullet = box("bullet", {0, 3}, {0.1f, 0.1f});
+    auto* rb = bullet.getComponent<Rigidbody2D>();
+    rb->setGravityScale(0);
+    rb->setCollisionDetectionMode(c.mode);
+    rb->setVelocity({0, -300});  // six units a step
+    steps(3);
+    EXPECT_EQ(bullet.transform().position().y > -0.5f, c.stopsOnTheFloor) << static_cast<int>(c.mode);
+    for (GameObject* r : scene().roots()) scene().destroy(*r);
+    steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace pz::test
