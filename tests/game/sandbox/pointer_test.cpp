@@ -6,6 +6,8 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
@@ -168,6 +170,25 @@ TEST(Pointer, AHeldObjectNamedItemLeavesTheDragLineAlone) {
   s.runTo(7);
   EXPECT_TRUE(s.drag().dragging);
   EXPECT_FALSE(line->enabled());
+}
+
+TEST(Pointer, GrabbingADollTakesThePartUnderThePointer) {
+  Sandbox s("3 mouse world 0 0\n3 mouse down right\n4 mouse up right\n");
+  s.runTo(100);  // fallen and settled
+  GameObject* doll = s.scene().find("Doll");
+  ASSERT_NE(doll, nullptr);
+  GameObject* hand = doll->transform().find("upperArmL/lowerArmL");
+  ASSERT_NE(hand, nullptr);
+  const Vec3 at = hand->transform().position();
+  Input& input = *s.engine().get<Input>();
+  Camera* camera = Camera::main(s.scene());
+  const Vec3 screen = camera->worldToScreen(at);
+  input.setMousePosition({screen.x, screen.y});
+  input.pressMouseButton(0, true);
+  s.frames(1);
+  ASSERT_TRUE(s.drag().hitGB);
+  EXPECT_EQ(s.drag().hitGB.get(), hand) << "the part itself, not the whole doll";
+  EXPECT_TRUE(hand->transform().isChildOf(*doll));
 }
 
 TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
