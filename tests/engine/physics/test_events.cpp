@@ -22,6 +22,7 @@ class Recorder : public ComponentOf<Recorder> {
   std::vector<Hit> hits;
   std::vector<std::string> triggers;
   std::vector<float> speedsBeforeStep;
+  int* hitCount = nullptr;  // outlives the recorder, for objects a test removes
   bool destroyOtherOnHit = false;
   bool destroySelfOnHit = false;
 
@@ -31,6 +32,7 @@ class Recorder : public ComponentOf<Recorder> {
   void onCollisionEnter(const Collision2D& c) override {
     hits.push_back({c.gameObject->name(), c.relativeVelocity, c.contactCount,
                     c.contactCount ? c.contacts[0].normal : Vec2{}, c.rigidbody == c.collider->attachedRigidbody()});
+    if (hitCount) ++*hitCount;
     if (destroyOtherOnHit) gameObject().scene()->destroy(*c.gameObject);
     if (destroySelfOnHit) gameObject().scene()->destroy(gameObject());
   }
@@ -137,12 +139,14 @@ TEST_F(Events, RemovingObjectsInsideHandlersIsSafeAndRemovedObjectsHearNothingMo
 TEST_F(Events, ComponentsOfAnObjectRemovedByAnEarlierHandlerHearNothing) {
   ground();
   GameObject& ball = box("ball", {0, 2});
+  int firstHits = 0, secondHits = 0;  // the recorders go with the ball
   auto& first = ball.addComponent<Recorder>();
   first.destroySelfOnHit = true;
-  auto& second = ball.addComponent<Recorder>();
+  first.hitCount = &firstHits;
+  ball.addComponent<Recorder>().hitCount = &secondHits;
   steps(60);
-  EXPECT_EQ(first.hits.size(), 1u);
-  EXPECT_TRUE(second.hits.empty());
+  EXPECT_EQ(firstHits, 1);
+  EXPECT_EQ(secondHits, 0);
 }
 
 TEST_F(Events, PointEffectorPushesAwayAndPullsIn) {
