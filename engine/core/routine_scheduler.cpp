@@ -47,7 +47,9 @@ void RoutineScheduler::resumeReady() {
   for (std::size_t i = 0; i < n; ++i) {
     // Index, not reference: a resumed routine may start others and grow the vector.
     if (entries_[i].cancelled) continue;
-    if (!entries_[i].owner || entries_[i].owner->gameObject().pendingRemoval()) continue;
+    // An owner whose removal is pending still runs this frame: removal ends routines only when it
+    // takes effect, at the end of the frame (two fuses that run out together both go off).
+    if (!entries_[i].owner) continue;
     if (!due(entries_[i].routine.handle().promise().wait)) continue;
     if (!resume(entries_[i])) entries_[i].cancelled = true;
   }
