@@ -7,6 +7,7 @@
 #include "engine/platform/files.h"
 #include "engine/serial/nrbf_reader.h"
 #include "engine/serial/nrbf_writer.h"
+#include "game/editor/lemManager.h"
 #include "game/progress/achManager.h"
 
 namespace pz::game {
@@ -83,6 +84,45 @@ std::optional<achData> Save::LoadData(Engine& engine) {
   auto record = decode(*bytes, error);
   if (!record && !error.empty())
     engine.log().error(path + " is not a readable achievement file, starting without it: " + error);
+  return record;
+}
+
+// ---- the editor's level file -------------------------------------------------------------------
+
+std::string Save::levelPath(const Engine& engine) {
+  std::string folder = engine.dataPath().generic_string();
+  constexpr std::string_view kDataFolder = "/Plimzot_Data";
+  for (auto at = folder.find(kDataFolder); at != std::string::npos; at = folder.find(kDataFolder, at))
+    folder.erase(at, kDataFolder.size());
+  return folder + "/" + std::string(kLevelFile);
+}
+
+bool Save::SaveDataEditor(Engine& engine, lemManager& holder) {
+  const std::string path = levelPath(engine);
+  std::string error;
+  if (!writeFileAtomic(path, lemData(holder).encode(), error)) {
+    engine.log().error("cannot save the level, the old file is kept: " + error);
+    return false;
+  }
+  engine.log().info("Stream saved file to " + path);
+  return true;
+}
+
+std::optional<lemData> Save::LoadDataEditor(Engine& engine) {
+  const std::string path = levelPath(engine);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    engine.log().error("LEM not found in" + path);
+    return std::nullopt;
+  }
+  std::string error;
+  const auto bytes = readWholeFile(path, error);
+  if (!bytes) {
+    engine.log().error("cannot read the level: " + error);
+    return std::nullopt;
+  }
+  auto record = lemData::decode(*bytes, engine.content().spriteLoader, error);
+  if (!record && !error.empty()) engine.log().error(path + " is not a readable level file, nothing loaded: " + error);
   return record;
 }
 

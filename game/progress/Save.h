@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/editor/lemData.h"
 #include "game/progress/achData.h"
 
 namespace pz {
@@ -19,6 +20,7 @@ class Engine;
 namespace pz::game {
 
 class achManager;
+class lemManager;
 
 class Save {
  public:
@@ -40,6 +42,20 @@ class Save {
   /// followed by the path), when it is not a readable stream (one error line), or when its root
   /// object is not an achData (silently).
   static std::optional<achData> LoadData(Engine& engine);
+
+  // -- the editor's level file ------------------------------------------------------------------
+  /// The level file's name, beside the data folder.
+  static constexpr std::string_view kLevelFile = "level.lem";
+  /// The data folder path with every "/Plimzot_Data" removed, followed by "/level.lem".
+  static std::string levelPath(const Engine& engine);
+  /// Writes the level holder's lists to the level file (atomically, like SaveData), then "Stream
+  /// saved file to <path>" as an information line. A failed write keeps the old file, writes one
+  /// error line and returns false.
+  static bool SaveDataEditor(Engine& engine, lemManager& holder);
+  /// The stored level; nothing when there is no file (error line "LEM not found in" followed by
+  /// the path), when it is not a readable level (one error line), or when its root object is not
+  /// a lemData (silently). Pictures are found again by name through the content's sprite loader.
+  static std::optional<lemData> LoadDataEditor(Engine& engine);
 
   // -- the stream itself (pure; for the file operations above and for tests) --------------------
   /// The four-record stream of record.

@@ -1,0 +1,18 @@
+#include "game/editor/EditorValues.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody_2d.h"
+
+namespace pz::game {
+
+void EditorValues::UpdateRigidbody() {
+  Rigidbody2D* body = gameObject().getComponent<Rigidbody2D>();
+  if (!body) {
+    engine().log().error("EditorValues on " + gameObject().name() + ": no Rigidbody2D to set");
+    return;
+  }
+  body->setGravityScale(gravityScale);
+  body->setMass(massScale);
+}
+
+}  // namespace pz::game

@@ -1,0 +1,9 @@
+#include "game/editor/lemManager.h"
+
+#include "game/progress/Save.h"
+
+namespace pz::game {
+
+void lemManager::SaveEditor() { Save::SaveDataEditor(engine(), *this); }
+
+}  // namespace pz::game
