@@ -9,6 +9,7 @@ void registerComponents() {
   registerBootComponents();
   registerProgressComponents();
   registerSandboxComponents();
+  registerFirearmComponents();
 }
 
 }  // namespace pz::game

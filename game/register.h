@@ -5,5 +5,6 @@ namespace pz::game {
 
 void registerComponents();
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
+void registerFirearmComponents();  ///< item activation, bullets, self-firing guns, arms crate
 
 }  // namespace pz::game
