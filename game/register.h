@@ -4,6 +4,7 @@
 namespace pz::game {
 
 void registerComponents();
+void registerEditorComponents();  ///< custom object editor, shape values, level holder
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
 void registerFirearmComponents();  ///< item activation, bullets, self-firing guns, arms crate
 
