@@ -10,6 +10,7 @@ void registerComponents() {
   registerEditorComponents();
   registerProgressComponents();
   registerSandboxComponents();
+  registerAchievementTriggerComponents();
   registerModeComponents();
   registerFirearmComponents();
 }

@@ -6,6 +6,7 @@ namespace pz::game {
 void registerComponents();
 void registerEditorComponents();  ///< custom object editor, shape values, level holder
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
+void registerAchievementTriggerComponents();  ///< achievement timers, achievement screen tiles, console
 void registerModeComponents();  ///< points mode and tutorial
 void registerFirearmComponents();  ///< item activation, bullets, self-firing guns, arms crate
 

@@ -1,0 +1,86 @@
+#include "game/progress/console.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "game/progress/unlock.h"
+#include "game/sandbox/pointer.h"
+
+namespace pz::game {
+
+void console::fields(Fields& f) {
+  f("log", log)("input", input)("enabledc", enabledc)("bighammer", bighammer)("mousePos", mousePos)("heads", heads)(
+      "achieveImg", achieveImg);
+}
+
+void console::update() {
+  mousePos = pointerWorldPoint(engine()).xy();
+  const Input* keys = engine().get<Input>();
+  if (keys && keys->getKeyDown(Key::Tab)) {
+    enabledc = !enabledc;
+    // Typing must not go on into a field that has left the screen.
+    if (!enabledc)
+      if (InputField* field = input.get(); field && field->isFocused()) field->deactivateInputField();
+  }
+  placePanel();
+}
+
+void console::placePanel() { transform().setLocalPosition(enabledc ? kShownPosition : kHiddenPosition); }
+
+void console::Send() {
+  InputField* field = input.get();
+  if (!field) {
+    engine().log().error("console on " + gameObject().name() + " has no input field");
+    return;
+  }
+  const std::string command = field->text;
+  if (command == "help") {
+    answer("no.");
+  } else if (command == "quentarl") {
+    answer("sadly, this secret phrase only works for certain games");
+  } else if (command == "decap") {
+    answer("*slice sfx*");
+    decapitate();
+  } else if (command == "powerandmass") {
+    answer("big hammer time");
+    dropHammer();
+  } else if (command == kBinaryPhrase) {
+    answer("w04h h4x3r!!1!");
+    unlockAchievement(engine(), &achManager::ach_hacker, achieveImg);
+  } else if (command == "marblewolfgnome") {
+    field->setText(std::string(kBullets));
+  } else {
+    answer("Command '" + command + "' not found.");
+  }
+}
+
+void console::answer(const std::string& text) {
+  if (Text* line = log.get())
+    line->setText(text);
+  else
+    engine().log().error("console on " + gameObject().name() + " has no log line for: " + text);
+}
+
+void console::decapitate() {
+  // Every doll loses its head: the first hinge of each active "head"; removals land at frame end.
+  std::vector<HingeJoint2D*> necks;
+  for (const auto& obj : engine().scene().objects())
+    if (obj->activeInHierarchy() && !obj->pendingRemoval() && obj->name() == "head")
+      if (HingeJoint2D* neck = obj->getComponent<HingeJoint2D>()) necks.push_back(neck);
+  for (HingeJoint2D* neck : necks) engine().scene().destroy(*neck);
+}
+
+void console::dropHammer() {
+  const GameObject* hammer = bighammer.get();
+  if (!hammer) {
+    engine().log().error("console on " + gameObject().name() + " has no bighammer template");
+    return;
+  }
+  engine().scene().spawn(*hammer, {mousePos.x, mousePos.y, 0}, Quat::identity());
+}
+
+}  // namespace pz::game

@@ -1,0 +1,232 @@
+// The developer console in the sandbox: Tab shows and hides it, Send answers every command, the
+// binary phrase unlocks ach_hacker once, and a hidden console takes neither clicks nor typing.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/render/camera.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/progress/console.h"
+#include "tests/game/progress2/progress_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::console;
+
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel = g.scene().find("ConsoleCanvas/Console");
+    ASSERT_NE(panel, nullptr);
+    c = panel->getComponent<console>();
+    ASSERT_NE(c, nullptr);
+    field = c->input.get();
+    log = c->log.get();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(log, nullptr);
+    input = g.engine().get<Input>();
+    ui = g.engine().get<UISystem>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(ui, nullptr);
+  }
+
+  void tab() {
+    input->pressKey(Key::Tab, true);
+    g.frames(1);
+    input->pressKey(Key::Tab, false);
+    g.frames(1);
+  }
+  std::string send(const std::string& text) {
+    field->setText(text);
+    c->Send();
+    return log->text;
+  }
+  /// The window-pixel centre of a widget of the console, or nothing when it is off screen.
+  std::optional<Vec2> centreOf(const char* child) {
+    GameObject* obj = g.scene().find(std::string("ConsoleCanvas/Console/") + child);
+    EXPECT_NE(obj, nullptr) << child;
+    auto rect = obj ? ui->screenRectOf(*obj) : std::nullopt;
+    if (!rect) return std::nullopt;
+    return Vec2{rect->x + rect->w / 2, rect->y + rect->h / 2};
+  }
+  void click(Vec2 windowPixels) {
+    input->setMousePosition(windowPixels);
+    input->pressMouseButton(0, true);
+    g.frames(1);
+    input->pressMouseButton(0, false);
+    g.frames(1);
+  }
+  void type(const std::string& text) {
+    input->typeText(text);
+    g.frames(1);
+  }
+  Vec3 panelPosition() const { return panel->transform().localPosition(); }
+
+  Game g;
+  GameObject* panel = nullptr;
+  console* c = nullptr;
+  InputField* field = nullptr;
+  Text* log = nullptr;
+  Input* input = nullptr;
+  UISystem* ui = nullptr;
+};
+
+TEST_F(Console, StartsHiddenAndTabShowsAndHidesIt) {
+  EXPECT_FALSE(c->enabledc);
+  EXPECT_EQ(panelPosition(), (Vec3{0, -1000, 0}));
+  tab();
+  EXPECT_TRUE(c->enabledc);
+  EXPECT_EQ(panelPosition(), (Vec3{0, 0, 0}));
+  const auto send = centreOf("Send");
+  ASSERT_TRUE(send.has_value());
+  const Vec2 window = ui->windowSize();
+  EXPECT_TRUE(send->x > 0 && send->x < window.x && send->y > 0 && send->y < window.y) << "shown on screen";
+  tab();
+  EXPECT_FALSE(c->enabledc);
+  EXPECT_EQ(panelPosition(), (Vec3{0, -1000, 0}));
+  const auto hidden = centreOf("Send");
+  EXPECT_TRUE(!hidden || hidden->y > window.y) << "hidden below the screen";
+}
+
+TEST_F(Console, AnswersEachWordExactly) {
+  struct Case {
+    const char* input;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"help", "no."},
+      {"quentarl", "sadly, this secret phrase only works for certain games"},
+      {"Help", "Command 'Help' not found."},
+      {"", "Command '' not found."},
+      {"help ", "Command 'help ' not found."},
+      {"decaps", "Command 'decaps' not found."},
+      {"0111000001101100011010010110110101111011", "Command '0111000001101100011010010110110101111011' not found."},
+  };
+  for (const Case& k : cases) EXPECT_EQ(send(k.input), k.answer) << "input: '" << k.input << "'";
+  EXPECT_FALSE(g.holder().ach_hacker);
+}
+
+TEST_F(Console, TheBinaryPhraseUnlocksTheHackerAchievementOnce) {
+  ASSERT_EQ(console::kBinaryPhrase.size(), 40u);
+  EXPECT_EQ(console::kBinaryPhrase.find_first_not_of("01"), std::string_view::npos);
+  g.watchPopUp();
+  EXPECT_EQ(send(std::string(console::kBinaryPhrase)), "w04h h4x3r!!1!");
+  EXPECT_TRUE(g.holder().ach_hacker);
+  EXPECT_EQ(g.popUpIcon(), "ach_hacker");
+  g.frames(10);
+  g.watchPopUp();
+  log->setText("");
+  EXPECT_EQ(send(std::string(console::kBinaryPhrase)), "w04h h4x3r!!1!");
+  EXPECT_TRUE(g.holder().ach_hacker);
+  EXPECT_EQ(g.popUpIcon(), "") << "no second pop-up";
+}
+
+TEST_F(Console, MarbleWolfGnomeHidesTheFieldTextAndLeavesTheAnswer) {
+  log->setText("earlier answer");
+  EXPECT_EQ(send("marblewolfgnome"), "earlier answer");
+  const std::string bullets = field->text;
+  EXPECT_EQ(bullets.size(), 45u);  // fifteen three-byte bullets
+  for (std::size_t i = 0; i < bullets.size(); i += 3) EXPECT_EQ(bullets.substr(i, 3), "\u2022");
+  c->Send();
+  EXPECT_EQ(log->text, "Command '" + bullets + "' not found.");
+}
+
+TEST_F(Console, DecapTakesTheFirstHingeOffEveryActiveHead) {
+  GameObject* doll = g.engine().content().getTemplate("Doll");
+  ASSERT_NE(doll, nullptr);
+  GameObject& one = g.scene().spawn(*doll, {-3, 0, 0}, Quat::identity());
+  GameObject& two = g.scene().spawn(*doll, {3, 0, 0}, Quat::identity());
+  GameObject& hidden = g.scene().spawn(*doll, {0, 3, 0}, Quat::identity());
+  GameObject& bare = g.scene().create("head");  // a head with no joint at all
+  g.frames(2);
+  auto headOf = [](GameObject& d) -> GameObject* {
+    std::vector<GameObject*> parts;
+    d.collectSubtree(parts);
+    for (GameObject* obj : parts)
+      if (obj->name() == "head") return obj;
+    return nullptr;
+  };
+  for (GameObject* d : {&one, &two, &hidden}) ASSERT_NE(headOf(*d), nullptr);
+  // A second hinge on one head: only the first one goes.
+  headOf(two)->addComponent<HingeJoint2D>();
+  headOf(hidden)->setActive(false);
+  auto hingesBelow = [](GameObject& d) { return d.getComponentsInChildren<HingeJoint2D>(true).size(); };
+  const std::size_t before = hingesBelow(one);
+
+  EXPECT_EQ(send("decap"), "*slice sfx*");
+  g.frames(1);
+  EXPECT_EQ(headOf(one)->getComponents<HingeJoint2D>().size(), 0u);
+  EXPECT_EQ(headOf(two)->getComponents<HingeJoint2D>().size(), 1u);
+  EXPECT_EQ(headOf(hidden)->getComponents<HingeJoint2D>().size(), 1u) << "inactive heads are left alone";
+  EXPECT_EQ(hingesBelow(one), before - 1) << "arms and legs keep their joints";
+  EXPECT_FALSE(bare.pendingRemoval());
+}
+
+TEST_F(Console, DecapWithoutDollsOnlyAnswers) {
+  ASSERT_EQ(g.scene().find("head"), nullptr);
+  g.engine().log().clearRecent();
+  EXPECT_EQ(send("decap"), "*slice sfx*");
+  g.frames(1);
+  EXPECT_EQ(countLines(g.engine(), "[error]"), 0);
+}
+
+TEST_F(Console, PowerAndMassDropsTheBigHammerUnderThePointer) {
+  input->setMousePosition({900, 200});
+  g.frames(1);
+  const Vec2 expected = Camera::main(g.scene())->screenToWorld({900, 200, 0}).xy();
+  EXPECT_NEAR(c->mousePos.x, expected.x, 1e-4);
+  EXPECT_NEAR(c->mousePos.y, expected.y, 1e-4);
+  EXPECT_EQ(send("powerandmass"), "big hammer time");
+  GameObject* hammer = g.scene().find("BigHammer(Clone)");
+  ASSERT_NE(hammer, nullptr);
+  EXPECT_EQ(hammer->transform().position(), (Vec3{expected.x, expected.y, 0}));
+  EXPECT_EQ(hammer->transform().rotation(), Quat::identity());
+  const float startY = hammer->transform().position().y;
+  g.frames(30);
+  EXPECT_LT(hammer->transform().position().y, startY - 0.5f) << "a body that falls";
+}
+
+TEST_F(Console, TypedCommandsAreSentWithTheSendButton) {
+  tab();
+  const auto fieldAt = centreOf("Input");
+  const auto sendAt = centreOf("Send");
+  ASSERT_TRUE(fieldAt && sendAt);
+  click(*fieldAt);
+  EXPECT_TRUE(field->isFocused());
+  type("help");
+  EXPECT_EQ(field->text, "help");
+  click(*sendAt);
+  EXPECT_EQ(log->text, "no.");
+}
+
+TEST_F(Console, AHiddenConsoleTakesNoTypingAndNoClicks) {
+  tab();
+  const auto fieldAt = centreOf("Input");
+  const auto sendAt = centreOf("Send");
+  ASSERT_TRUE(fieldAt && sendAt);
+  click(*fieldAt);
+  type("he");
+  ASSERT_EQ(field->text, "he");
+
+  tab();  // closed while typing
+  EXPECT_FALSE(field->isFocused());
+  type("lp");
+  EXPECT_EQ(field->text, "he");
+
+  log->setText("untouched");
+  click(*sendAt);
+  click(*fieldAt);
+  EXPECT_EQ(log->text, "untouched");
+  EXPECT_FALSE(field->isFocused());
+  type("x");
+  EXPECT_EQ(field->text, "he");
+}
+
+}  // namespace
+}  // namespace pz::test
