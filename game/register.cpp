@@ -7,6 +7,7 @@ namespace pz::game {
 
 void registerComponents() {
   registerBootComponents();
+  registerExplosivesComponents();
   registerEditorComponents();
   registerProgressComponents();
   registerSandboxComponents();

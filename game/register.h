@@ -4,6 +4,7 @@
 namespace pz::game {
 
 void registerComponents();
+void registerExplosivesComponents();  ///< grenades, contact bombs, the eraser, explosions, fire
 void registerEditorComponents();  ///< custom object editor, shape values, level holder
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
 void registerAchievementTriggerComponents();  ///< achievement timers, achievement screen tiles, console
