@@ -1,0 +1,20 @@
+#pragma once
+// FrogExplode: a frog that bursts when it lands on anything but the ground or layer-8 scenery.
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "game/behaviours/explosive_spawn.h"
+
+namespace pz::game {
+
+class FrogExplode : public ComponentOf<FrogExplode> {
+ public:
+  Ref<GameObject> boom;  ///< particle emitter template spawned where the frog bursts
+
+  void onCollisionEnter(const Collision2D& collision) override;
+  void fields(Fields& f) override { f("boom", boom); }
+};
+
+void registerFrogExplode();
+
+}  // namespace pz::game

@@ -1,0 +1,29 @@
+#include "game/behaviours/Grenade.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/behaviours/explosive_spawn.h"
+
+namespace pz::game {
+
+Routine Grenade::Explode() {
+  // The owner of this routine may be another object's component: hold the grenade by Ref so a
+  // removed grenade is noticed instead of touched.
+  const Ref<Grenade> self(this);
+  Engine& eng = engine();
+  eng.log().info("kabooming");
+  auto* sprite = gameObject().getComponent<SpriteRenderer>();
+  if (!sprite) {
+    eng.log().error("Grenade on " + gameObject().name() + ": no sprite renderer");
+    co_return;
+  }
+  sprite->sprite = GrenadeLitSprite;
+  co_await wait(TimeUntilExplosion);
+  if (!self) co_return;
+  replaceWithCopy(*self, self->Explosion, "Explosion");
+}
+
+void registerGrenade() { ComponentRegistry::global().add<Grenade>("Grenade"); }
+
+}  // namespace pz::game
