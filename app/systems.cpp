@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
+#include "engine/platform/web_loader.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/services/local_game_services.h"
@@ -39,6 +40,7 @@ void installSystems(Engine& engine, const std::vector<ScriptEvent>& script) {
   engine.emplace<UISystem>(engine);
   engine.emplace<AudioSystem>(engine);
   installLocalGameServices(engine);
+  engine.emplace<WebLoader>(engine.log());
 }
 
 }  // namespace pz
