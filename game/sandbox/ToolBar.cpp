@@ -1,10 +1,20 @@
 #include "game/sandbox/ToolBar.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/file_dialog.h"
+#include "engine/platform/web_loader.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "game/sandbox/PaintColor.h"
+#include "game/sandbox/pointer.h"
 
 namespace pz::game {
 
@@ -14,6 +24,8 @@ Image* imageOf(const CRef<Button>& button) {
   if (Image* target = button->targetGraphic.get()) return target;
   return button->gameObject().getComponent<Image>();
 }
+
+constexpr int kPrimaryButton = 0;
 }  // namespace
 
 void ToolBar::fields(Fields& f) {
@@ -38,6 +50,62 @@ void ToolBar::update() {
     if (Image* img = imageOf(*button)) img->color = on ? buttonColorNew : buttonColor;
 }
 
+// ---- tool actions ----------------------------------------------------------------------------
+
+bool ToolBar::heightAllows() const {
+  // On desktops the bar drops into view when the pointer nears it, and then stands off height 0:
+  // a click on one of its buttons must not paint or spawn beneath it. Touch devices show it always.
+  return engine().deviceType() != DeviceType::Desktop || transform().position().y == 0;
+}
+
+void ToolBar::lateUpdate() {
+  const Input* input = engine().get<Input>();
+  if (!input) return;
+  const Vec3 pointer = pointerWorldPoint(engine());
+  const bool gated = !heightAllows();
+  if (input->getMouseButton(kPrimaryButton)) heldActions(pointer, gated);
+  if (input->getMouseButtonDown(kPrimaryButton)) pressActions(pointer, gated);
+}
+
+void ToolBar::heldActions(Vec3 pointer, bool gated) {
+  Engine& e = engine();
+  if (delete_) {
+    Collider2D* hit = pointerPick(e, pointer.xy());
+    if (hit && !hit->gameObject().compareTag("undestructable")) e.scene().destroy(hit->gameObject());
+  }
+  if (gated) return;
+  if (paint && !(dropper && dropper->panelEnabled)) {
+    if (Collider2D* hit = pointerPick(e, pointer.xy()))
+      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>())
+        renderer->color = ValueHolder::paintColor.toColor();
+  }
+  if (texture && output) {
+    if (Collider2D* hit = pointerPick(e, pointer.xy()))
+      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>()) renderer->sprite = output;
+  }
+  if (activate) activateAt(pointer, false);
+}
+
+void ToolBar::pressActions(Vec3 pointer, bool gated) {
+  if (gated) return;
+  if (spawn) {
+    if (itemManager) itemManager->spawnCurrent({pointer.x, pointer.y, 0}, Quat::identity());
+    else engine().log().error("ToolBar: the spawn tool has no itemManager");
+  }
+  if (activate) activateAt(pointer, true);
+}
+
+void ToolBar::activateAt(Vec3 pointer, bool press) {
+  (void)pointer;
+  (void)press;
+  // Item activation is not part of this build yet; say so once rather than every frame.
+  if (activationMissingReported_) return;
+  activationMissingReported_ = true;
+  engine().log().info("ToolBar: item activation is not available");
+}
+
+// ---- selection -------------------------------------------------------------------------------
+
 void ToolBar::select(bool ToolBar::*flag) {
   drag = delete_ = paint = texture = spawn = activate = false;
   if (flag) this->*flag = true;
@@ -45,15 +113,56 @@ void ToolBar::select(bool ToolBar::*flag) {
 
 void ToolBar::dragTool() { select(&ToolBar::drag); }
 void ToolBar::deleteTool() { select(&ToolBar::delete_); }
+
 void ToolBar::paintBucket() {
   select(&ToolBar::paint);
-  // The paint panel opens here once the paint colour panel exists in the scene.
-  if (paintPanel) paintPanel->setActive(true);
+  if (!paintPanel || !dropper) {
+    engine().log().error("ToolBar: paintBucket needs paintPanel and dropper");
+    return;
+  }
+  paintPanel->transform().setLocalPosition(PaintColor::kShownPosition);
+  dropper->panelEnabled = true;
 }
-void ToolBar::textureTool() { select(&ToolBar::texture); }
+
+void ToolBar::textureTool() {
+  select(&ToolBar::texture);
+  Engine& e = engine();
+  const FileDialogRequest request{Title, Directory, Extension, Multiselect};
+  std::vector<std::string> picked;
+  if (FileDialog* dialog = e.get<FileDialog>()) picked = dialog->open(request, e.log());
+  else if (e.headless()) e.log().error("ToolBar: no file dialog in a headless run");
+  else picked = openNativeFileDialog(request, e.log());
+  if (picked.empty()) return;  // cancelled: the tool stays selected, output stays
+  startRoutine(OutputRoutine(fileUriFromPath(picked.front())));
+}
+
 void ToolBar::spawnTool() { select(&ToolBar::spawn); }
 void ToolBar::activateTool() { select(&ToolBar::activate); }
 void ToolBar::allOff() { select(nullptr); }
+
+// ---- texture import --------------------------------------------------------------------------
+
+Routine ToolBar::OutputRoutine(std::string uri) {
+  engine().log().info("URL: " + uri);
+  WebLoader* loader = engine().get<WebLoader>();
+  if (!loader) {
+    engine().log().error("ToolBar: no web loader to load " + uri);
+    co_return;
+  }
+  const Pending<std::shared_ptr<Texture>> load = loader->loadPicture(uri);
+  co_await waitFor(load);
+  // The loader has written the error line when nothing came of it; the old picture stays.
+  if (const std::shared_ptr<Texture>& loaded = load.value()) output = importedSprite(*loaded);
+}
+
+std::shared_ptr<Sprite> ToolBar::importedSprite(const Texture& loaded) {
+  auto copy = std::make_shared<Texture>(loaded.width(), loaded.height(), loaded.pixels());
+  copy->filter = FilterMode::Point;
+  copy->name = loaded.name;
+  auto sprite = std::make_shared<Sprite>(copy, static_cast<float>(loaded.width()), Vec2{0.5f, 0.5f});
+  sprite->name = "imported";
+  return sprite;
+}
 
 void registerToolBar() {
   ComponentRegistry::global()

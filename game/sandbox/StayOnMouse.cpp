@@ -1,0 +1,23 @@
+#include "game/sandbox/StayOnMouse.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "game/sandbox/pointer.h"
+
+namespace pz::game {
+
+void StayOnMouse::update() {
+  auto* body = gameObject().getComponent<Rigidbody2D>();
+  if (!body) {
+    if (!missingReported_) engine().log().error("StayOnMouse: " + gameObject().name() + " has no Rigidbody2D");
+    missingReported_ = true;
+    return;
+  }
+  body->movePosition(pointerWorldPoint(engine()).xy());
+}
+
+void registerStayOnMouse() { ComponentRegistry::global().add<StayOnMouse>("StayOnMouse"); }
+
+}  // namespace pz::game

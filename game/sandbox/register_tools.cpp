@@ -1,0 +1,22 @@
+#include "game/boot/fpsModeWorker.h"
+#include "game/register.h"
+#include "game/sandbox/PaintColor.h"
+#include "game/sandbox/StayOnMouse.h"
+#include "game/sandbox/TimeToggles.h"
+#include "game/sandbox/ToolDropper.h"
+#include "game/sandbox/ToolList.h"
+#include "game/sandbox/newDrag.h"
+
+namespace pz::game {
+
+void registerToolComponents() {
+  registerPaintColor();
+  registerToolDropper();
+  registerToolList();
+  registerStayOnMouse();
+  registerNewDrag();
+  registerTimeToggles();
+  registerFpsModeWorker();
+}
+
+}  // namespace pz::game

@@ -1,0 +1,123 @@
+// The panels around the tools: the tool bar's drop-down, the pop-up list and the pointer followers.
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/animator.h"
+#include "game/sandbox/StayOnMouse.h"
+#include "game/sandbox/ToolBar.h"
+#include "game/sandbox/ToolDropper.h"
+#include "game/sandbox/ToolList.h"
+#include "game/sandbox/newDrag.h"
+#include "tests/game/sandbox/sandbox_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::ToolDropper;
+
+TEST(ToolDropper, TheDropZoneHasHysteresis) {
+  struct Case {
+    Vec2 p;
+    bool open, inside;
+  };
+  const Case cases[] = {
+      {{0, 4.0f}, false, false}, {{0, 5.0f}, false, true}, {{0, 4.0f}, true, true},  {{0, 3.5f}, true, false},
+      {{3, 5.0f}, true, false},  {{2.78f, 6}, false, true}, {{0, 6.01f}, true, false}, {{-2.79f, 5}, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ToolDropper::inDropZone(c.p, c.open), c.inside) << c.p.x << ", " << c.p.y << " open " << c.open;
+}
+
+TEST(ToolDropper, OnADesktopTheBarDropsNearTheTopAndGoesBackUp) {
+  Sandbox s("3 mouse world 0 4\n5 mouse world 0 5\n7 mouse world 0 4\n9 mouse world 0 3.5\n");
+  auto& dropper = *s.toolBar().gameObject().getComponent<ToolDropper>();
+  Animator& anim = *dropper.animator;
+  s.runTo(4);
+  EXPECT_FALSE(dropper.enabledToolbar);
+  EXPECT_EQ(anim.currentState(), "");
+  s.runTo(6);
+  EXPECT_TRUE(dropper.enabledToolbar);
+  EXPECT_EQ(anim.currentState(), "openToolbar");
+  s.runTo(8);
+  EXPECT_TRUE(dropper.enabledToolbar) << "still open above 3.74";
+  s.runTo(10);
+  EXPECT_FALSE(dropper.enabledToolbar);
+  EXPECT_EQ(anim.currentState(), "closeToolbar");
+  s.frames(30);
+  EXPECT_EQ(s.toolBar().transform().position().y, 0) << "back at rest, where the tools act";
+}
+
+TEST(ToolDropper, OnAPhoneTheBarIsAlwaysShown) {
+  Sandbox s("3 mouse world 0 -3\n", DeviceType::Handheld);
+  auto& dropper = *s.toolBar().gameObject().getComponent<ToolDropper>();
+  s.frames(5);
+  EXPECT_EQ(dropper.animator->currentState(), "idleOpenTooblar");
+  EXPECT_LT(dropper.animator->stateTime(), 0.02f) << "played again every frame";
+  EXPECT_LT(s.toolBar().transform().position().y, 0);
+}
+
+/// A pop-up list with its animator, made in the sandbox.
+game::ToolList& makeList(Sandbox& s) {
+  GameObject& obj = s.scene().create("List");
+  auto& anim = obj.addComponent<Animator>();
+  for (const char* name : {"toolenter", "toolleave"}) {
+    AnimationState state;
+    state.name = name;
+    state.length = 0.1f;
+    anim.states.push_back(state);
+  }
+  auto& list = obj.addComponent<game::ToolList>();
+  list.Animator = CRef<Animator>(&anim);
+  return list;
+}
+
+TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
+  Sandbox s("3 mouse world 2 -1\n");
+  game::ToolList& list = makeList(s);
+  s.runTo(4);
+  list.ChangeEnable(true);
+  EXPECT_TRUE(list.Enabled);
+  EXPECT_NEAR(list.transform().position().x, 2, 1e-3);
+  EXPECT_NEAR(list.transform().position().y, -1, 1e-3);
+  EXPECT_EQ(list.Animator->currentState(), "toolenter");
+
+  using Entry = void (game::ToolList::*)();
+  const std::pair<Entry, bool game::ToolList::*> entries[] = {{&game::ToolList::EnablePin, &game::ToolList::Pin},
+                                                              {&game::ToolList::EnablePinDelete, &game::ToolList::PinDelete},
+                                                              {&game::ToolList::EnableDelete, &game::ToolList::Delete},
+                                                              {&game::ToolList::EnableDrag, &game::ToolList::Drag}};
+  for (auto [choose, flag] : entries) {
+    list.ChangeEnable(true);
+    (list.*choose)();
+    EXPECT_TRUE(list.*flag);
+    EXPECT_EQ(list.Drag + list.Pin + list.PinDelete + list.Delete, 1);
+    EXPECT_FALSE(list.Enabled);
+    EXPECT_EQ(list.Animator->currentState(), "toolleave");
+  }
+}
+
+TEST(PointerFollowers, StayOnMouseBringsItsBodyToThePointer) {
+  Sandbox s("3 mouse world -4 2\n");
+  GameObject& box = s.crate({3, 1});
+  box.addComponent<game::StayOnMouse>();
+  s.runTo(8);
+  EXPECT_NEAR(box.transform().position().x, -4, 1e-2);
+  EXPECT_NEAR(box.transform().position().y, 2, 1e-2);
+}
+
+TEST(PointerFollowers, NewDragKeepsItsOffsetFromAPressFarAway) {
+  Sandbox s("3 mouse world -6 -2\n3 mouse down left\n5 mouse world 1 3\n7 mouse world 4 -1\n8 mouse up left\n"
+            "9 mouse world 0 0\n");
+  GameObject& obj = s.scene().create("Follower");
+  obj.transform().setPosition({-4, -2, 0});
+  obj.addComponent<game::newDrag>();
+  s.runTo(6);
+  EXPECT_NEAR(obj.transform().position().x, 3, 1e-3);
+  EXPECT_NEAR(obj.transform().position().y, 3, 1e-3);
+  s.runTo(10);
+  EXPECT_NEAR(obj.transform().position().x, 6, 1e-3) << "stays where the drag ended";
+  EXPECT_NEAR(obj.transform().position().y, -1, 1e-3);
+}
+
+}  // namespace
+}  // namespace pz::test

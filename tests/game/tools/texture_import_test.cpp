@@ -1,0 +1,170 @@
+// Texture import: the file URI, the dialog programs' arguments and output, and the whole path from
+// a picked file to the sprite of a clicked body.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/platform/file_dialog.h"
+#include "engine/platform/web_loader.h"
+#include "engine/render/pictures.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/sandbox/ToolBar.h"
+#include "tests/game/sandbox/sandbox_fixture.h"
+
+namespace pz::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileUri, IsAbsoluteWithForwardSlashesAndEscapes) {
+  struct Case {
+    const char* path;
+    const char* uri;
+  };
+  const Case cases[] = {
+      {"/tmp/pic.png", "file:///tmp/pic.png"},
+      {"/home/me/My Pictures/a b.png", "file:///home/me/My%20Pictures/a%20b.png"},
+      {"/x/100%#?.png", "file:///x/100%25%23%3F.png"},
+      {"/x/\xc3\xa9t\xc3\xa9.png", "file:///x/%C3%A9t%C3%A9.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fileUriFromPath(c.path), c.uri);
+  const std::string relative = fileUriFromPath("pic.png");
+  EXPECT_EQ(relative, fileUriFromPath(fs::current_path() / "pic.png"));
+}
+
+TEST(FileDialog, ArgumentsAndOutputOfTheDialogPrograms) {
+  FileDialogRequest request{"Pick one", "/home/me", "png, .jpg", true};
+  const std::vector<std::string> zenity{"zenity",          "--file-selection",          "--title=Pick one",
+                                        "--filename=/home/me/", "--file-filter=*.png *.jpg", "--multiple",
+                                        "--separator=|"};
+  EXPECT_EQ(fileDialogArguments("zenity", request), zenity);
+  const std::vector<std::string> kdialog{"kdialog",  "--title",    "Pick one", "--getopenfilename", "/home/me",
+                                         "*.png *.jpg", "--multiple", "--separate-output"};
+  EXPECT_EQ(fileDialogArguments("kdialog", request), kdialog);
+  EXPECT_EQ(fileDialogArguments("zenity", FileDialogRequest{}), (std::vector<std::string>{"zenity", "--file-selection"}));
+
+  EXPECT_EQ(parseDialogOutput("/a b.png\n"), (std::vector<std::string>{"/a b.png"}));
+  EXPECT_EQ(parseDialogOutput("/a.png|/b.png\n"), (std::vector<std::string>{"/a.png", "/b.png"}));
+  EXPECT_EQ(parseDialogOutput("/a.png\n/b.png\n\n"), (std::vector<std::string>{"/a.png", "/b.png"}));
+  EXPECT_TRUE(parseDialogOutput("\n").empty());
+}
+
+/// Answers the dialog with prepared paths.
+class PreparedDialog : public FileDialog {
+ public:
+  explicit PreparedDialog(std::vector<std::string> answer) : answer_(std::move(answer)) {}
+  std::vector<std::string> open(const FileDialogRequest& request, Log&) override {
+    asked.push_back(request);
+    return answer_;
+  }
+  std::vector<FileDialogRequest> asked;
+
+ private:
+  std::vector<std::string> answer_;
+};
+
+/// A folder with a space in its name for the test's pictures.
+struct PictureFolder {
+  fs::path dir = fs::temp_directory_path() / ("plimzot tools " + std::to_string(::getpid()));
+  PictureFolder() { fs::create_directories(dir); }
+  ~PictureFolder() { fs::remove_all(dir); }
+  fs::path png(const std::string& name, int w, int h, Log& log) {
+    std::vector<Color32> pixels(static_cast<std::size_t>(w * h), Color32{255, 0, 0, 255});
+    pixels[0] = {0, 0, 255, 255};
+    const fs::path file = dir / name;
+    EXPECT_TRUE(savePicture(Texture(w, h, pixels), file, log));
+    return file;
+  }
+  fs::path junk(const std::string& name) {
+    const fs::path file = dir / name;
+    std::ofstream(file) << "this is not a picture at all";
+    return file;
+  }
+};
+
+PreparedDialog& answerWith(Sandbox& s, std::vector<std::string> paths) {
+  auto dialog = std::make_unique<PreparedDialog>(std::move(paths));
+  PreparedDialog& ref = *dialog;
+  s.engine().add<FileDialog>(std::move(dialog));
+  return ref;
+}
+
+TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
+  Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+  PictureFolder folder;
+  const fs::path file = folder.png("wide picture.png", 64, 32, s.engine().log());
+  PreparedDialog& dialog = answerWith(s, {file.string(), "/second/ignored.png"});
+  GameObject& box = s.crate({0, 1});
+  s.toolBar().textureTool();
+  ASSERT_EQ(dialog.asked.size(), 1u);
+  EXPECT_EQ(dialog.asked[0].title, "Use an image of the size 32px x 32px for best results!");
+  EXPECT_TRUE(s.toolBar().texture);
+  EXPECT_TRUE(s.engine().log().contains("URL: " + fileUriFromPath(file)));
+  EXPECT_TRUE(s.engine().log().contains("wide%20picture.png"));
+  s.runTo(11);
+  const auto& output = s.toolBar().output;
+  ASSERT_TRUE(output);
+  EXPECT_FLOAT_EQ(output->size().x, 1);
+  EXPECT_FLOAT_EQ(output->size().y, 0.5f);
+  EXPECT_EQ(output->pivot().x, 0.5f);
+  EXPECT_EQ(output->texture()->filter, FilterMode::Point);
+  EXPECT_EQ(output->pixel(0, 0), (Color32{0, 0, 255, 255}));
+  EXPECT_NE(box.getComponent<SpriteRenderer>()->sprite, output);
+  s.runTo(14);
+  EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, output);
+}
+
+TEST(TextureImport, AFileThatIsNotAPictureChangesNothing) {
+  Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+  PictureFolder folder;
+  answerWith(s, {folder.junk("notes.png").string()});
+  GameObject& box = s.crate({0, 1});
+  const auto sprite = box.getComponent<SpriteRenderer>()->sprite;
+  s.toolBar().textureTool();
+  s.runTo(14);
+  EXPECT_FALSE(s.toolBar().output);
+  EXPECT_TRUE(s.engine().log().contains("notes.png"));
+  EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, sprite);
+  EXPECT_EQ(s.scene().find("Box"), &box);
+}
+
+TEST(TextureImport, AMissingFileOrACancelKeepsTheEarlierPicture) {
+  Sandbox s;
+  PictureFolder folder;
+  const fs::path file = folder.png("square.png", 32, 32, s.engine().log());
+  answerWith(s, {file.string()});
+  s.toolBar().textureTool();
+  s.frames(3);
+  const auto first = s.toolBar().output;
+  ASSERT_TRUE(first);
+  EXPECT_FLOAT_EQ(first->size().y, 1);
+
+  answerWith(s, {(folder.dir / "gone.png").string()});
+  s.toolBar().textureTool();
+  s.frames(3);
+  EXPECT_EQ(s.toolBar().output, first);
+  EXPECT_TRUE(s.engine().log().contains("gone.png"));
+
+  answerWith(s, {});
+  s.toolBar().dragTool();
+  s.toolBar().textureTool();
+  s.frames(3);
+  EXPECT_TRUE(s.toolBar().texture) << "a cancel keeps the tool selected";
+  EXPECT_EQ(s.toolBar().output, first);
+}
+
+TEST(TextureImport, WithNoPictureYetClicksChangeNothing) {
+  Sandbox s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n");
+  answerWith(s, {});
+  GameObject& box = s.crate({0, 1});
+  const auto sprite = box.getComponent<SpriteRenderer>()->sprite;
+  s.toolBar().textureTool();
+  s.runTo(6);
+  EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, sprite);
+}
+
+}  // namespace
+}  // namespace pz::test
