@@ -113,7 +113,15 @@ Affine Affine::inverse() const {
   const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
               h = m[2][1], i = m[2][2];
   const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-  if (std::abs(det) < 1e-12f) return {};
+  if (std::abs(det) < 1e-12f) {
+    // A flat transform (depth scale 0, which 2D game code sets) still inverts within the plane:
+    // a unit depth axis stands in for the missing one.
+    const bool flat = c == 0 && f == 0 && i == 0 && g == 0 && h == 0 && std::abs(a * e - b * d) >= 1e-12f;
+    if (!flat) return {};
+    Affine full = *this;
+    full.m[2][2] = 1;
+    return full.inverse();
+  }
   const float inv = 1.0f / det;
   Affine r;
   r.m[0][0] = (e * i - f * h) * inv; r.m[0][1] = (c * h - b * i) * inv; r.m[0][2] = (b * f - c * e) * inv;

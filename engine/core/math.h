@@ -96,7 +96,7 @@ struct Affine {
   Vec3 point(Vec3 p) const;      ///< transforms a point
   Vec3 direction(Vec3 d) const;  ///< transforms a direction (no translation)
   Vec3 translation() const { return {m[0][3], m[1][3], m[2][3]}; }
-  Affine inverse() const;        ///< general inverse; a singular matrix yields the identity
+  Affine inverse() const;        ///< general inverse; a flat one (depth scale 0) inverts in the plane, another singular one yields the identity
 };
 
 }  // namespace pz

@@ -64,6 +64,19 @@ TEST(Objects, MirroredScaleIsKeptInTheMatrix) {
   expectNear(o.transform().localToWorld().point({1, 1, 0}), {-2, 1, 0});
 }
 
+TEST(Objects, AFlatParentStillPlacesItsChildren) {
+  // 2D code sets the depth scale to 0; world-to-local must still work in the plane.
+  CoreFixture f("flat");
+  GameObject& parent = f.scene().create("parent");
+  parent.transform().setLocalPosition({2, 1, 0});
+  parent.transform().setLocalRotation(Quat::aroundZ(90));
+  parent.transform().setLocalScale({0.5f, 0.5f, 0});
+  GameObject& child = f.scene().create("child", &parent);
+  child.transform().setPosition({2, 2, 0});
+  expectNear(child.transform().localPosition(), {2, 0, 0});
+  expectNear(child.transform().position(), {2, 2, 0});
+}
+
 TEST(Objects, SpawnCopiesDeeplyAndNamesTheCopy) {
   CoreFixture f("spawn");
   f.write("templates/Gun.json", R"({
