@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/behaviours/InteractableObject.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/sandbox/PaintColor.h"
@@ -96,12 +97,15 @@ void ToolBar::pressActions(Vec3 pointer, bool gated) {
 }
 
 void ToolBar::activateAt(Vec3 pointer, bool press) {
-  (void)pointer;
-  (void)press;
-  // Item activation is not part of this build yet; say so once rather than every frame.
-  if (activationMissingReported_) return;
-  activationMissingReported_ = true;
-  engine().log().info("ToolBar: item activation is not available");
+  const PhysicsWorld* world = engine().get<PhysicsWorld>();
+  if (!world) return;
+  // A pick with its hit record: a ray of zero direction at the pointer.
+  const std::optional<RaycastHit2D> hit = world->raycast(pointer.xy(), {0, 0});
+  if (!hit || !hit->collider) return;
+  auto* item = hit->collider->gameObject().getComponent<InteractableObject>();
+  if (!item) return;
+  if (press) item->DoNormalInteraction(*hit);
+  else item->DoFastInteraction(*hit);
 }
 
 // ---- selection -------------------------------------------------------------------------------

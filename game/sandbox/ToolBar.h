@@ -69,7 +69,6 @@ class ToolBar : public ComponentOf<ToolBar> {
   void heldActions(Vec3 pointer, bool gated);
   void pressActions(Vec3 pointer, bool gated);
   void activateAt(Vec3 pointer, bool press);
-  bool activationMissingReported_ = false;
 };
 
 void registerToolBar();

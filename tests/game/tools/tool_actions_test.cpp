@@ -1,6 +1,7 @@
 // The tool bar's tools in the real sandbox: delete, paint, spawn and the desktop height condition.
 #include <gtest/gtest.h>
 
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
 #include "game/boot/ValueHolder.h"
@@ -121,12 +122,39 @@ TEST(ToolActions, OnAPhoneTheHeightDoesNotMatter) {
   EXPECT_EQ(colourOf(box), (Color32{0, 0, 255, 255}));
 }
 
-TEST(ToolActions, TheActivateToolSaysWhenActivationIsMissing) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n6 mouse up left\n");
-  s.crate({0, 1});
+/// A catalogue item placed at rest in the air, named as the catalogue names it.
+GameObject& placeItem(Sandbox& s, const std::string& templateName, const std::string& name, Vec2 at) {
+  GameObject* tpl = s.engine().content().getTemplate(templateName);
+  if (!tpl) throw std::runtime_error("no template " + templateName);
+  GameObject& item = s.scene().spawn(*tpl, {at.x, at.y, 0}, Quat::identity());
+  item.setName(name);
+  if (auto* body = item.getComponent<Rigidbody2D>()) body->setGravityScale(0);
+  return item;
+}
+
+int linesWith(Sandbox& s, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& line : s.engine().log().recent()) n += line.find(fragment) != std::string::npos;
+  return n;
+}
+
+int objectsNamed(Sandbox& s, const std::string& name) {
+  int n = 0;
+  for (const auto& obj : s.scene().objects()) n += obj->name() == name && !obj->pendingRemoval();
+  return n;
+}
+
+TEST(ToolActions, ActivateMakesOneNormalActivationPerPressAndAFastOneEveryFrameHeld) {
+  Sandbox s("4 mouse world 0 1\n4 mouse down left\n8 mouse up left\n"
+            "10 mouse world 0 -2\n10 mouse down left\n13 mouse up left\n");
+  placeItem(s, "Pistol", "Pistol", {0, 1});
+  placeItem(s, "AK47", "AK47", {0, -2});
   s.toolBar().activateTool();
-  s.runTo(7);
-  EXPECT_TRUE(s.engine().log().contains("item activation is not available"));
+  s.runTo(9);
+  EXPECT_EQ(linesWith(s, "(item name) Pistol"), 1) << "the pistol answers the press only";
+  s.runTo(13);
+  EXPECT_EQ(linesWith(s, "(item name) AK47"), 1);
+  EXPECT_EQ(objectsNamed(s, "RifleBullet(Clone)"), 3) << "one shot for each of the three frames held";
 }
 
 }  // namespace
