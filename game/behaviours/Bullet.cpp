@@ -10,8 +10,6 @@
 namespace pz::game {
 
 void Bullet::start() {
-  // The removal is scheduled first so that even a bullet that cannot fly does not linger.
-  startRoutine(expire());
   Rigidbody2D* body = gameObject().getComponent<Rigidbody2D>();
   if (!body) {
     engine().log().error("Bullet on " + gameObject().name() + ": no Rigidbody2D to push");
@@ -20,6 +18,7 @@ void Bullet::start() {
   const int push = engine().random().range(kMinPush, kMaxPush + 1);
   // Relative to the body's own rotation, so the bullet flies the way its muzzle pointed.
   body->addRelativeForce({-static_cast<float>(push), 0}, ForceMode2D::Force);
+  startRoutine(expire());
 }
 
 Routine Bullet::expire() {
