@@ -76,6 +76,7 @@ struct SecretCase {
   bool alreadyUnlocked;       // ach_30mins before the visit
   int storedAfter;
   bool written;               // the preference file was written after the wait
+  friend void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SecretUnlock : public ::testing::TestWithParam<SecretCase> {};
