@@ -11,6 +11,7 @@ void registerComponents() {
   registerEditorComponents();
   registerProgressComponents();
   registerSandboxComponents();
+  registerItemComponents();
   registerToolComponents();
   registerAchievementTriggerComponents();
   registerModeComponents();

@@ -7,6 +7,7 @@ void registerComponents();
 void registerExplosivesComponents();  ///< grenades, contact bombs, the eraser, explosions, fire
 void registerEditorComponents();  ///< custom object editor, shape values, level holder
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers
+void registerItemComponents();  ///< numbered picker, chamber pickers, doll keys, secret items
 void registerToolComponents();  ///< tool panels, paint colour, time toggles, performance mode
 void registerAchievementTriggerComponents();  ///< achievement timers, achievement screen tiles, console
 void registerModeComponents();  ///< points mode and tutorial
