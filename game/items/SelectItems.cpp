@@ -1,0 +1,25 @@
+#include "game/items/SelectItems.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+
+namespace pz::game {
+
+void SelectItems::fields(Fields& f) {
+  f("ItemText", ItemText)("SpriteHolder", SpriteHolder);
+  pictures.addFields(f);
+}
+
+void SelectItems::update() {
+  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)) &&
+      !reported_) {
+    engine().log().error("SelectItems: SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer");
+    reported_ = true;
+  }
+}
+
+void SelectItems::buttonRight() { item = item == kLast ? kFirst : item + 1; }
+
+void SelectItems::buttonLeft() { item = item == kFirst ? kLast : item - 1; }
+
+}  // namespace pz::game

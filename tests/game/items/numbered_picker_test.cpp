@@ -1,0 +1,137 @@
+// The numbered picker (Item2) and its right-click spawner in the ragdoll chamber.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "game/boot/ValueHolder.h"
+#include "game/items/Item2.h"
+#include "game/items/ItemSpawner.h"
+#include "tests/game/items/chamber_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::Item2;
+using game::ItemSpawner;
+using game::ValueHolder;
+
+TEST(NumberedPicker, EveryNumberHasANameAPictureAndATemplate) {
+  Chamber c;
+  Item2& picker = c.component<Item2>();
+  ItemSpawner& spawner = c.component<ItemSpawner>();
+  for (int n = 1; n <= Item2::kItemCount; ++n) {
+    EXPECT_FALSE(picker.pictures.name(n).empty()) << "item " << n;
+    EXPECT_TRUE(picker.pictures.sprite(n)) << "item " << n;
+    EXPECT_NE(spawner.templates.get(n), nullptr) << "item " << n;
+  }
+}
+
+TEST(NumberedPicker, StartsOnItemFiveAndTheDisplayFollowsTheButtons) {
+  Chamber c("3 click Canvas/ItemPicker/buttonRight\n");
+  Item2& picker = c.component<Item2>();
+  Text& label = *picker.ItemText;
+  auto& preview = *picker.SpriteHolder->getComponent<SpriteRenderer>();
+  EXPECT_EQ(Item2::item, 5);
+  EXPECT_EQ(label.text, picker.pictures.name(5));
+  EXPECT_EQ(preview.sprite, picker.pictures.sprite(5));
+  c.runTo(4);
+  EXPECT_EQ(Item2::item, 6);
+  c.frames(1);
+  EXPECT_EQ(label.text, picker.pictures.name(6));
+  EXPECT_EQ(preview.sprite, picker.pictures.sprite(6));
+}
+
+TEST(NumberedPicker, SteppingWrapsAtBothEnds) {
+  struct Case {
+    int from;
+    bool right;
+    int expected;
+  };
+  const Case cases[] = {{32, true, 1}, {1, false, 32}, {5, true, 6}, {5, false, 4}, {31, true, 32}, {2, false, 1}};
+  Chamber c;
+  Item2& picker = c.component<Item2>();
+  for (const Case& k : cases) {
+    Item2::item = k.from;
+    k.right ? picker.buttonRight() : picker.buttonLeft();
+    EXPECT_EQ(Item2::item, k.expected) << "from " << k.from << (k.right ? " right" : " left");
+  }
+}
+
+TEST(NumberedPicker, RandomReachesEveryNumberAndNothingElse) {
+  Chamber c;
+  Item2& picker = c.component<Item2>();
+  std::set<int> seen;
+  for (int i = 0; i < 3000; ++i) {
+    picker.buttonRandom();
+    ASSERT_GE(Item2::item, 1);
+    ASSERT_LE(Item2::item, 32);
+    seen.insert(Item2::item);
+  }
+  EXPECT_EQ(seen.size(), 32u) << "both ends included";
+}
+
+TEST(NumberedPicker, FlipTogglesFlippedButNotHasFlipped) {
+  Chamber c("3 click Canvas/ItemPicker/buttonFlip\n");
+  c.runTo(4);
+  EXPECT_TRUE(ValueHolder::flipped);
+  EXPECT_FALSE(ValueHolder::hasFlipped);
+  EXPECT_TRUE(c.component<Item2>().SpriteHolder->getComponent<SpriteRenderer>()->flipX) << "the preview is mirrored";
+}
+
+TEST(NumberedPicker, RightClickSpawnsTheCurrentNumbersTemplateAtThePointerUnrenamed) {
+  Chamber c(R"(
+3 mouse world 2 1
+3 mouse down right
+4 mouse up right
+6 mouse world -3 0.5
+6 mouse down right
+7 mouse up right
+)");
+  Item2::item = 15;  // "Crate"
+  c.runTo(3);
+  ASSERT_EQ(c.countNamed("Crate(Clone)"), 1) << "copies keep the engine's name";
+  GameObject& first = *c.scene().find("Crate(Clone)");
+  EXPECT_NEAR(first.transform().position().x, 2, 1e-3);
+  EXPECT_NEAR(first.transform().position().y, 1, 1e-3);
+  EXPECT_EQ(first.transform().position().z, 0);
+  const float scaleX = first.transform().localScale().x;
+  ASSERT_GT(scaleX, 0);
+
+  ValueHolder::flipped = true;
+  c.runTo(6);
+  GameObject* second = c.component<ItemSpawner>().latest();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, &first);
+  EXPECT_EQ(second->name(), "Crate(Clone)");
+  EXPECT_FLOAT_EQ(second->transform().localScale().x, -scaleX);
+  EXPECT_NEAR(second->transform().position().x, -3, 1e-3);
+  EXPECT_EQ(c.countNamed("Crate(Clone)"), 2) << "earlier copies stay";
+}
+
+TEST(NumberedPicker, ReloadGoesToTheSandboxAndTheNumberSurvives) {
+  Chamber c("3 click Canvas/ItemPicker/buttonReload\n");
+  Item2::item = 27;
+  c.runTo(6);
+  EXPECT_EQ(c.scene().path(), "Worlds/Default");
+  EXPECT_EQ(Item2::item, 27);
+  c.engine().loadScene("Worlds/RagdollChamber");
+  c.frames(2);
+  Item2& picker = c.component<Item2>();
+  EXPECT_EQ(picker.ItemText->text, picker.pictures.name(27));
+}
+
+TEST(NumberedPicker, AnEmptySlotLogsAnErrorAndSpawnsNothing) {
+  Chamber c;
+  ItemSpawner& spawner = c.component<ItemSpawner>();
+  spawner.templates.templates[9].reset();
+  const auto before = c.scene().objects().size();
+  EXPECT_EQ(spawner.spawnNumber(10, {0, 0, 0}), nullptr);
+  EXPECT_EQ(spawner.spawnNumber(0, {0, 0, 0}), nullptr) << "a number outside 1 to 32";
+  EXPECT_EQ(c.scene().objects().size(), before);
+  EXPECT_TRUE(c.engine().log().contains("ItemSpawner: item 10 has no template"));
+}
+
+}  // namespace
+}  // namespace pz::test
