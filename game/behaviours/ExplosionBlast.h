@@ -19,8 +19,11 @@ class ExplosionBlast : public ComponentOf<ExplosionBlast> {
   float endScale = 2.5f;   ///< flash scale at the end of flashTime
   float lifeTime = 2.5f;   ///< seconds until the whole object is removed
 
+  /// Shows the flash at its starting size.
   void start() override;
+  /// Counts the push in physics steps and switches the effector off after pushTime.
   void fixedUpdate() override;
+  /// Grows and fades the flash; removes the object after lifeTime.
   void update() override;
 
   void fields(Fields& f) override {
@@ -36,6 +39,7 @@ class ExplosionBlast : public ComponentOf<ExplosionBlast> {
   float pushedFor_ = 0;
 };
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerExplosionBlast();
 
 }  // namespace pz::game

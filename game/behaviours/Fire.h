@@ -45,6 +45,7 @@ class Fire : public ComponentOf<Fire> {
 /// The charred colour for a grey level: (c, c, c, 255) with c = level truncated, modulo 256.
 Color charredColor(float colorReduction);
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerFire();
 
 }  // namespace pz::game

@@ -12,6 +12,7 @@ class FlameSound : public ComponentOf<FlameSound> {
   void lateUpdate() override;
 };
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerFlameSound();
 
 }  // namespace pz::game

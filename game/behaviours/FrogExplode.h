@@ -11,10 +11,12 @@ class FrogExplode : public ComponentOf<FrogExplode> {
  public:
   Ref<GameObject> boom;  ///< particle emitter template spawned where the frog bursts
 
+  /// Bursts unless the other object is the "ground" or sits on layer 8.
   void onCollisionEnter(const Collision2D& collision) override;
   void fields(Fields& f) override { f("boom", boom); }
 };
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerFrogExplode();
 
 }  // namespace pz::game

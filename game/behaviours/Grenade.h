@@ -26,6 +26,7 @@ class Grenade : public ComponentOf<Grenade> {
   }
 };
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerGrenade();
 
 }  // namespace pz::game

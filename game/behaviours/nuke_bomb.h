@@ -10,10 +10,12 @@ class nuke_bomb : public ComponentOf<nuke_bomb> {
  public:
   Ref<GameObject> Explosion;  ///< template spawned on contact
 
+  /// Explodes on any contact.
   void onCollisionEnter(const Collision2D& collision) override;
   void fields(Fields& f) override { f("Explosion", Explosion); }
 };
 
+/// Adds the kind (and its button operations) to the component registry.
 void registerNukeBomb();
 
 }  // namespace pz::game
