@@ -22,9 +22,14 @@ void console::update() {
   const Input* keys = engine().get<Input>();
   if (keys && keys->getKeyDown(Key::Tab)) {
     enabledc = !enabledc;
-    // Typing must not go on into a field that has left the screen.
-    if (!enabledc)
-      if (InputField* field = input.get(); field && field->isFocused()) field->deactivateInputField();
+    // Opening puts the keyboard in the field at once; typing must not go on into a field that
+    // has left the screen.
+    if (InputField* field = input.get()) {
+      if (enabledc)
+        field->activateInputField();
+      else if (field->isFocused())
+        field->deactivateInputField();
+    }
   }
   placePanel();
 }

@@ -4,8 +4,8 @@
 // words act on the scene (knock the heads off every doll, drop a big hammer at the pointer), the
 // binary phrase unlocks ach_hacker, and anything else is answered with a "not found" line.
 //
-// Hidden, the panel sits far below the screen, so neither clicks nor typing reach it; hiding it
-// also takes the keyboard focus from its input field.
+// Showing the panel gives its input field the keyboard focus. Hidden, the panel sits far below the
+// screen, so neither clicks nor typing reach it; hiding it also takes the focus from the field.
 
 #include <memory>
 #include <string>

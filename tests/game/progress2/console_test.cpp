@@ -205,6 +205,13 @@ TEST_F(Console, TypedCommandsAreSentWithTheSendButton) {
   EXPECT_EQ(log->text, "no.");
 }
 
+TEST_F(Console, OpeningPutsTheKeyboardInTheField) {
+  tab();
+  EXPECT_TRUE(field->isFocused());
+  type("decap");
+  EXPECT_EQ(field->text, "decap");
+}
+
 TEST_F(Console, AHiddenConsoleTakesNoTypingAndNoClicks) {
   tab();
   const auto fieldAt = centreOf("Input");
@@ -226,6 +233,32 @@ TEST_F(Console, AHiddenConsoleTakesNoTypingAndNoClicks) {
   EXPECT_FALSE(field->isFocused());
   type("x");
   EXPECT_EQ(field->text, "he");
+}
+
+TEST(ConsoleFaults, MissingPartsAreReportedAndTheGameGoesOn) {
+  Game g("Worlds/Menu");
+  GameObject& obj = g.scene().create("BareConsole");
+  auto& bare = obj.addComponent<console>();
+  g.frames(1);
+  g.engine().log().clearRecent();
+  bare.Send();  // no input field
+  EXPECT_EQ(countLines(g.engine(), "[error]"), 1);
+
+  GameObject& fieldObj = g.scene().create("Field");
+  auto& field = fieldObj.addComponent<InputField>();
+  bare.input = &field;
+  struct Case {
+    const char* command;
+    int errors;
+  };
+  // No answer line; for the hammer also no template.
+  for (const Case& k : {Case{"help", 1}, Case{"powerandmass", 2}, Case{"unknown", 1}}) {
+    g.engine().log().clearRecent();
+    field.setText(k.command);
+    bare.Send();
+    EXPECT_EQ(countLines(g.engine(), "[error]"), k.errors) << k.command;
+  }
+  g.frames(1);
 }
 
 }  // namespace

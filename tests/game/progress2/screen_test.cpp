@@ -107,6 +107,16 @@ TEST(AchievementScreen, ATileNamedAfterNoFlagIsLeftAlone) {
   EXPECT_EQ(countLines(g.engine(), "[error]"), 0);
 }
 
+TEST(AchievementScreen, AnUnlockedTileWithoutAnImageIsReported) {
+  Game g("Worlds/Achieve");
+  g.holder().ach_hour = true;
+  GameObject& bare = g.scene().create("ach_hour");
+  bare.addComponent<achUI>();
+  g.engine().log().clearRecent();
+  g.frames(1);
+  EXPECT_EQ(countLines(g.engine(), "[error]"), 1);
+}
+
 TEST(AchievementScreen, NamesDescriptionsAndTheBackButton) {
   Game g("Worlds/Achieve");
   int cards = 0;
