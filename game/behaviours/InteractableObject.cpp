@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_emitter.h"
 #include "game/behaviours/ArmsCrate.h"
+#include "game/behaviours/Grenade.h"
 #include "game/sandbox/pointer.h"
 
 namespace pz::game {
@@ -138,7 +139,13 @@ void InteractableObject::swapMattress() {
 
 void InteractableObject::lightGrenade() {
   engine().log().info("start boom");
-  engine().log().error("InteractableObject on " + gameObject().name() + ": grenades are not available yet");
+  Grenade* grenade = gameObject().getComponent<Grenade>();
+  if (!grenade) {
+    engine().log().error("InteractableObject on " + gameObject().name() + ": no Grenade to light");
+    return;
+  }
+  // The fuse belongs to this component: removing the grenade first ends it without a blast.
+  startRoutine(grenade->Explode());
   engine().log().info("boom");
 }
 
