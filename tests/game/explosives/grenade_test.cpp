@@ -2,9 +2,11 @@
 // several fuses on one grenade, and grenades removed or broken before they go off.
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
+#include "game/sandbox/pointer.h"
 #include "tests/game/explosives/explosives_fixture.h"
 
 namespace pz::test {
@@ -73,6 +75,19 @@ TEST(Grenade, TheBlastPushesOnlyForAMoment) {
   GameObject& late = w.crate({1.5f, 2}, "Late");
   w.frames(10);
   EXPECT_NEAR(late.getComponent<Rigidbody2D>()->velocity().x, 0, 1e-3) << "a body arriving later is not pushed";
+}
+
+TEST(Grenade, TheBlastAreaDoesNotCatchThePointer) {
+  World w;
+  GameObject& g = floatingGrenade(w);
+  GameObject& box = w.crate({1, 2}, "Box", 200);
+  light(g);
+  w.seconds(3.1f);
+  ASSERT_EQ(w.count("Explosion(Clone)"), 1);
+  EXPECT_EQ(game::pointerPick(w.engine(), {0, 2}), nullptr) << "nothing but the blast is there";
+  Collider2D* picked = game::pointerPick(w.engine(), box.transform().position().xy());
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(&picked->gameObject(), &box) << "props inside the blast can still be grabbed";
 }
 
 TEST(Grenade, ImplodeGrenadePullsBodiesIn) {
