@@ -11,6 +11,8 @@ void registerComponents() {
   registerEditorComponents();
   registerProgressComponents();
   registerSandboxComponents();
+  registerHelperComponents();
+  registerPlayerComponents();
   registerItemComponents();
   registerToolComponents();
   registerAchievementTriggerComponents();

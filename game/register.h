@@ -4,6 +4,8 @@
 namespace pz::game {
 
 void registerComponents();
+void registerHelperComponents();  ///< wearables, ragdoll helpers, impact sounds, spikes, clean-up
+void registerPlayerComponents();  ///< the controller players' cursors
 void registerExplosivesComponents();  ///< grenades, contact bombs, the eraser, explosions, fire
 void registerEditorComponents();  ///< custom object editor, shape values, level holder
 void registerSandboxComponents();  ///< pointer controller, tool bar, catalogue, doll helpers

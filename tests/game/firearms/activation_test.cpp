@@ -8,6 +8,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/ui/input_field.h"
 #include "game/behaviours/Bullet.h"
 #include "game/behaviours/InteractableObject.h"
 #include "game/sandbox/ToolBar.h"
@@ -117,6 +118,16 @@ TEST(Activation, EWorksWhateverToolIsSelected) {
     EXPECT_FALSE(toolBar->activate);
     EXPECT_EQ(w.named("HandgunBullet(Clone)").size(), 1u);
   }
+}
+
+TEST(Activation, EIsReadWhileTheSearchFieldHasFocus) {
+  SandboxWorld w("3 click Canvas/ItemField\n6 mouse world 0 0\n8 key down E\n9 key up E\n");
+  w.place("Pistol", "Pistol", {0, 0});
+  w.runTo(7);
+  auto* field = w.scene().find("Canvas/ItemField")->getComponent<InputField>();
+  ASSERT_TRUE(field->isFocused());
+  w.runTo(10);
+  EXPECT_EQ(w.named("HandgunBullet(Clone)").size(), 1u);
 }
 
 TEST(Activation, APickOnAnotherObjectOrAChildColliderDoesNothing) {
@@ -276,6 +287,19 @@ TEST(Activation, EOverAFireplaceSwitchesItsFlames) {
   bare.addComponent<InteractableObject>();
   cold.runTo(6);
   EXPECT_TRUE(cold.engine().log().contains("no particle emitter"));
+}
+
+TEST(Activation, EOverTheFireplaceItemSwitchesItsFlames) {
+  SandboxWorld w("3 mouse world 0 0\n5 key down E\n6 key up E\n8 key down E\n9 key up E\n");
+  GameObject& fireplace = w.place("Fireplace", "Fireplace", {0, 0});
+  auto* flames = fireplace.getComponentInChildren<ParticleEmitter>();
+  ASSERT_NE(flames, nullptr);
+  w.runTo(4);
+  const bool burningAtFirst = flames->isPlaying();
+  w.runTo(5);
+  EXPECT_EQ(flames->isPlaying(), !burningAtFirst);
+  w.runTo(8);
+  EXPECT_EQ(flames->isPlaying(), burningAtFirst);
 }
 
 TEST(Activation, EOverTheArmsCrateHandsOutANamedGun) {

@@ -1,0 +1,204 @@
+// Impact sounds, the spike trap and the clean-up helpers, in the real sandbox scene.
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/behaviours/Clock.h"
+#include "game/behaviours/Collidable.h"
+#include "game/behaviours/SpikeMaster.h"
+#include "game/behaviours/delete.h"
+#include "game/behaviours/destroy.h"
+#include "game/items/ItemManager.h"
+#include "tests/game/players/world_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::Collidable;
+using game::SpikeMaster;
+
+int linesWith(Engine& e, const std::string& fragment) {
+  const auto& lines = e.log().recent();
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(fragment) != std::string::npos;
+  }));
+}
+
+struct Sounding : SandboxWorld {
+  GameObject& body(float small, float medium, float big) {
+    AudioSystem* audio = engine().get<AudioSystem>();
+    GameObject& o = scene().create("sounding");
+    o.addComponent<AudioSource>();
+    auto& c = o.addComponent<Collidable>();
+    c.hitSmall = audio->clip("impact_soft");
+    c.hitMedium = audio->clip("impact_medium");
+    c.hitBig = audio->clip("impact_hard");
+    c.thresholdSmall = small;
+    c.thresholdMedium = medium;
+    c.thresholdBig = big;
+    return o;
+  }
+};
+
+TEST(Collidable, TheHardestThresholdPassedChoosesTheClipAndPitch) {
+  enum Clip { None, Small, Medium, Big };
+  struct Case {
+    float big, medium, small, speed;  // thresholds as the table lists them
+    Clip clip;
+    float lowPitch, highPitch;
+  } cases[] = {
+      {1, 1, 1, 1.01f, Big, 0.8f, 1.3f},  {1, 1, 1, 1, None, 0, 0},     {10, 5, 1, 12, Big, 0.8f, 1.3f},
+      {10, 5, 1, 7, Medium, 0.7f, 1.2f},  {10, 5, 1, 3, Small, 0.8f, 1.3f}, {10, 5, 1, 0.5f, None, 0, 0},
+      {10, 5, 1, 10, Medium, 0.7f, 1.2f},  // exactly at a threshold falls to the row below
+  };
+  Sounding w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    GameObject& o = w.body(c.small, c.medium, c.big);
+    w.frames(1);
+    auto& sound = *o.getComponent<Collidable>();
+    ASSERT_TRUE(sound.audioSource);
+    const std::shared_ptr<SoundClip> expected[] = {nullptr, sound.hitSmall, sound.hitMedium, sound.hitBig};
+    for (int i = 0; i < 40; ++i) {
+      sound.impact(c.speed);
+      EXPECT_EQ(sound.audioSource->clip, expected[c.clip]);
+      EXPECT_EQ(sound.audioSource->isPlaying(), c.clip != None);
+      if (c.clip == None) continue;
+      EXPECT_GE(sound.audioSource->pitch, c.lowPitch);
+      EXPECT_LE(sound.audioSource->pitch, c.highPitch);
+    }
+  }
+}
+
+TEST(Collidable, ACrateLandingOnTheGroundSounds) {
+  SandboxWorld w;
+  GameObject& crate = w.spawn("Crate", {0, 0});
+  auto* sound = crate.getComponent<Collidable>();
+  ASSERT_NE(sound, nullptr) << "the catalogue's crate carries impact sounds";
+  sound->thresholdSmall = 1;
+  sound->thresholdMedium = sound->thresholdBig = 1000;
+  w.frames(1);
+  ASSERT_TRUE(sound->audioSource);
+  EXPECT_FALSE(sound->audioSource->isPlaying());
+  for (int i = 0; i < 90 && !sound->audioSource->isPlaying(); ++i) w.frames(1);
+  EXPECT_TRUE(sound->audioSource->isPlaying());
+  EXPECT_EQ(sound->audioSource->clip, sound->hitSmall);
+}
+
+TEST(Collidable, DollPartsAndPropsCarryASourceForTheirSound) {
+  SandboxWorld w;
+  for (const char* name : {"Doll", "BigDoll", "SmallDoll", "Crate", "Ball", "Plank", "Spike"}) {
+    SCOPED_TRACE(name);
+    GameObject& o = w.spawn(name, {0, 30});
+    const auto sounds = o.getComponentsInChildren<Collidable>(true);
+    EXPECT_FALSE(sounds.empty());
+    for (Collidable* c : sounds) EXPECT_NE(c->gameObject().getComponent<AudioSource>(), nullptr) << c->gameObject().name();
+  }
+}
+
+TEST(Collidable, WithoutAnAudioSourceItIsAnErrorAndSilent) {
+  SandboxWorld w;
+  GameObject& o = w.scene().create("mute");
+  auto& c = o.addComponent<Collidable>();
+  w.frames(1);
+  EXPECT_TRUE(w.engine().log().contains("Collidable on mute: no audio source"));
+  c.impact(50);  // nothing to play on, and no crash
+}
+
+struct SpikeTrap : SandboxWorld {
+  SpikeTrap() : spike(spawn("Spike", {4, -3.7f})), master(*spike.getComponent<SpikeMaster>()) { frames(30); }
+  Collider2D& intruder() {
+    GameObject& box = spawn("Crate", {40, 40});
+    return *box.getComponent<BoxCollider2D>();
+  }
+  GameObject& spike;
+  SpikeMaster& master;
+};
+
+TEST(SpikeMaster, ACrateFallingOnItSetsItOffOnceAndItIsReadyAgainAfterTwoSeconds) {
+  SpikeTrap w;
+  SpriteRenderer& look = *w.spike.getComponent<SpriteRenderer>();
+  EXPECT_FALSE(w.master.spikeEnabled);
+  EXPECT_EQ(look.sprite, w.master.spikeDisabledS);
+  w.spawn("Crate", {4, -2});
+  for (int i = 0; i < 60 && !w.master.spikeEnabled; ++i) w.frames(1);
+  ASSERT_TRUE(w.master.spikeEnabled);
+  EXPECT_EQ(look.sprite, w.master.spikeEnabledS);
+  EXPECT_EQ(linesWith(w.engine(), "spike good"), 1);
+  w.frames(1);
+  EXPECT_GT(w.spike.getComponent<Rigidbody2D>()->velocity().y, 1) << "sprang up";
+  // Another body entering while it is up is ignored.
+  w.master.onTriggerEnter(w.intruder());
+  EXPECT_EQ(linesWith(w.engine(), "spike try"), 1);
+  w.frames(110);
+  EXPECT_TRUE(w.master.spikeEnabled);
+  w.frames(15);
+  EXPECT_FALSE(w.master.spikeEnabled);
+  EXPECT_EQ(look.sprite, w.master.spikeDisabledS);
+  w.master.onTriggerEnter(w.intruder());
+  EXPECT_TRUE(w.master.spikeEnabled);
+  EXPECT_EQ(linesWith(w.engine(), "spike good"), 2);
+}
+
+TEST(SpikeMaster, WithoutABodyItIsAnErrorAndStaysDown) {
+  SandboxWorld w;
+  GameObject& o = w.scene().create("bare spike");
+  o.addComponent<SpriteRenderer>();
+  auto& master = o.addComponent<SpikeMaster>();
+  w.frames(1);
+  GameObject& box = w.spawn("Crate", {40, 40});
+  master.onTriggerEnter(*box.getComponent<BoxCollider2D>());
+  EXPECT_TRUE(w.engine().log().contains("SpikeMaster on bare spike: no rigid body"));
+  EXPECT_FALSE(master.spikeEnabled);
+}
+
+TEST(SpikeMaster, TheCatalogueOffersTheSpike) {
+  SandboxWorld w;
+  const auto& items = w.component<game::ItemManager>().Items;
+  const auto entry = std::find_if(items.begin(), items.end(), [](const game::SCOOBJ& e) { return e.itemName == "Spike"; });
+  ASSERT_NE(entry, items.end());
+  ASSERT_TRUE(entry->itemTemplate);
+  EXPECT_NE(entry->itemTemplate->getComponent<SpikeMaster>(), nullptr);
+}
+
+TEST(CleanUp, DestroyRemovesItsObjectNextFrameButNotWhileTimeStands) {
+  for (bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    SandboxWorld w;
+    w.engine().clock().timeScale = stopped ? 0.0000001f : 1;
+    w.scene().create("short-lived").addComponent<game::destroy>();
+    w.frames(3);
+    EXPECT_EQ(w.scene().find("short-lived") == nullptr, !stopped);
+  }
+}
+
+TEST(CleanUp, DeleteTurnsOffTheCircleColliderOrSaysItHasNone) {
+  SandboxWorld w;
+  GameObject& ball = w.scene().create("ball");
+  auto& circle = ball.addComponent<CircleCollider2D>();
+  ball.addComponent<game::delete_>();
+  w.scene().create("plain").addComponent<game::delete_>();
+  w.frames(1);
+  EXPECT_FALSE(circle.enabled());
+  EXPECT_TRUE(w.engine().log().contains("delete on plain: no circle collider"));
+}
+
+TEST(CleanUp, EveryClockMultipliesTheTimeScaleAgain) {
+  SandboxWorld w;
+  w.engine().clock().timeScale = 1;
+  w.scene().create("clock a").addComponent<game::Clock>();
+  w.scene().create("clock b").addComponent<game::Clock>();
+  w.frames(1);
+  EXPECT_FLOAT_EQ(w.engine().clock().timeScale, 4);
+}
+
+}  // namespace
+}  // namespace pz::test
