@@ -97,6 +97,27 @@ TEST(Activation, AHeldRifleFiresEveryFrameAndAHeldPistolOnce) {
   EXPECT_EQ(pistol.named("HandgunBullet(Clone)").size(), 1u) << "a held pistol fires once";
 }
 
+TEST(Activation, TheActivateToolFiresLikeTheEKey) {
+  struct ToolCase {
+    const char* templateName;
+    const char* itemName;
+    const char* bulletName;
+    std::size_t shots;  // with the button held over frames 5 to 9
+  };
+  const ToolCase cases[] = {
+      {"AK47", "AK47", "RifleBullet(Clone)", 5},
+      {"Pistol", "Pistol", "HandgunBullet(Clone)", 1},
+  };
+  for (const ToolCase& c : cases) {
+    SCOPED_TRACE(c.itemName);
+    SandboxWorld w("3 mouse world 0 0\n5 mouse down left\n10 mouse up left\n");
+    w.scene().findComponent<game::ToolBar>()->activateTool();
+    w.place(c.templateName, c.itemName, {0, 0});
+    w.runTo(12);
+    EXPECT_EQ(w.named(c.bulletName).size(), c.shots);
+  }
+}
+
 TEST(Activation, OnlyTheItemUnderThePointerAnswers) {
   SandboxWorld w("3 mouse world 3 0\n5 key down E\n6 key up E\n");
   w.place("Pistol", "Pistol", {0, 0});
