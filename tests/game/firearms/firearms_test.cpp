@@ -118,6 +118,17 @@ TEST(SelfFiringGun, FiresAtOneHundredthThenEverySpaceBetweenShots) {
   EXPECT_LT(at.x, -0.5f) << "from the muzzle, flying toward −x";
 }
 
+TEST(SelfFiringGun, TheGoldenGunFiresByItselfTowardMinusX) {
+  SandboxWorld w;
+  GameObject& gun = w.place("GoldGun", "Gun", {0, 2});
+  gun.getComponent<Rigidbody2D>()->setKinematic(true);
+  w.frames(8);
+  auto shots = w.named("HandgunBullet(Clone)");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_LT(shots[0]->getComponent<Rigidbody2D>()->velocity().x, -20) << "clear of its own gun";
+  EXPECT_NEAR(shots[0]->getComponent<Rigidbody2D>()->velocity().y, 0, 1);
+}
+
 TEST(SelfFiringGun, ATinySpaceFiresEveryOtherFrame) {
   SandboxWorld w;
   selfFiring(w, 0.005f);
