@@ -52,20 +52,6 @@ TEST(FileDialog, ArgumentsAndOutputOfTheDialogPrograms) {
   EXPECT_TRUE(parseDialogOutput("\n").empty());
 }
 
-/// Answers the dialog with prepared paths.
-class PreparedDialog : public FileDialog {
- public:
-  explicit PreparedDialog(std::vector<std::string> answer) : answer_(std::move(answer)) {}
-  std::vector<std::string> open(const FileDialogRequest& request, Log&) override {
-    asked.push_back(request);
-    return answer_;
-  }
-  std::vector<FileDialogRequest> asked;
-
- private:
-  std::vector<std::string> answer_;
-};
-
 /// A folder with a space in its name for the test's pictures.
 struct PictureFolder {
   fs::path dir = fs::temp_directory_path() / ("plimzot tools " + std::to_string(::getpid()));
@@ -83,6 +69,47 @@ struct PictureFolder {
     std::ofstream(file) << "this is not a picture at all";
     return file;
   }
+};
+
+TEST(WebLoader, LoadsComeThroughAPendingAndFailuresAreNullWithAnErrorLine) {
+  Sandbox s;
+  WebLoader& loader = *s.engine().get<WebLoader>();
+  PictureFolder folder;
+  const fs::path good = folder.png("tiny.png", 2, 3, s.engine().log());
+  struct Case {
+    std::string uri;
+    bool picture;
+  };
+  const Case cases[] = {{fileUriFromPath(good), true},
+                        {fileUriFromPath(folder.dir / "missing.png"), false},
+                        {"gopher://example.invalid/x.png", false},
+                        {"not a uri at all", false}};
+  std::vector<Pending<std::shared_ptr<Texture>>> loads;
+  for (const Case& c : cases) loads.push_back(loader.loadPicture(c.uri));
+  for (int i = 0; i < 10 && loader.active() > 0; ++i) s.frames(1);
+  for (std::size_t i = 0; i < loads.size(); ++i) {
+    ASSERT_TRUE(loads[i].ready()) << cases[i].uri;
+    EXPECT_EQ(static_cast<bool>(loads[i].value()), cases[i].picture) << cases[i].uri;
+    if (!cases[i].picture) {
+      EXPECT_TRUE(s.engine().log().contains("web load of " + cases[i].uri)) << cases[i].uri;
+    }
+  }
+  EXPECT_EQ(loads[0].value()->width(), 2);
+  EXPECT_EQ(loads[0].value()->height(), 3);
+}
+
+/// Answers the dialog with prepared paths.
+class PreparedDialog : public FileDialog {
+ public:
+  explicit PreparedDialog(std::vector<std::string> answer) : answer_(std::move(answer)) {}
+  std::vector<std::string> open(const FileDialogRequest& request, Log&) override {
+    asked.push_back(request);
+    return answer_;
+  }
+  std::vector<FileDialogRequest> asked;
+
+ private:
+  std::vector<std::string> answer_;
 };
 
 PreparedDialog& answerWith(Sandbox& s, std::vector<std::string> paths) {
