@@ -11,6 +11,10 @@
 
 #include "engine/platform/log.h"
 
+// libportal's headers are C and use GLib's names; keep them out of the rest of the file.
+#include <gio/gio.h>
+#include <libportal/portal.h>
+
 extern char** environ;
 
 namespace pz {
@@ -82,6 +86,102 @@ std::optional<ProgramResult> runProgram(const std::vector<std::string>& args) {
   return result;
 }
 
+// ---- the desktop portal -----------------------------------------------------------------------
+
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
+constexpr int kBusTimeoutMs = 1000;
+
+/// True when the session bus has the portal service running (so a call does not wait on one
+/// that will never answer).
+bool portalRunning() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    g_clear_error(&error);
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner",
+                                                g_variant_new("(s)", kPortalName), G_VARIANT_TYPE("(b)"),
+                                                G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, &error);
+  gboolean owned = FALSE;
+  if (reply) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  g_clear_error(&error);
+  g_object_unref(bus);
+  return owned;
+}
+
+/// What the portal answered: done, and the picked paths or a failure text.
+struct PortalAnswer {
+  bool done = false;
+  bool failed = false;
+  std::string failure;
+  std::vector<std::string> paths;
+};
+
+void portalAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+  auto& answer = *static_cast<PortalAnswer*>(data);
+  answer.done = true;
+  GError* error = nullptr;
+  GVariant* reply = xdp_portal_open_file_finish(XDP_PORTAL(source), result, &error);
+  if (!reply) {
+    // A cancel is an answer (nothing picked); anything else means the portal could not serve.
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+      answer.failed = true;
+      answer.failure = error ? error->message : "no answer";
+    }
+    g_clear_error(&error);
+    return;
+  }
+  const char** uris = nullptr;
+  if (g_variant_lookup(reply, "uris", "^a&s", &uris) && uris) {
+    for (const char** uri = uris; *uri; ++uri) {
+      if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+        answer.paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    g_free(uris);
+  }
+  g_variant_unref(reply);
+}
+
+/// The filter list the portal takes: one entry of glob patterns, or none.
+GVariant* portalFilters(const std::vector<std::string>& globs) {
+  if (globs.empty()) return nullptr;
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("a(us)"));
+  for (const auto& glob : globs) g_variant_builder_add(&list, "(us)", 0u, glob.c_str());
+  GVariantBuilder filters;
+  g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+  g_variant_builder_add(&filters, "(sa(us))", joined(globs).c_str(), &list);
+  return g_variant_builder_end(&filters);
+}
+
+/// The portal's chooser; none when there is no portal to ask (the caller tries the programs).
+std::optional<std::vector<std::string>> portalDialog(const FileDialogRequest& request, Log& log) {
+  if (!portalRunning()) return std::nullopt;
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  XdpPortal* portal = xdp_portal_new();
+  PortalAnswer answer;
+  const auto flags = request.multiselect ? XDP_OPEN_FILE_FLAG_MULTIPLE : XDP_OPEN_FILE_FLAG_NONE;
+  xdp_portal_open_file(portal, nullptr, request.title.c_str(), portalFilters(patterns(request.extension)), nullptr,
+                       nullptr, flags, nullptr, portalAnswered, &answer);
+  while (!answer.done) g_main_context_iteration(context, TRUE);
+  g_object_unref(portal);
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
+  if (answer.failed) {
+    log.error("file dialog: the desktop portal failed: " + answer.failure);
+    return std::nullopt;
+  }
+  return answer.paths;
+}
+
 }  // namespace
 
 std::vector<std::string> fileDialogArguments(const std::string& program, const FileDialogRequest& request) {
@@ -123,6 +223,7 @@ std::vector<std::string> parseDialogOutput(const std::string& output) {
 }
 
 std::vector<std::string> openNativeFileDialog(const FileDialogRequest& request, Log& log) {
+  if (auto picked = portalDialog(request, log)) return *picked;
   for (const char* program : {"zenity", "kdialog"}) {
     const auto result = runProgram(fileDialogArguments(program, request));
     if (!result) continue;

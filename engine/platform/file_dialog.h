@@ -1,7 +1,8 @@
 #pragma once
-// The native file-open dialog. The desktop's own chooser is started as a separate program (zenity,
-// else kdialog), without a shell, and the picked paths are read from what it prints. The call
-// blocks until the dialog closes, like the platforms' modal choosers.
+// The native file-open dialog: the desktop portal's chooser when the session runs one (through
+// libportal; it ignores the start folder), else the desktop's own chooser started as a separate
+// program (zenity, else kdialog) without a shell, the picked paths read from what it prints. The
+// call blocks until the dialog closes, like the platforms' modal choosers.
 //
 // FileDialog is also a service the engine can hold (engine.get<FileDialog>()), so a run can put
 // another chooser in place of the native one (tests answer with a prepared path).

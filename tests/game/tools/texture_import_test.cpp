@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -96,6 +98,65 @@ TEST(WebLoader, LoadsComeThroughAPendingAndFailuresAreNullWithAnErrorLine) {
   }
   EXPECT_EQ(loads[0].value()->width(), 2);
   EXPECT_EQ(loads[0].value()->height(), 3);
+}
+
+/// PATH pointed at a folder of stand-in dialog programs for one test, and no session bus.
+struct StandInPrograms {
+  fs::path dir = fs::temp_directory_path() / ("plimzot dialogs " + std::to_string(::getpid()));
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::string oldBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  StandInPrograms() {
+    fs::create_directories(dir);
+    ::setenv("PATH", dir.c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  }
+  ~StandInPrograms() {
+    ::setenv("PATH", oldPath.c_str(), 1);
+    if (oldBus.empty()) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else ::setenv("DBUS_SESSION_BUS_ADDRESS", oldBus.c_str(), 1);
+    fs::remove_all(dir);
+  }
+  /// A program that records its arguments, prints output and exits with status.
+  void add(const std::string& name, const std::string& output, int status) {
+    const fs::path file = dir / name;
+    std::ofstream(file) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << (dir / (name + ".args")).string()
+                        << "\"\nprintf '" << output << "'\nexit " << status << "\n";
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  std::string argsOf(const std::string& name) {
+    std::ifstream in(dir / (name + ".args"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST(FileDialog, TheDialogProgramRunsWithoutAShellAndItsAnswerIsRead) {
+  Log log;
+  log.setEchoToStderr(false);
+  const FileDialogRequest request{"Pick; $(echo no)", "", "png", false};
+  {
+    StandInPrograms programs;
+    EXPECT_TRUE(openNativeFileDialog(request, log).empty());
+    EXPECT_TRUE(log.contains("no dialog program")) << "neither program present";
+  }
+  {
+    StandInPrograms programs;
+    programs.add("kdialog", "/home/me/my pic.png\\n", 0);
+    EXPECT_EQ(openNativeFileDialog(request, log), (std::vector<std::string>{"/home/me/my pic.png"}));
+    EXPECT_NE(programs.argsOf("kdialog").find("Pick; $(echo no)\n"), std::string::npos)
+        << "the title reaches the program as it is";
+  }
+  {
+    StandInPrograms programs;
+    programs.add("zenity", "", 1);  // cancelled
+    programs.add("kdialog", "/never.png", 0);
+    EXPECT_TRUE(openNativeFileDialog(request, log).empty());
+  }
+  {
+    StandInPrograms programs;
+    programs.add("zenity", "", 5);
+    EXPECT_TRUE(openNativeFileDialog(request, log).empty());
+    EXPECT_TRUE(log.contains("zenity failed with status 5"));
+  }
 }
 
 /// Answers the dialog with prepared paths.
