@@ -3,6 +3,8 @@
 
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/animator.h"
+#include "game/boot/ValueHolder.h"
+#include "game/sandbox/PaintColor.h"
 #include "game/sandbox/StayOnMouse.h"
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/ToolDropper.h"
@@ -54,6 +56,22 @@ TEST(ToolDropper, OnAPhoneTheBarIsAlwaysShown) {
   EXPECT_EQ(dropper.animator->currentState(), "idleOpenTooblar");
   EXPECT_LT(dropper.animator->stateTime(), 0.02f) << "played again every frame";
   EXPECT_LT(s.toolBar().transform().position().y, 0);
+}
+
+TEST(PaintPanel, ThePaintButtonOfTheDroppedBarOpensThePanelAndConfirmStoresItsColour) {
+  // The bar drops when the pointer nears the top; then its paint button, then the panel's button.
+  Sandbox s("3 mouse world 0 5\n25 click Canvas/ToolBar/paintButton\n35 click Canvas/PaintPanel/Confirm\n");
+  auto& panel = *s.toolBar().dropper;
+  s.runTo(27);
+  EXPECT_TRUE(s.toolBar().paint);
+  EXPECT_TRUE(panel.panelEnabled);
+  EXPECT_NEAR(panel.transform().localPosition().y, 400.1f, 1e-3);
+  const Color32 chosen = panel.sliderColor();
+  s.runTo(37);
+  EXPECT_FALSE(panel.panelEnabled);
+  EXPECT_EQ(panel.transform().localPosition().x, 10000000);
+  EXPECT_EQ(game::ValueHolder::paintColor, chosen);
+  EXPECT_TRUE(s.engine().log().contains("(0.000000, 400.100006, 0.000000)")) << "the panel's place is logged";
 }
 
 /// A pop-up list with its animator, made in the sandbox.
