@@ -258,6 +258,41 @@ TEST(ControllerPlayers, DeleteTakesALimbButSparesTheUndestructable) {
   EXPECT_NE(w.scene().find("ground"), nullptr);
 }
 
+/// A diagnostic line that is one number, as the throw speed is written.
+bool isSpeedLine(const std::string& line) {
+  const std::string prefix = "[info] ";
+  if (line.rfind(prefix, 0) != 0) return false;
+  const std::string rest = line.substr(prefix.size());
+  return !rest.empty() && rest.find_first_not_of("0123456789.-") == std::string::npos;
+}
+
+TEST(ControllerPlayers, AHeldBodyRemovedIsDroppedAndAnEmptyReleaseOnlySaysSo) {
+  Players w;
+  w.join();
+  GameObject& box = w.crate({1, 2});
+  w.frames(1);
+  w.moveCursorTo({1, 2});
+  w.button("(A) Controller", true);
+  w.frames(1);
+  ASSERT_TRUE(w.p2.dragging);
+  w.scene().destroy(box);
+  w.frames(2);
+  EXPECT_FALSE(w.p2.dragging);
+  EXPECT_FALSE(w.p2.line->enabled());
+  w.engine().log().clearRecent();
+  w.moveCursorTo({30, 30});  // nothing here to grab
+  w.frames(1);
+  w.button("(A) Controller", false);
+  w.frames(1);
+  EXPECT_TRUE(w.engine().log().contains("done dragging"));
+  for (const std::string& line : w.engine().log().recent())
+    EXPECT_FALSE(isSpeedLine(line)) << "no throw speed without a body: " << line;
+  w.stick("Horizontal Controller", 1);
+  const float x = w.cursor.position().x;
+  w.frames(5);
+  EXPECT_GT(w.cursor.position().x, x) << "the cursor goes on moving";
+}
+
 int objectsNamed(Scene& scene, const std::string& name) {
   int n = 0;
   for (auto& o : scene.objects()) n += o->name() == name && !o->pendingRemoval();
