@@ -5,7 +5,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_world.h"
@@ -82,11 +81,11 @@ bool InteractableObject::mirrored() const { return transform().localScale().x < 
 // ---- actions -----------------------------------------------------------------------------------
 
 GameObject* InteractableObject::firePoint(const char* action) const {
-  GameObject* point = nullptr;
+  // A direct child only: a "firePoint" deeper down belongs to some other part.
   for (GameObject* child : transform().children())
-    if (child->name() == "firePoint") point = point ? point : child;
-  if (!point) engine().log().error("InteractableObject on " + gameObject().name() + ": no \"firePoint\" child for the " + action);
-  return point;
+    if (child->name() == "firePoint") return child;
+  engine().log().error("InteractableObject on " + gameObject().name() + ": no \"firePoint\" child for the " + action);
+  return nullptr;
 }
 
 void InteractableObject::scaleRay(float step) {
