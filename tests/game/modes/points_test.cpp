@@ -132,6 +132,32 @@ TEST_F(Points, UploadReportsTheScoreToThePointsBoardEachPress) {
   EXPECT_EQ(s.logLines("Update Score Success"), 2);
 }
 
+TEST_F(Points, TheLeaderboardButtonShowsTheUploadedScoreInTheList) {
+  reader.PointsVal = 321;
+  s.on<Button>("Canvas/ResultPanel/Upload").click();
+  s.frames(3);
+  s.on<Button>("Canvas/ResultPanel/ShowLeaderboard").click();
+  s.frames(1);
+  GameObject* rows = s.scene().find("Canvas/Leaderboard/Rows");
+  ASSERT_NE(rows, nullptr);
+  std::string shown;
+  for (GameObject* row : rows->transform().children())
+    if (!row->pendingRemoval()) shown += row->getComponent<Text>()->text + "\n";
+  EXPECT_NE(shown.find("321"), std::string::npos) << shown;
+}
+
+TEST_F(Points, PlayAgainStartsANewGameWithScoreZero) {
+  reader.PointsVal = 90;
+  s.seconds(5);
+  s.on<Button>("Canvas/ResultPanel/Again").click();
+  s.frames(2);
+  auto& fresh = s.on<PointReader>("Points");
+  EXPECT_NE(&fresh, &reader) << "the scene was loaded again";
+  EXPECT_EQ(fresh.TimeLeft, fresh.MaxTime);
+  EXPECT_FALSE(fresh.TimeUp);
+  EXPECT_LT(fresh.PointsVal, 90);
+}
+
 TEST(PointsUpload, WithoutSignInNothingIsReported) {
   TestEngine t;  // not booted: nobody signed in
   t.loadScene("Worlds/Points");
