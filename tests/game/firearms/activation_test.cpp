@@ -190,6 +190,16 @@ TEST(Activation, AGunWithoutAMuzzleOrBulletLogsAndTriesAfreshNextTime) {
   bare.getComponent<InteractableObject>()->bullet.reset();
   empty.runTo(6);
   EXPECT_TRUE(empty.engine().log().contains("no bullet template"));
+
+  // A mirrored gun must push its bullet itself; a bullet without a body cannot be pushed.
+  SandboxWorld bodiless(kPressEAtOrigin);
+  GameObject& mirroredGun = bodiless.place("Pistol", "Pistol", {0, 0}, true);
+  GameObject& blank = bodiless.scene().create("blank");
+  blank.setActive(false);
+  mirroredGun.getComponent<InteractableObject>()->bullet.reset(&blank);
+  bodiless.runTo(6);
+  EXPECT_EQ(bodiless.named("blank(Clone)").size(), 1u);
+  EXPECT_TRUE(bodiless.engine().log().contains("has no Rigidbody2D to push"));
 }
 
 // ---- shrink and expand ----------------------------------------------------------------------------
