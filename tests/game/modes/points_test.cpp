@@ -152,7 +152,7 @@ TEST_F(Points, PlayAgainStartsANewGameWithScoreZero) {
   s.on<Button>("Canvas/ResultPanel/Again").click();
   s.frames(2);
   auto& fresh = s.on<PointReader>("Points");
-  EXPECT_NE(&fresh, &reader) << "the scene was loaded again";
+  EXPECT_EQ(s.logLines("loading scene Worlds/Points"), 2) << "the scene was loaded again";
   EXPECT_EQ(fresh.TimeLeft, fresh.MaxTime);
   EXPECT_FALSE(fresh.TimeUp);
   EXPECT_LT(fresh.PointsVal, 90);
