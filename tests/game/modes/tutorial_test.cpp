@@ -1,7 +1,10 @@
 // The tutorial in its real scenes: each held-back step opens on its own condition and not before,
 // the continue button, the faded buttons, the head joint, and the end that marks the tutorial done.
 
+#include <filesystem>
 #include <functional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,27 @@ TEST(TutorialEnd, ReturnAtStep20MarksTheTutorialDoneAndOpensTheMenu) {
   EXPECT_EQ(t.s.engine().preferences().getInt("doneTutorial"), 1);
   t.s.frames(1);
   EXPECT_EQ(t.s.scene().path(), "Worlds/Menu");
+}
+
+TEST(TutorialEnd, AFinishedTutorialIsSkippedAtTheNextLaunch) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pz_modes_launch_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  for (const char* expected : {"Worlds/Tutorial", "Worlds/Menu"}) {
+    SCOPED_TRACE(expected);
+    TestEngine t(TestEngineOptions{.persistentDir = dir});
+    ValueHolder::resetSettings();
+    ASSERT_TRUE(t->loadBootScene());
+    t.frames(2);
+    ASSERT_EQ(t->scene().path(), expected);
+    if (t->scene().path() != "Worlds/Tutorial") continue;
+    auto* tut = t->scene().find(kLine)->getComponent<TutorialText>();
+    tut->textId = 19;
+    tut->DoDialogUp();
+    tut->DoDialogUp();  // the continue button at step 20
+    t.frames(1);
+    EXPECT_EQ(t->scene().path(), "Worlds/Menu");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(TutorialEnd, ReturnAtStep21OpensTheMenuWithoutMarkingIt) {
