@@ -88,6 +88,11 @@ TEST(Activation, AHeldRifleFiresEveryFrameAndAHeldPistolOnce) {
   EXPECT_EQ(rifle.named("RifleBullet(Clone)").size(), 10u) << "frames 5 to 14 each fire one";
   rifle.runTo(20);
   EXPECT_EQ(rifle.named("RifleBullet(Clone)").size(), 10u) << "released at 15";
+  for (GameObject* shot : rifle.named("RifleBullet(Clone)")) {
+    const Vec2 v = shot->getComponent<Rigidbody2D>()->velocity();
+    EXPECT_LT(v.x, -20) << "bullets of one burst do not knock each other aside";
+    EXPECT_LT(std::abs(v.y), 2);
+  }
   EXPECT_TRUE(rifle.engine().log().contains("AK47 (collider name) | (item name) AK47"))
       << "the normal activation only logs";
 
