@@ -110,9 +110,9 @@ std::vector<std::uint8_t> lemData::encode() const {
   nrbf::Node& pointList = addList(graph, layouts.pointList, kPointClass, std::move(points));
   nrbf::Node& spriteList = addList(graph, layouts.spriteList, kSpriteClass, std::move(pictures));
   graph.setRoot(graph.addClass(layouts.root, {nrbf::Value(pointList), nrbf::Value(spriteList)}));
-  // The graph is built here from fixed layouts; only text too long for the format could fail,
-  // and content names are short.
-  return nrbf::write(graph).bytes;
+  // The layouts are fixed; only a picture name the format refuses can make the writer fail.
+  nrbf::WriteResult written = nrbf::write(graph);
+  return written ? std::move(written.bytes) : std::vector<std::uint8_t>{};
 }
 
 std::optional<lemData> lemData::decode(std::span<const std::uint8_t> bytes, const SpriteFinder& findSprite,

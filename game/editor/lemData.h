@@ -40,7 +40,8 @@ class lemData {
   /// The sprites list, index i belonging to position i.
   Sprites& sprites() const { return *sprites_; }
 
-  /// The level stream of this record.
+  /// The level stream of this record; empty (never a valid stream) when a picture's name cannot
+  /// be stored (text the format refuses).
   std::vector<std::uint8_t> encode() const;
   /// The record in bytes. Nothing when the bytes are no readable stream or not a level of this
   /// shape (error says why), or when the root object is not a lemData (error left empty).

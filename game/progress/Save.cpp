@@ -99,8 +99,9 @@ std::string Save::levelPath(const Engine& engine) {
 
 bool Save::SaveDataEditor(Engine& engine, lemManager& holder) {
   const std::string path = levelPath(engine);
-  std::string error;
-  if (!writeFileAtomic(path, lemData(holder).encode(), error)) {
+  const std::vector<std::uint8_t> bytes = lemData(holder).encode();
+  std::string error = bytes.empty() ? "a picture name cannot be stored" : "";
+  if (bytes.empty() || !writeFileAtomic(path, bytes, error)) {
     engine.log().error("cannot save the level, the old file is kept: " + error);
     return false;
   }

@@ -210,6 +210,15 @@ TEST(LevelFile, TwoSavesStoreEverythingTwiceAndALoadPlacesIt) {
   EXPECT_EQ(w.levelHolder().positions.size(), 4u) << "a load adds nothing to the holder";
 }
 
+TEST(LevelFile, AFailedSaveSaysSoAndLeavesWhatWasThere) {
+  EditorWorld w;
+  std::filesystem::create_directories(w.levelFile() / "keep");  // a folder where the file should go
+  w.editor().SaveEditor();
+  EXPECT_TRUE(w.engine().log().contains("[error] cannot save the level, the old file is kept"));
+  EXPECT_FALSE(w.engine().log().contains("Stream saved file to"));
+  EXPECT_TRUE(std::filesystem::exists(w.levelFile() / "keep"));
+}
+
 TEST(LevelFile, LoadingWithoutAFileSaysWhereItLooked) {
   EditorWorld w;
   w.editor().LoadEditor();

@@ -20,7 +20,7 @@ namespace {
 using game::CustomObjectManager;
 using game::EditorValues;
 
-constexpr int kLeft = 0, kRight = 1;
+constexpr int kRight = 1;
 
 TEST(EditorPlacing, ClicksPlaceOnlyInsideTheBandWhileTheMenusShow) {
   struct Case {
@@ -158,7 +158,6 @@ TEST(EditorRemoving, RightClickRemovesAnEditorShapeAndNothingElse) {
   ASSERT_EQ(w.placed().size(), 1u);
   EXPECT_NEAR(w.placed()[0]->transform().position().x, 2, 1e-3f);
   EXPECT_TRUE(w.editor().cursorObjectSprite->activeSelf()) << "the cursor is back after the pick";
-  (void)kLeft;
 }
 
 TEST(EditorJoining, TwoWPressesWeldTheFirstShapeToTheSecond) {
