@@ -116,6 +116,23 @@ TEST(ChamberPicker, AFrozenBodyStaysPutAndTheChosenOneFalls) {
   EXPECT_LT(barrel.transform().position().y, barrelY - 0.3f) << "chosen: falls";
 }
 
+TEST(ChamberPicker, ABodyMissingItsPhysicsIsReportedOnceAndStillShowsAndHides) {
+  Chamber c;
+  GameObject& odd = c.scene().create("Odd");
+  auto& renderer = odd.addComponent<SpriteRenderer>();
+  odd.addComponent<checkForEnable>().Type = 5;
+  SelectItems::item = 5;
+  c.frames(2);
+  EXPECT_TRUE(renderer.enabled());
+  SelectItems::item = 6;
+  c.frames(1);
+  EXPECT_FALSE(renderer.enabled());
+  int reports = 0;
+  for (const auto& line : c.engine().log().recent())
+    if (line.find("checkForEnable: 'Odd'") != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 1);
+}
+
 TEST(DollKeys, EachKeySpawnsItsDollAtItsHeightBelowThePointer) {
   const struct {
     const char* key;
