@@ -16,7 +16,12 @@ void Collidable::start() {
   if (!audioSource) engine().log().error("Collidable on " + gameObject().name() + ": no audio source");
 }
 
-void Collidable::onCollisionEnter(const Collision2D& collision) { impact(collision.relativeVelocity.length()); }
+void Collidable::onCollisionEnter(const Collision2D& collision) {
+  // A body spawned into a contact meets it in the physics step before its start: take the
+  // source now, as the start will.
+  if (!started() && !audioSource) audioSource = gameObject().getComponent<AudioSource>();
+  impact(collision.relativeVelocity.length());
+}
 
 void Collidable::impact(float speed) {
   struct Row {

@@ -93,6 +93,20 @@ TEST(Collidable, ACrateLandingOnTheGroundSounds) {
   EXPECT_EQ(sound->audioSource->clip, sound->hitSmall);
 }
 
+TEST(Collidable, ABodySpawnedIntoAContactSoundsOnItsFirstStep) {
+  // The physics step of the next frame comes before the new body's start: the contact it was
+  // spawned into must still find the audio source, without an error line.
+  SandboxWorld w;
+  w.frames(1);
+  GameObject& crate = w.spawn("Crate", {0, -3.65f});  // its bottom already in the ground
+  crate.getComponent<Rigidbody2D>()->setVelocity({0, -8});
+  w.frames(1);
+  EXPECT_FALSE(w.engine().log().contains("no audio source"));
+  auto* sound = crate.getComponent<Collidable>();
+  ASSERT_TRUE(sound->audioSource);
+  EXPECT_TRUE(sound->audioSource->isPlaying());
+}
+
 TEST(Collidable, DollPartsAndPropsCarryASourceForTheirSound) {
   SandboxWorld w;
   for (const char* name : {"Doll", "BigDoll", "SmallDoll", "Crate", "Ball", "Plank", "Spike"}) {
