@@ -118,6 +118,21 @@ TEST(Attachable, LoadsThePutOnSoundAndPlaysItWhenWorn) {
   EXPECT_EQ(audio->activeVoiceCount(), before + 1);  // heard out after the item is gone
 }
 
+TEST(Attachable, AHatSpawnedTouchingItsWearerStillPlaysThePutOnSound) {
+  // The contact comes in the physics step before the new hat's start.
+  Wardrobe w;
+  w.frames(1);
+  AudioSystem* audio = w.engine().get<AudioSystem>();
+  ASSERT_NE(audio, nullptr);
+  const int before = audio->activeVoiceCount();
+  GameObject& hat = w.hat("");
+  GameObject& crate = w.wearer("crate");
+  Wardrobe::touch(hat, crate);
+  EXPECT_EQ(crate.transform().childCount(), 1u);
+  EXPECT_EQ(audio->activeVoiceCount(), before + 1);
+  EXPECT_EQ(hat.getComponents<AudioSource>().size(), 1u);
+}
+
 TEST(Attachable, AHatDroppedOnADollLandsOnItsHead) {
   SandboxWorld w;
   GameObject& doll = w.spawn("Doll", {0, 2});
