@@ -205,6 +205,14 @@ TEST(CleanUp, DeleteTurnsOffTheCircleColliderOrSaysItHasNone) {
   EXPECT_TRUE(w.engine().log().contains("delete on plain: no circle collider"));
 }
 
+TEST(CleanUp, TheSecretClockDoublesTheTimeScaleWhenSpawned) {
+  SandboxWorld w;
+  w.engine().clock().timeScale = 1;
+  w.spawn("TheClock", {0, 30});
+  w.frames(1);
+  EXPECT_FLOAT_EQ(w.engine().clock().timeScale, 2);
+}
+
 TEST(CleanUp, EveryClockMultipliesTheTimeScaleAgain) {
   SandboxWorld w;
   w.engine().clock().timeScale = 1;
