@@ -109,7 +109,7 @@ TEST(Collidable, ABodySpawnedIntoAContactSoundsOnItsFirstStep) {
 
 TEST(Collidable, DollPartsAndPropsCarryASourceForTheirSound) {
   SandboxWorld w;
-  for (const char* name : {"Doll", "BigDoll", "SmallDoll", "Crate", "Ball", "Plank", "Spike"}) {
+  for (const char* name : {"Doll", "BigDoll", "SmallDoll", "Crate", "Ball", "Plank", "Spike", "Mattress", "BouncyMattress"}) {
     SCOPED_TRACE(name);
     GameObject& o = w.spawn(name, {0, 30});
     const auto sounds = o.getComponentsInChildren<Collidable>(true);
