@@ -78,6 +78,21 @@ TEST_F(MenuRun, EveryMenuButtonLoadsItsScene) {
   }
 }
 
+TEST_F(MenuRun, EverySceneOfTheMenuHasAButtonBackToIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Worlds/Default", "Canvas/Menu"},          {"Worlds/Tutorial", "Canvas/Skip"},
+      {"Worlds/RagdollChamber", "Canvas/Back"},   {"Worlds/CustomItems", "Canvas/Left/Leave"},
+      {"Worlds/Points", "Canvas/Back"},           {"Worlds/Settings", "Canvas/Back"},
+      {"Worlds/Achieve", "Canvas/Back"},          {"Worlds/Controls", "Canvas/Back"},
+  };
+  for (const auto& [scene, back] : cases) {
+    SCOPED_TRACE(scene);
+    t.loadScene(scene);
+    press(back);
+    EXPECT_EQ(t->scene().path(), "Worlds/Menu");
+  }
+}
+
 TEST_F(MenuRun, PlayAsksForTheSandboxAndExitQuits) {
   component<Button>("Canvas/Buttons/Play").click();
   EXPECT_EQ(t->pendingScene(), "Worlds/Default");
