@@ -93,6 +93,17 @@ TEST_F(MenuRun, EverySceneOfTheMenuHasAButtonBackToIt) {
   }
 }
 
+TEST_F(MenuRun, TheControlsPageListsEveryKeyButtonAndStick) {
+  t.loadScene("Worlds/Controls");
+  std::set<std::string> shown;
+  for (const auto& obj : t->scene().objects())
+    if (const Text* label = obj->getComponent<Text>()) shown.insert(label->text);
+  for (const char* control : {"Left drag", "Right click", "Middle click", "Q", "R, then R", "R, then T", "E",
+                              "Space (hold)", "Right Alt (hold)", "Tab", "Left stick", "A (hold)", "B", "X", "Y",
+                              "Left Bumper", "Right Bumper", "D-pad left, right"})
+    EXPECT_TRUE(shown.count(control)) << control;
+}
+
 TEST_F(MenuRun, PlayAsksForTheSandboxAndExitQuits) {
   component<Button>("Canvas/Buttons/Play").click();
   EXPECT_EQ(t->pendingScene(), "Worlds/Default");
