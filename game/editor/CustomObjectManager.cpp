@@ -264,6 +264,9 @@ void CustomObjectManager::PlayGame() {
     scene.markSurviveLoads(*obj);
   }
   if (auto* outline = holder->getComponent<PolygonCollider2D>()) scene.destroy(*outline);
+  // The emptied holder survives loads like the build; with the build's tag the menu clears it
+  // along with the build, so holders do not pile up over repeated plays.
+  holder->setTag(std::string(kEditorTag));
 }
 
 void CustomObjectManager::convertToBodies() {

@@ -269,10 +269,11 @@ TEST(LevelFile, LoadedCopiesInPresetModeAreInactiveAndStayOutOfPlay) {
   w.click({-2, 2});
   ASSERT_EQ(w.placed().size(), 1u);
   GameObject* built = w.placed()[0];
+  GameObject* holder = ed.parent.get();
   ed.PlayGame();
   w.frames(2);
   EXPECT_EQ(w.scene().path(), "Worlds/Default");
-  EXPECT_EQ(w.scene().findAllWithTag("editor"), std::vector<GameObject*>{built})
+  EXPECT_EQ(w.scene().findAllWithTag("editor"), (std::vector<GameObject*>{holder, built}))
       << "loaded copies are not part of the build";
 }
 

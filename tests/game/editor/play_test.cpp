@@ -142,5 +142,27 @@ TEST(EditorPlay, TheBuildSurvivesLaterLoadsUntilTheMenuClearsIt) {
   EXPECT_FALSE(shape) << "the menu removes \"editor\" objects";
 }
 
+TEST(EditorPlay, RepeatedVisitsLeaveNothingBehindInTheMenu) {
+  EditorWorld w;
+  const auto objectsInMenu = [&w] {
+    w.engine().loadScene("Worlds/Menu");
+    w.frames(3);
+    return w.scene().objects().size();
+  };
+  const auto visitAndPlay = [&w] {
+    w.engine().loadScene("Worlds/CustomItems");
+    w.frames(2);
+    w.click({0, 2});
+    play(w);
+  };
+  const std::size_t before = objectsInMenu();
+  for (int visit = 1; visit <= 2; ++visit) {
+    visitAndPlay();
+    EXPECT_NE(w.scene().find("Build"), nullptr) << "the emptied holder comes along into the sandbox";
+    EXPECT_EQ(objectsInMenu(), before) << "after visit " << visit;
+    EXPECT_EQ(w.scene().find("Build"), nullptr) << "after visit " << visit;
+  }
+}
+
 }  // namespace
 }  // namespace pz::test
