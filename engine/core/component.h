@@ -87,6 +87,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool pendingRemoval_ = false;
   std::uint32_t hookSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in the scene's per-hook lists
+  std::uint32_t kindSlot_ = ~0u;                       // index in the scene's list of this kind
 };
 
 /// Base for a component kind: supplies clone() and the hook mask from what Kind overrides.

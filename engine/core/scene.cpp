@@ -93,15 +93,21 @@ void Scene::wake(GameObject& subtreeRoot) {
   std::vector<GameObject*> all;
   subtreeRoot.collectSubtree(all);
   for (GameObject* o : all) o->refreshActive(o->transform().parent() ? o->transform().parent()->activeInHierarchy() : true);
+  // Only the components present now are woken here, by pointer: an awake hook may add components
+  // (componentAdded wakes those) and so grow the lists being walked.
+  std::vector<Component*> present;
   for (GameObject* o : all)
-    for (auto& c : o->components_) {
-      safeCall(*c, "awake", [&] { c->awake(); });
-      if (o->activeInHierarchy() && c->enabled()) safeCall(*c, "onEnable", [&] { c->onEnable(); });
-      pendingStart_.emplace_back(c.get());
-    }
+    for (auto& c : o->components_) present.push_back(c.get());
+  for (Component* c : present) indexKind(*c);
+  for (Component* c : present) {
+    safeCall(*c, "awake", [&] { c->awake(); });
+    if (c->gameObject().activeInHierarchy() && c->enabled()) safeCall(*c, "onEnable", [&] { c->onEnable(); });
+    pendingStart_.emplace_back(c);
+  }
 }
 
 void Scene::componentAdded(Component& c) {
+  indexKind(c);
   safeCall(c, "awake", [&] { c.awake(); });
   if (c.gameObject().activeInHierarchy() && c.enabled()) safeCall(c, "onEnable", [&] { c.onEnable(); });
   pendingStart_.emplace_back(&c);
@@ -134,6 +140,7 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
     copy->owner_ = &o;
     copy->started_ = false;
     std::fill(std::begin(copy->hookSlot_), std::end(copy->hookSlot_), ~0u);
+    copy->kindSlot_ = ~0u;
     compMap[c.get()] = copy.get();
     o.components_.push_back(std::move(copy));
   }
@@ -343,7 +350,21 @@ void Scene::registerHooks(Component& c) {
   }
 }
 
+void Scene::indexKind(Component& c) {
+  auto& list = byKind_[typeid(c)];
+  c.kindSlot_ = static_cast<std::uint32_t>(list.size());
+  list.push_back(&c);
+}
+
+void Scene::unindexKind(Component& c) {
+  if (c.kindSlot_ == ~0u) return;
+  byKind_[typeid(c)][c.kindSlot_] = nullptr;
+  c.kindSlot_ = ~0u;
+  listsDirty_ = true;
+}
+
 void Scene::unregisterHooks(Component& c) {
+  unindexKind(c);
   for (int list = 0; list < kHookLists; ++list) {
     if (c.hookSlot_[list] == ~0u) continue;
     lists_[list][c.hookSlot_[list]] = nullptr;
@@ -358,6 +379,10 @@ void Scene::compactLists() {
     auto& l = lists_[list];
     std::erase(l, nullptr);
     for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->hookSlot_[list] = i;
+  }
+  for (auto& [_, l] : byKind_) {
+    std::erase(l, nullptr);
+    for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->kindSlot_ = i;
   }
   listsDirty_ = false;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,11 @@ class Scene {
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   template <class T> T* findComponent() const;  ///< first T on any active object
 
+  /// Calls fn on every live component whose kind is exactly T (not kinds derived from it), in the
+  /// order they entered the scene, active or not. An index, not a scan of the objects; for
+  /// systems that serve one kind (animators, particle emitters, renderers).
+  template <class T, class F> void forEachOfKind(F&& fn) const;
+
   /// Every object in the scene, active or not.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> roots() const;
@@ -80,6 +86,8 @@ class Scene {
  private:
   enum HookList { kUpdate, kLate, kFixed, kQuit, kHookLists };
   void registerHooks(Component& c);
+  void indexKind(Component& c);
+  void unindexKind(Component& c);
   void unregisterHooks(Component& c);
   void removeFlaggedObjects();
   void removeComponentNow(Component& c);
@@ -102,10 +110,20 @@ class Scene {
   std::unordered_multimap<std::string, GameObject*> byTag_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
+  std::unordered_map<std::type_index, std::vector<Component*>> byKind_;  // exact kind -> components
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
 };
+
+template <class T, class F>
+void Scene::forEachOfKind(F&& fn) const {
+  const auto it = byKind_.find(typeid(T));
+  if (it == byKind_.end()) return;
+  const auto& list = it->second;
+  for (std::size_t i = 0; i < list.size(); ++i)  // by index: fn may add components of kind T
+    if (Component* c = list[i]) fn(static_cast<T&>(*c));
+}
 
 template <class T>
 T* Scene::findComponent() const {

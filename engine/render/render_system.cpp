@@ -263,14 +263,15 @@ SDL_Texture* RenderSystem::gpuTexture(Texture& texture) {
 
 void RenderSystem::animate(Engine& engine) {
   const float dt = engine.clock().deltaTime;
-  for (const auto& obj : engine.scene().objects()) {
-    if (!obj->activeInHierarchy() || obj->pendingRemoval()) continue;
-    for (const auto& c : obj->components()) {
-      if (!c->enabled()) continue;
-      if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->advance(dt);
-      else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get())) emitter->simulate(dt, engine.random());
-    }
-  }
+  auto live = [](const Component& c) {
+    return c.enabled() && c.gameObject().activeInHierarchy() && !c.gameObject().pendingRemoval();
+  };
+  engine.scene().forEachOfKind<Animator>([&](Animator& a) {
+    if (live(a)) a.advance(dt);
+  });
+  engine.scene().forEachOfKind<ParticleEmitter>([&](ParticleEmitter& e) {
+    if (live(e)) e.simulate(dt, engine.random());
+  });
 }
 
 void RenderSystem::draw(Engine& engine) {

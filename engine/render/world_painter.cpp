@@ -20,7 +20,7 @@ enum class DrawKind { Sprite, Line, Particles };
 struct DrawItem {
   int sortingOrder;
   std::size_t creation;
-  std::size_t componentIndex;
+  std::size_t componentIndex;  // order within the kind lists: keeps one object's parts in order
   DrawKind kind;
   const Component* component;
 };
@@ -60,22 +60,22 @@ bool WorldPainter::offView(const Vec2* points, int count) const {
 
 void WorldPainter::drawScene(Scene& scene) {
   std::vector<DrawItem> items;
-  for (const auto& obj : scene.objects()) {
-    if (!obj->activeInHierarchy() || obj->pendingRemoval()) continue;
-    const auto& comps = obj->components();
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      const Component* c = comps[i].get();
-      if (!c->enabled()) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
-        if (s->sprite) items.push_back({s->sortingOrder, obj->creationIndex(), i, DrawKind::Sprite, c});
-      } else if (auto* l = dynamic_cast<const LineRenderer*>(c)) {
-        if (l->positionCount() >= 2) items.push_back({l->sortingOrder, obj->creationIndex(), i, DrawKind::Line, c});
-      } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c)) {
-        if (e->particleCount() > 0)
-          items.push_back({e->sortingOrder, obj->creationIndex(), i, DrawKind::Particles, c});
-      }
-    }
-  }
+  auto shown = [](const Component& c) {
+    return c.enabled() && c.gameObject().activeInHierarchy() && !c.gameObject().pendingRemoval();
+  };
+  // Each kind from the scene's index; the list position keeps the order within an object.
+  std::size_t order = 0;
+  scene.forEachOfKind<SpriteRenderer>([&](const SpriteRenderer& s) {
+    if (shown(s) && s.sprite) items.push_back({s.sortingOrder, s.gameObject().creationIndex(), order++, DrawKind::Sprite, &s});
+  });
+  scene.forEachOfKind<LineRenderer>([&](const LineRenderer& l) {
+    if (shown(l) && l.positionCount() >= 2)
+      items.push_back({l.sortingOrder, l.gameObject().creationIndex(), order++, DrawKind::Line, &l});
+  });
+  scene.forEachOfKind<ParticleEmitter>([&](const ParticleEmitter& e) {
+    if (shown(e) && e.particleCount() > 0)
+      items.push_back({e.sortingOrder, e.gameObject().creationIndex(), order++, DrawKind::Particles, &e});
+  });
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     return std::tie(a.sortingOrder, a.creation, a.componentIndex) <
            std::tie(b.sortingOrder, b.creation, b.componentIndex);

@@ -160,6 +160,31 @@ TEST(Objects, EveryObjectInMemoryIncludesTemplates) {
   EXPECT_EQ(all.size(), 3u);
 }
 
+TEST(Objects, TheKindIndexFollowsSpawnsAndRemovals) {
+  CoreFixture f("kinds");
+  auto count = [&] {
+    int n = 0;
+    f.scene().forEachOfKind<Counter>([&](Counter&) { ++n; });
+    return n;
+  };
+  GameObject& a = f.scene().create("a");
+  a.addComponent<Counter>();
+  GameObject& b = f.scene().create("b", &a);
+  b.addComponent<Counter>();
+  b.addComponent<Probe>();
+  EXPECT_EQ(count(), 2);
+  f.scene().spawn(a);
+  EXPECT_EQ(count(), 4) << "a copy's components are indexed too";
+  f.scene().destroy(b);
+  f.scene().destroy(*a.getComponent<Counter>());
+  EXPECT_EQ(count(), 4) << "removal happens at the end of the frame";
+  f.frame();
+  EXPECT_EQ(count(), 2);
+  int probes = 0;
+  f.scene().forEachOfKind<Probe>([&](Probe&) { ++probes; });
+  EXPECT_EQ(probes, 1) << "only the copy's probe is left";
+}
+
 TEST(Objects, BindingsCallPublicOperations) {
   CoreFixture f("bind");
   Probe& p = f.scene().create("o").addComponent<Probe>();
