@@ -9,7 +9,9 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/physics/fixed_joint_2d.h"
 #include "game/behaviours/Attachable.h"
+#include "game/behaviours/CollarAttach.h"
 #include "game/behaviours/DependOnFlip.h"
 #include "game/behaviours/connectTo.h"
 #include "game/behaviours/standup.h"
@@ -213,6 +215,57 @@ TEST(DollHelpers, DependOnFlipTurnsThePartOnlyWhileTheSecretMirrorIsOn) {
     game::ValueHolder::flipped2 = false;
     EXPECT_NEAR(std::abs(turnOf(part.transform().rotation())), flipped ? 180 : 0, 0.01f) << flipped;
   }
+}
+
+TEST(DollHelpers, EachDollTakesTheShirtAndTrousersOfTheFrameItStartsIn) {
+  SandboxWorld w;
+  w.frames(1);
+  GameObject& first = w.spawn("Doll", {-3, 30});
+  SandboxWorld::weightless(first);
+  w.frames(1);
+  GameObject& second = w.spawn("Doll", {3, 30});
+  SandboxWorld::weightless(second);
+  w.frames(1);
+  auto colourOf = [](GameObject& doll, const char* part) {
+    GameObject* o = doll.transform().find(part);
+    return (o ? o : &doll)->getComponent<SpriteRenderer>()->color;
+  };
+  for (GameObject* doll : {&first, &second}) {
+    const Color shirt = colourOf(*doll, "torso");  // no such child: the torso is the doll itself
+    EXPECT_EQ(colourOf(*doll, "upperArmL"), shirt);
+    EXPECT_EQ(colourOf(*doll, "upperLegL"), colourOf(*doll, "upperLegR"));
+    EXPECT_NE(colourOf(*doll, "upperLegL"), shirt) << "legs take the trouser colour";
+  }
+  EXPECT_NE(colourOf(first, "torso"), colourOf(second, "torso")) << "a new pair every frame";
+}
+
+TEST(DollHelpers, CollarAttachJoinsThePartToItsParentAndAttachToParentAlsoLetsGo) {
+  SandboxWorld w;
+  GameObject& fireplace = w.spawn("Fireplace", {-3, 30});
+  GameObject& crate = w.spawn("ArmsCrate", {3, 30});
+  GameObject* grate = fireplace.transform().find("grate");
+  GameObject* lid = crate.transform().find("lid");
+  ASSERT_NE(grate, nullptr);
+  ASSERT_NE(lid, nullptr);
+  w.frames(1);
+  EXPECT_EQ(grate->getComponent<FixedJoint2D>()->connectedBody(), fireplace.getComponent<Rigidbody2D>());
+  EXPECT_EQ(grate->transform().parent(), &fireplace) << "CollarAttach keeps the part a child";
+  EXPECT_EQ(lid->getComponent<FixedJoint2D>()->connectedBody(), crate.getComponent<Rigidbody2D>());
+  EXPECT_EQ(lid->transform().parent(), nullptr) << "attachToParent leaves only the joint holding it";
+  EXPECT_NEAR(lid->transform().position().y, 30.33f, 0.05f) << "where it was in the world";
+}
+
+TEST(DollHelpers, AnAttachWithoutAJointOrAParentIsAnError) {
+  SandboxWorld w;
+  GameObject& loose = w.scene().create("loose");
+  loose.addComponent<FixedJoint2D>();
+  loose.addComponent<game::attachToParent>();
+  GameObject& parent = w.scene().create("parent");
+  GameObject& jointless = w.scene().create("jointless", &parent);
+  jointless.addComponent<game::CollarAttach>();
+  w.frames(1);
+  EXPECT_TRUE(w.engine().log().contains("attachToParent on loose: no parent to attach to"));
+  EXPECT_TRUE(w.engine().log().contains("CollarAttach on jointless: no fixed joint"));
 }
 
 }  // namespace
