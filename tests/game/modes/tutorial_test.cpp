@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/boot/ValueHolder.h"
 #include "game/modes/TutorialText.h"
 #include "game/sandbox/DragDetect.h"
@@ -293,6 +294,29 @@ TEST(TutorialFaults, AMissingPartIsOneErrorLineAndNoCrash) {
   tut.DoDialogUp();  // into step 1, which has no text or clip
   e.frames(1);
   EXPECT_EQ(tut.textId, 1);
+}
+
+TEST(TutorialScenes, OnATabletTheContinueButtonLeavesTheTimeTogglesAndHintInSight) {
+  Tutorial t("Worlds/Tutorial Andoid", DeviceType::Handheld);
+  UISystem& ui = *t.s.engine().get<UISystem>();
+  const auto rectOf = [&](const std::string& path) {
+    std::optional<Rect> r = ui.screenRectOf(*t.s.scene().find(path));
+    if (!r) throw std::runtime_error("no screen rectangle for " + path);
+    return *r;
+  };
+  for (bool allowed : {true, false}) {  // the button's two places
+    SCOPED_TRACE(allowed);
+    t.tut.allowedToContinue = allowed;
+    t.s.frames(1);
+    const Rect button = rectOf("ContinueButton");
+    for (const char* toggle : {"Canvas/TimeControls/StopToggle", "Canvas/TimeControls/SlowToggle"}) {
+      const Rect covered = button.intersect(rectOf(toggle));
+      EXPECT_EQ(covered.w * covered.h, 0) << toggle;
+    }
+  }
+  const Rect hints = rectOf("Canvas/Hints");
+  EXPECT_NE(t.s.on<Text>("Canvas/Hints").text, "");  // the touch hint is shown...
+  EXPECT_LE(hints.bottom(), rectOf("Canvas/Dialogue").y);  // ...above the dialogue box
 }
 
 }  // namespace
