@@ -1,9 +1,14 @@
 // The catalogue in the real sandbox scene: spawning, stepping, random choice, search, achievements.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/progress/achManager.h"
@@ -152,6 +157,24 @@ TEST(Catalogue, HandheldDevicesEnlargeTheMobileButtons) {
     EXPECT_NEAR(b->transform().localScale().x, 1.2f, 1e-5);
     EXPECT_NEAR(b->transform().localScale().y, 1.2f, 1e-5);
     EXPECT_NEAR(b->transform().localScale().z, 1.0f, 1e-5);
+  }
+}
+
+TEST(Catalogue, TheEnlargedButtonsOverlapNeitherEachOtherNorTheSearchField) {
+  for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
+    Sandbox s("", device);
+    s.frames(1);
+    UISystem* ui = s.engine().get<UISystem>();
+    ASSERT_NE(ui, nullptr);
+    std::vector<std::pair<std::string, Rect>> rects;
+    for (auto& b : s.items().buttonsMobile) rects.emplace_back(b->gameObject().name(), *ui->screenRectOf(b->gameObject()));
+    rects.emplace_back("ItemField", *ui->screenRectOf(s.items().field->gameObject()));
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const Rect overlap = rects[i].second.intersect(rects[j].second);
+        EXPECT_TRUE(overlap.w == 0 || overlap.h == 0)
+            << rects[i].first << " overlaps " << rects[j].first << (device == DeviceType::Handheld ? " on a phone" : "");
+      }
   }
 }
 
