@@ -160,7 +160,10 @@ void ItemManager::CheckInputForItem(std::string Input) {
       e.log().info(entry.itemName);
       listedNames.push_back(entry.itemName);
     }
-  if (Input != "" && Input != " " && list && buttonTemplate) {
+  const bool buildButtons = Input != "" && Input != " ";
+  if (buildButtons && !list) e.log().error("ItemManager: no \"VLayoutGroup\" for the search results");
+  if (buildButtons && !buttonTemplate) e.log().error("ItemManager: no buttonTemplate for the search results");
+  if (buildButtons && list && buttonTemplate) {
     for (const std::string& name : listedNames) {
       GameObject& button = e.scene().spawn(*buttonTemplate, *list);
       button.transform().setLocalScale({1, 1, 1});

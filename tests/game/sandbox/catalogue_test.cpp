@@ -1,4 +1,5 @@
 // The catalogue in the real sandbox scene: spawning, stepping, random choice, search, achievements.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,18 @@ TEST(Catalogue, EmptyAndBlankQueriesBuildNoButtons) {
   }
   items.CheckInputForItem("");
   EXPECT_EQ(items.listedNames.size(), items.Items.size()) << "an empty query is in every name";
+}
+
+TEST(Catalogue, ASearchWithNoButtonTemplateSaysSoAndStillSelects) {
+  Sandbox s;
+  ItemManager& items = s.items();
+  items.buttonTemplate.reset();
+  items.CheckInputForItem("crate");
+  const auto& lines = s.engine().log().recent();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("no buttonTemplate") != std::string::npos; }));
+  EXPECT_EQ(items.Items[static_cast<std::size_t>(items.currentItemID)].itemName, "crate");
+  EXPECT_EQ(items.listedNames.size(), 2u) << "Arms Crate and crate";
 }
 
 TEST(Catalogue, TheFiveHundredthCopyBringsOnePopUp) {
