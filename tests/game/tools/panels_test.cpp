@@ -3,6 +3,9 @@
 
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/animator.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "game/boot/ValueHolder.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/StayOnMouse.h"
@@ -47,6 +50,28 @@ TEST(ToolDropper, OnADesktopTheBarDropsNearTheTopAndGoesBackUp) {
   EXPECT_EQ(anim.currentState(), "closeToolbar");
   s.frames(30);
   EXPECT_EQ(s.toolBar().transform().position().y, 0) << "back at rest, where the tools act";
+}
+
+TEST(ToolDropper, EveryToolButtonOfTheDroppedBarLiesInsideTheZoneThatKeepsItOpen) {
+  // A pointer anywhere on a button must not close the bar under it (at 1280 x 720).
+  Sandbox s("3 mouse world 0 5\n");
+  s.runTo(3);
+  s.frames(30);
+  UISystem* ui = s.engine().get<UISystem>();
+  Camera* camera = Camera::main(s.scene());
+  ASSERT_TRUE(ui && camera);
+  game::ToolBar& bar = s.toolBar();
+  for (const CRef<Button>* button : {&bar.dragButton, &bar.deleteButton, &bar.paintButton, &bar.textureButton,
+                                     &bar.spawnButton, &bar.activateButton}) {
+    ASSERT_TRUE(*button);
+    const Rect r = *ui->screenRectOf((*button)->gameObject());
+    for (Vec2 corner : {Vec2{r.x + 1, r.y + 1}, Vec2{r.right() - 1, r.y + 1}, Vec2{r.x + 1, r.bottom() - 1},
+                        Vec2{r.right() - 1, r.bottom() - 1}}) {
+      const Vec2 world = camera->screenToWorld({corner.x, corner.y, 0}).xy();
+      EXPECT_TRUE(ToolDropper::inDropZone(world, true))
+          << (*button)->gameObject().name() << " corner at " << world.x << ", " << world.y;
+    }
+  }
 }
 
 TEST(ToolDropper, OnAPhoneTheBarIsAlwaysShown) {
