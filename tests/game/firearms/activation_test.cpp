@@ -289,8 +289,9 @@ TEST(Activation, AMattressSwapsForItsOtherTemplateInPlace) {
   SandboxWorld w("3 mouse world 0 0\n5 key down E\n6 key up E\n8 key down E\n9 key up E\n");
   GameObject& mattress = w.place("Mattress", "Mattress", {0, 0});
   mattress.transform().setLocalEulerAngles({0, 0, 10});
+  const Ref<GameObject> original(&mattress);
   w.runTo(5);
-  EXPECT_TRUE(mattress.pendingRemoval());
+  EXPECT_FALSE(original) << "the old mattress is removed at the end of the frame";
   auto swapped = w.named("BouncyMattress(Clone)");
   ASSERT_EQ(swapped.size(), 1u);
   EXPECT_NEAR(swapped[0]->transform().position().x, 0, 1e-4);
