@@ -90,9 +90,10 @@ class Component : public Tracked {
   std::uint32_t kindSlot_ = ~0u;                       // index in the scene's list of this kind
 };
 
-/// Base for a component kind: supplies clone() and the hook mask from what Kind overrides.
-template <class Kind>
-class ComponentOf : public Component {
+/// Base for a component kind: supplies clone() and the hook mask from what Kind overrides. Base
+/// is Component, or an abstract family base derived from it (Collider2D, Joint2D).
+template <class Kind, class Base = Component>
+class ComponentOf : public Base {
  public:
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Kind>(static_cast<const Kind&>(*this));

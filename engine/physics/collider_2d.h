@@ -67,7 +67,6 @@ class Collider2D : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
-  std::uint32_t hooks() const override { return 0; }
   void fields(Fields& f) override {
     f("isTrigger", isTrigger_)("offset", offset_)("density", density_)("friction", friction_)("bounciness", bounciness_);
   }
@@ -104,13 +103,8 @@ class Collider2D : public Component {
   Unshared<Runtime> rt_;
 };
 
-/// Base for a collider kind: supplies clone().
+/// Base for a collider kind: clone() and the hook mask as for any kind.
 template <class Kind>
-class ColliderOf : public Collider2D {
- public:
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
-  }
-};
+using ColliderOf = ComponentOf<Kind, Collider2D>;
 
 }  // namespace pz

@@ -61,7 +61,6 @@ class Joint2D : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
-  std::uint32_t hooks() const override { return 0; }
   void fields(Fields& f) override {
     f("connectedBody", connectedBody_)("autoConfigureConnectedAnchor", autoConfigure_)("anchor", anchor_)(
         "connectedAnchor", connectedAnchor_)("enableCollision", enableCollision_)("breakForce", breakForce_)(
@@ -95,13 +94,8 @@ class Joint2D : public Component {
   Unshared<Runtime> rt_;
 };
 
-/// Base for a joint kind: supplies clone().
+/// Base for a joint kind: clone() and the hook mask as for any kind.
 template <class Kind>
-class JointOf : public Joint2D {
- public:
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
-  }
-};
+using JointOf = ComponentOf<Kind, Joint2D>;
 
 }  // namespace pz
