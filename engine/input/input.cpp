@@ -24,6 +24,9 @@ bool isEditingKey(Key k) {
 
 std::size_t index(Key k) { return static_cast<std::size_t>(k); }
 
+/// Keys that belong to a focused input field. Tab types nothing into a one-line field.
+bool isTypingKey(Key k) { return k != Key::Tab; }
+
 /// Readings closer to 0 than the dead zone are 0; the rest is stretched back to the full range
 /// so the value does not jump at the edge of the dead zone.
 float applyDeadZone(float v, float deadZone) {
@@ -83,6 +86,8 @@ void Input::setConfig(InputConfig config) {
 void Input::openFrame() {
   keyDown_.fill(false);
   keyUp_.fill(false);
+  keyDownTaken_.fill(false);
+  keyUpTaken_.fill(false);
   mouseDown_.fill(false);
   mouseUp_.fill(false);
   wheel_ = {};
@@ -116,17 +121,28 @@ void Input::feed(std::function<void()> fn) {
 
 // ---- keyboard and mouse -------------------------------------------------------------------------
 
-bool Input::getKey(Key k) const { return k < Key::Count && keyHeld_[index(k)]; }
-bool Input::getKeyDown(Key k) const { return k < Key::Count && keyDown_[index(k)]; }
-bool Input::getKeyUp(Key k) const { return k < Key::Count && keyUp_[index(k)]; }
+bool Input::hiddenByTyping(Key k) const { return isTypingKey(k) && (textInputWanted_ || keyTaken_[index(k)]); }
+
+bool Input::getKey(Key k) const { return k < Key::Count && keyHeld_[index(k)] && !hiddenByTyping(k); }
+bool Input::getKeyDown(Key k) const {
+  return k < Key::Count && keyDown_[index(k)] && !keyDownTaken_[index(k)] && !hiddenByTyping(k);
+}
+bool Input::getKeyUp(Key k) const { return k < Key::Count && keyUp_[index(k)] && !keyUpTaken_[index(k)]; }
 
 void Input::pressKey(Key k, bool down, bool repeat) {
   if (k >= Key::Count) return;
   feed([this, k, down, repeat] {
     const std::size_t i = index(k);
     if (down && isEditingKey(k)) textEdits_.push_back({{}, k});
-    if (down && !keyHeld_[i]) keyDown_[i] = true;
-    if (!down && keyHeld_[i]) keyUp_[i] = true;
+    if (down && !keyHeld_[i]) {
+      keyDown_[i] = true;
+      keyTaken_[i] = keyDownTaken_[i] = textInputWanted_ && isTypingKey(k);
+    }
+    if (!down && keyHeld_[i]) {
+      keyUp_[i] = true;
+      keyUpTaken_[i] = keyTaken_[i];
+      keyTaken_[i] = false;
+    }
     if (!repeat) keyHeld_[i] = down;
   });
 }

@@ -53,9 +53,16 @@ class Input : public System {
   Input& operator=(const Input&) = delete;
 
   // -- keyboard --------------------------------------------------------------------------------
+  // While an input field has keyboard focus the keys belong to it: every key a field types or
+  // edits with (all but Tab) reads as not held and not pressed, and a key pressed while typing
+  // stays hidden until it is released, even when focus goes in between (the Return that ends
+  // editing starts nothing). A key held from before typing began still reports its release, so a
+  // hold the game started can end. Tab, which no one-line field uses, reaches the game always.
   bool getKey(Key key) const;        ///< held
   bool getKeyDown(Key key) const;    ///< went down this frame
   bool getKeyUp(Key key) const;      ///< went up this frame
+  /// True while an input field has keyboard focus: the one question every key handler relies on.
+  bool typing() const { return textInputWanted_; }
 
   // -- mouse and touch -------------------------------------------------------------------------
   /// Held; button 0 is the primary button. Out-of-range buttons read false.
@@ -162,7 +169,12 @@ class Input : public System {
   bool frameOpen_ = false;
   std::vector<std::function<void()>> pending_;
 
+  bool hiddenByTyping(Key key) const;
+
   std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
+  // keyTaken_: pressed while typing, until released; keyDownTaken_, keyUpTaken_: such a press or
+  // release this frame (a tap within one frame is taken whole).
+  std::array<bool, kKeyCount> keyTaken_{}, keyDownTaken_{}, keyUpTaken_{};
   std::array<bool, kMouseButtonCount> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   Vec2 mouse_{}, wheel_{};
   std::set<long long> fingers_;

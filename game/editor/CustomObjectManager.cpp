@@ -100,13 +100,9 @@ void CustomObjectManager::update() {
   if (!input) return;
   const bool inBand = mousePos.x > -kPlaceBand && mousePos.x < kPlaceBand;
   if (input->getMouseButtonDown(kPrimary) && (!inMenus || inBand)) place();
-  // Typing a size or a mass is not a key command.
-  bool typing = false;
-  for (const InputField* field : {sizeX.get(), sizeY.get(), gravity.get(), mass.get()})
-    typing = typing || (field && field->isFocused());
-  if (!typing && input->getKeyDown(Key::Q)) inMenus = !inMenus;
+  // A size or a mass typed into a field is no key command: Input hides those keys while typing.
+  if (input->getKeyDown(Key::Q)) inMenus = !inMenus;
   if (input->getMouseButtonDown(kSecondary)) removeUnderPointer();
-  if (typing) return;
   if (input->getKeyDown(Key::W)) join(WeldObject, Welding, false);
   if (input->getKeyDown(Key::R)) join(WeldRotObject, WeldingRot, true);
 }

@@ -25,7 +25,7 @@ void SecretItems::update() {
   }
   mirrorHolder(SpriteHolder.get(), ValueHolder::flipped2);
   const Input* input = engine().get<Input>();
-  if ((itemInput && itemInput->isFocused()) || !input || !input->getKeyDown(Key::S)) return;
+  if (!input || !input->getKeyDown(Key::S)) return;  // an s typed into a field is no key press
   spawnSecret(item, pointerWorldPoint(engine()));
 }
 

@@ -43,8 +43,6 @@ void DragDetect::setLabel(const std::string& s) {
   if (Text* label = text->getComponentInChildren<Text>(true)) label->setText(s);
 }
 
-bool DragDetect::typing() const { return itemInput && itemInput->isFocused(); }
-
 void DragDetect::start() {
   setLabel("Drag: N/A");
   AudioSource& source = gameObject().addComponent<AudioSource>();
@@ -66,12 +64,11 @@ void DragDetect::update() {
   if (toolBar && toolBar->drag) dragBlock(pointer);
   if (text) text->transform().setPosition({pointer.x + 0.8f, pointer.y - 0.65f, 0});
   pin(pointer);
-  if (!typing()) {
-    timeKeys();
-    deleteKey(pointer);
-    joinKey(pointer, false);
-    joinKey(pointer, true);
-  }
+  // Keys typed into any input field never reach these: Input hides them while one has focus.
+  timeKeys();
+  deleteKey(pointer);
+  joinKey(pointer, false);
+  joinKey(pointer, true);
   if (text) text->setActive(ValueHolder::showDrag);
 }
 

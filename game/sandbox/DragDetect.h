@@ -52,7 +52,6 @@ class DragDetect : public ComponentOf<DragDetect> {
   void deleteKey(Vec3 pointer);
   void joinKey(Vec3 pointer, bool hinge);
   void setLabel(const std::string& s);
-  bool typing() const;
 };
 
 void registerDragDetect();

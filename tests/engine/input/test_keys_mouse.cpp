@@ -67,6 +67,42 @@ TEST(Keys, TapWithinOneFrameShowsBothEdges) {
   EXPECT_FALSE(in.getKey(Key::E));
 }
 
+TEST(Keys, WhileTypingTheKeysBelongToTheField) {
+  test::InputFixture t;
+  Input& in = t.input();
+  in.pressKey(Key::Space, true);  // held before typing began
+  t.frames();
+  in.setTextInputActive(true);
+  in.pressKey(Key::Q, true);
+  in.pressKey(Key::Tab, true);
+  in.pressKey(Key::Return, true);  // a tap within one frame
+  in.pressKey(Key::Return, false);
+  t.frames();
+  EXPECT_TRUE(in.typing());
+  for (Key k : {Key::Q, Key::Return, Key::Space}) {
+    EXPECT_FALSE(in.getKeyDown(k)) << keyName(k);
+    EXPECT_FALSE(in.getKey(k)) << keyName(k);
+  }
+  EXPECT_FALSE(in.getKeyUp(Key::Return));
+  EXPECT_TRUE(in.getKeyDown(Key::Tab)) << "Tab types nothing";
+  ASSERT_EQ(in.textEdits().size(), 1u) << "the field still gets its Return";
+
+  // Focus goes while Q is still held: Q stays the field's until it is released.
+  in.setTextInputActive(false);
+  in.pressKey(Key::Space, false);
+  t.frames();
+  EXPECT_FALSE(in.typing());
+  EXPECT_FALSE(in.getKey(Key::Q));
+  EXPECT_TRUE(in.getKeyUp(Key::Space)) << "a hold from before typing may end";
+  in.pressKey(Key::Q, false);
+  t.frames();
+  EXPECT_FALSE(in.getKeyUp(Key::Q));
+  in.pressKey(Key::Q, true);
+  t.frames();
+  EXPECT_TRUE(in.getKeyDown(Key::Q));
+  EXPECT_TRUE(in.getKey(Key::Q));
+}
+
 TEST(Mouse, ButtonEdgesPositionAndWheel) {
   test::InputFixture t;
   Input& in = t.input();

@@ -146,14 +146,15 @@ TEST(Activation, EWorksWhateverToolIsSelected) {
   }
 }
 
-TEST(Activation, EIsReadWhileTheSearchFieldHasFocus) {
-  SandboxWorld w("3 click Canvas/ItemField\n6 mouse world 0 0\n8 key down E\n9 key up E\n");
+TEST(Activation, AnETypedIntoTheSearchFieldActivatesNothing) {
+  SandboxWorld w("3 click Canvas/ItemField\n6 mouse world 0 0\n8 key down E\n8 text \"e\"\n9 key up E\n");
   w.place("Pistol", "Pistol", {0, 0});
   w.runTo(7);
   auto* field = w.scene().find("Canvas/ItemField")->getComponent<InputField>();
   ASSERT_TRUE(field->isFocused());
-  w.runTo(10);
-  EXPECT_EQ(w.named("HandgunBullet(Clone)").size(), 1u);
+  w.runTo(12);
+  EXPECT_EQ(field->text, "e");
+  EXPECT_TRUE(w.named("HandgunBullet(Clone)").empty());
 }
 
 TEST(Activation, APickOnAnotherObjectOrAChildColliderDoesNothing) {

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/progress/console.h"
+#include "game/sandbox/DragDetect.h"
+#include "game/sandbox/pointer.h"
 #include "tests/game/progress2/progress_fixture.h"
 
 namespace pz::test {
@@ -233,6 +237,74 @@ TEST_F(Console, AHiddenConsoleTakesNoTypingAndNoClicks) {
   EXPECT_FALSE(field->isFocused());
   type("x");
   EXPECT_EQ(field->text, "he");
+}
+
+/// A copy of a template at `at`, every body in it floating (kinematic), so the pointer stays on it.
+GameObject& floating(Game& g, const std::string& name, Vec2 at) {
+  GameObject* source = g.engine().content().getTemplate(name);
+  EXPECT_NE(source, nullptr) << name;
+  GameObject& obj = g.scene().spawn(*source, {at.x, at.y, 0}, Quat::identity());
+  for (Rigidbody2D* body : obj.getComponentsInChildren<Rigidbody2D>(true)) body->setKinematic(true);
+  return obj;
+}
+
+TEST_F(Console, TypingIntoTheOpenConsoleIsNoKeyCommand) {
+  // Typed as a keyboard types: each key goes down, its character arrives, the key goes up.
+  auto key = [&](Key k, const std::string& character) {
+    input->pressKey(k, true);
+    if (!character.empty()) input->typeText(character);
+    g.frames(1);
+    input->pressKey(k, false);
+    g.frames(1);
+  };
+  auto pointAt = [&](Vec2 world) {
+    input->setMousePosition(Camera::main(g.scene())->worldToScreen({world.x, world.y, 0}).xy());
+    g.frames(1);
+  };
+  GameObject& doll = floating(g, "Doll", {-3, 0});
+  GameObject& pistol = floating(g, "Pistol", {3, 0});
+  g.frames(2);
+  std::vector<GameObject*> parts;
+  doll.collectSubtree(parts);
+  const Collider2D* picked = game::pointerPick(g.engine(), parts.back()->transform().position().xy());
+  ASSERT_NE(picked, nullptr);
+  GameObject& part = picked->gameObject();
+  auto* drag = g.scene().findComponent<game::DragDetect>();
+  ASSERT_NE(drag, nullptr);
+
+  tab();
+  ASSERT_TRUE(field->isFocused());
+  pointAt(part.transform().position().xy());
+  const std::pair<Key, const char*> word[] = {{Key::Q, "q"}, {Key::U, "u"}, {Key::E, "e"}, {Key::N, "n"},
+                                              {Key::T, "t"}, {Key::A, "a"}, {Key::R, "r"}, {Key::L, "l"}};
+  for (const auto& [k, character] : word) key(k, character);
+  EXPECT_EQ(field->text, "quentarl");
+  EXPECT_FALSE(part.pendingRemoval()) << "Q deleted the doll part under the pointer";
+  EXPECT_FALSE(drag->Welding) << "R or T started a weld or a hinge";
+
+  pointAt(pistol.transform().position().xy());
+  key(Key::E, "e");
+  input->pressKey(Key::Space, true);
+  input->typeText(" ");
+  input->pressKey(Key::RightAlt, true);
+  g.frames(2);
+  EXPECT_FLOAT_EQ(g.engine().clock().timeScale, 1) << "Space or Right Alt changed time";
+  input->pressKey(Key::Space, false);
+  input->pressKey(Key::RightAlt, false);
+  g.frames(2);
+  EXPECT_EQ(field->text, "quentarle ");
+  EXPECT_EQ(g.scene().find("HandgunBullet(Clone)"), nullptr) << "E fired the pistol under the pointer";
+
+  // Return ends editing; once the field has let go the same keys act again.
+  key(Key::Return, "");
+  EXPECT_FALSE(field->isFocused());
+  key(Key::E, "e");
+  EXPECT_NE(g.scene().find("HandgunBullet(Clone)"), nullptr) << "E acts once nobody types";
+  pointAt(part.transform().position().xy());
+  Ref<GameObject> watched;
+  watched = &part;
+  key(Key::Q, "q");
+  EXPECT_FALSE(watched) << "Q acts once nobody types";
 }
 
 TEST(ConsoleFaults, MissingPartsAreReportedAndTheGameGoesOn) {
