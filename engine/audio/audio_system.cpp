@@ -5,6 +5,7 @@
 
 #include "engine/audio/al_device.h"
 #include "engine/core/engine.h"
+#include "engine/core/names.h"
 
 namespace pz {
 
@@ -19,14 +20,6 @@ constexpr std::string_view kResourcePrefix = "Sound/";
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 float playablePitch(float pitch) { return std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f; }
-
-/// A clip name stays inside the sounds folder: no empty name, no absolute path, no "..".
-bool safeClipName(const std::string& name) {
-  if (name.empty()) return false;
-  const std::filesystem::path p(name);
-  if (p.is_absolute()) return false;
-  return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
-}
 
 }  // namespace
 
@@ -54,8 +47,8 @@ AudioSystem::~AudioSystem() {
 std::shared_ptr<SoundClip> AudioSystem::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   std::shared_ptr<SoundClip> loaded;
-  if (!safeClipName(name)) {
-    engine_.log().error("sound: \"" + name + "\" is not a sound name");
+  if (!isPlainName(name)) {
+    engine_.log().error("sound: " + notPlainName(name));
   } else {
     const std::filesystem::path folder = engine_.dataPath() / "sounds";
     std::error_code ec;

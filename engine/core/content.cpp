@@ -1,12 +1,15 @@
 #include "engine/core/content.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <deque>
 #include <set>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/names.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 
@@ -24,6 +27,17 @@ struct PendingComponent {
 };
 
 std::string keyPath(const std::string& base, std::string_view key) { return base + "/" + std::string(key); }
+
+/// Deepest nesting of children a file may hold. Authored content stays below ten; the loader and
+/// every walk over a hierarchy recurse, so a hostile file must not nest thousands deep.
+constexpr int kMaxObjectDepth = 64;
+
+/// A number that is whole and fits an int.
+bool wholeNumber(const json& j) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+}
 
 Color parseHexColor(const std::string& s, bool& ok) {
   ok = false;
@@ -63,8 +77,7 @@ class LoadVisitor final : public FieldVisitor {
   }
   void field(std::string_view n, int& v) override {
     if (auto* j = value(n)) {
-      expect(j->is_number_integer() || (j->is_number_float() && j->get<double>() == std::floor(j->get<double>())), n,
-             "expected a whole number");
+      expect(wholeNumber(*j), n, "expected a whole number");
       v = static_cast<int>(j->get<double>());
     }
   }
@@ -141,6 +154,8 @@ class LoadVisitor final : public FieldVisitor {
     for (auto& [key, _] : j->items())
       expect(key == "object" || key == "component" || key == "call" || key == "arg" || key == "dynamic", n,
              "unknown key \"" + key + "\" in a binding");
+    if (auto c = j->find("component"); c != j->end()) expect(c->is_string(), n, "\"component\" must be a kind name");
+    if (auto d = j->find("dynamic"); d != j->end()) expect(d->is_boolean(), n, "\"dynamic\" must be true or false");
     GameObject* obj = objectRef(*j, n, {"object", "component", "call", "arg", "dynamic"});
     expect(obj != nullptr, n, "a binding needs an \"object\"");
     v.call = (*j)["call"].get<std::string>();
@@ -162,7 +177,7 @@ class LoadVisitor final : public FieldVisitor {
     if (auto a = j->find("arg"); a != j->end()) {
       switch (argIndex) {
         case 1: expect(a->is_boolean(), n, "the operation takes a bool"); v.argument = a->get<bool>(); break;
-        case 2: expect(a->is_number_integer(), n, "the operation takes a whole number"); v.argument = a->get<int>(); break;
+        case 2: expect(wholeNumber(*a), n, "the operation takes a whole number"); v.argument = a->get<int>(); break;
         case 3: expect(a->is_number(), n, "the operation takes a number"); v.argument = a->get<float>(); break;
         case 4: expect(a->is_string(), n, "the operation takes a string"); v.argument = a->get<std::string>(); break;
         default: expect(false, n, "the operation takes no argument");
@@ -263,6 +278,7 @@ class LoadVisitor final : public FieldVisitor {
     }
     if (auto t = j.find("template"); t != j.end()) {
       expect(t->is_string(), n, "\"template\" must be a name");
+      expect(isPlainName(t->get<std::string>()), n, notPlainName(t->get<std::string>()));
       GameObject* found = store_.getTemplate(t->get<std::string>());
       expect(found != nullptr, n, "template \"" + t->get<std::string>() + "\" could not be loaded");
       return found;
@@ -275,6 +291,7 @@ class LoadVisitor final : public FieldVisitor {
     if (j.is_null()) return nullptr;
     expect(j.is_object() && j.size() == 1 && j.contains(key) && j[key].is_string(), n,
            std::string("expected {\"") + key + "\": \"name\"}");
+    expect(isPlainName(j[key].get<std::string>()), n, notPlainName(j[key].get<std::string>()));
     if (!loader) return nullptr;
     auto a = loader(j[key].get<std::string>());
     expect(a != nullptr, n, std::string("no ") + key + " \"" + j[key].get<std::string>() + "\"");
@@ -320,23 +337,35 @@ void readTransform(GameObject& obj, const json& t, const std::string& file, cons
   }
 }
 
-GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b);
+GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
+                        int depth);
 
 }  // namespace
 
 // Pass 1: objects, transforms and components, fields still at their defaults.
 namespace {
-GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b) {
+/// The object's name: "GameObject" when the file gives none.
+std::string objectName(const json& j, const std::string& file, const std::string& path) {
+  const auto name = j.find("name");
+  if (name == j.end()) return "GameObject";
+  if (!name->is_string()) throw ContentError(file, keyPath(path, "name"), "expected a string");
+  return name->get<std::string>();
+}
+
+GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
+                        int depth) {
   const std::string& file = b.file;
   if (!j.is_object()) throw ContentError(file, path, "expected an object");
-  auto owned = std::make_unique<GameObject>(j.value("name", std::string("GameObject")));
+  if (depth > kMaxObjectDepth)
+    throw ContentError(file, path, "children nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+  auto owned = std::make_unique<GameObject>(objectName(j, file, path));
   GameObject& obj = *owned;
   b.objects.push_back(std::move(owned));
   if (parent) obj.transform().setParent(parent, false);
   for (auto& [key, value] : j.items()) {
     const std::string p = keyPath(path, key);
     if (key == "name") {
-      if (!value.is_string()) throw ContentError(file, p, "expected a string");
+      // read by objectName above
     } else if (key == "tag") {
       if (!value.is_string()) throw ContentError(file, p, "expected a string");
       obj.setTag(value.get<std::string>());
@@ -367,7 +396,7 @@ GameObject& buildObject(const json& j, const std::string& path, GameObject* pare
       }
     } else if (key == "children") {
       if (!value.is_array()) throw ContentError(file, p, "expected a list");
-      for (std::size_t i = 0; i < value.size(); ++i) buildObject(value[i], p + "/" + std::to_string(i), &obj, b);
+      for (std::size_t i = 0; i < value.size(); ++i) buildObject(value[i], p + "/" + std::to_string(i), &obj, b, depth + 1);
     } else {
       throw ContentError(file, p, "unknown object field \"" + key + "\"");
     }
@@ -385,6 +414,19 @@ GameObject* resolvePath(const std::vector<GameObject*>& roots, const std::string
   }
   return nullptr;
 }
+
+/// Pass 2: every component's fields from its JSON. A value of a type the checks above missed
+/// still ends as one content error, never as an exception out of the loader.
+void setFields(ContentStore::Built& b, ContentStore& store) {
+  try {
+    LoadVisitor loader(b.file, store, [&](const std::string& p) { return resolvePath(b.roots, p); });
+    for (auto& pc : b.components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+  } catch (const json::exception& e) {
+    throw ContentError(b.file, "", std::string("unexpected value: ") + e.what());
+  }
+}
+
+void buildRoots(ContentStore::Built& built, bool isTemplate);
 }  // namespace
 
 ContentStore::~ContentStore() = default;
@@ -399,9 +441,20 @@ std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesyste
   if (!in) throw ContentError(b->file, "", "cannot open the file");
   b->doc = json::parse(in, nullptr, false);
   if (b->doc.is_discarded()) throw ContentError(b->file, "", "not valid JSON");
+  try {
+    buildRoots(*b, isTemplate);
+  } catch (const json::exception& e) {
+    throw ContentError(b->file, "", std::string("unexpected value: ") + e.what());
+  }
+  return b;
+}
 
+namespace {
+/// Pass 1 over a whole file: its top-level objects and everything under them.
+void buildRoots(ContentStore::Built& built, bool isTemplate) {
+  ContentStore::Built* b = &built;
   if (isTemplate) {
-    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b));
+    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b, 1));
   } else {
     if (!b->doc.is_object()) throw ContentError(b->file, "", "a scene file is an object with \"objects\"");
     for (auto& [key, _] : b->doc.items())
@@ -411,16 +464,16 @@ std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesyste
     const json& objs = found == b->doc.end() ? kNone : *found;  // a reference: pass 2 points into it
     if (!objs.is_array()) throw ContentError(b->file, "/objects", "expected a list");
     for (std::size_t i = 0; i < objs.size(); ++i)
-      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b));
+      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b, 1));
   }
-  return b;
 }
+}  // namespace
 
 GameObject* ContentStore::getTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end() && !it->second.empty()) return it->second.front().get();
   if (failedTemplates_.count(name)) return nullptr;
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
-    engine_.log().error("content: bad template name \"" + name + "\"");
+  if (!isPlainName(name)) {
+    engine_.log().error("content: bad template name: " + notPlainName(name));
     failedTemplates_[name] = "bad name";
     return nullptr;
   }
@@ -430,8 +483,7 @@ GameObject* ContentStore::getTemplate(const std::string& name) {
     // Keep the objects now so self and cyclic references find the root during pass 2.
     auto& slot = templates_[name];
     slot = std::move(b->objects);
-    LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
-    for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+    setFields(*b, *this);
     return slot.front().get();
   } catch (const ContentError& e) {
     templates_.erase(name);
@@ -442,16 +494,15 @@ GameObject* ContentStore::getTemplate(const std::string& name) {
 }
 
 bool ContentStore::buildScene(const std::string& path, Scene& scene) {
-  const auto file = scenesFolder() / (path + ".json");
-  if (path.empty() || path.find("..") != std::string::npos) {
-    engine_.log().error("content: bad scene path \"" + path + "\"");
+  if (!isPlainPath(path)) {
+    engine_.log().error("content: bad scene path \"" + path + "\": folders and names only, no \"..\" and no absolute path");
     return false;
   }
+  const auto file = scenesFolder() / (path + ".json");
   std::unique_ptr<Built> b;
   try {
     b = loadFile(file, false);
-    LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
-    for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+    setFields(*b, *this);
   } catch (const ContentError& e) {
     engine_.log().error(std::string("content: ") + e.what());
     return false;
@@ -464,8 +515,7 @@ bool ContentStore::buildScene(const std::string& path, Scene& scene) {
 void ContentStore::checkFile(const std::filesystem::path& file) {
   const bool isTemplate = file.parent_path().filename() == "templates";
   auto b = loadFile(file, isTemplate);
-  LoadVisitor loader(b->file, *this, [&](const std::string& p) { return resolvePath(b->roots, p); });
-  for (auto& pc : b->components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+  setFields(*b, *this);
 }
 
 void ContentStore::collectTemplateObjects(std::vector<GameObject*>& out) const {

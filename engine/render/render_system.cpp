@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/names.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
@@ -201,10 +202,9 @@ void RenderSystem::removeOverlay(OverlayDrawer* drawer) { std::erase(overlays_, 
 std::shared_ptr<Sprite> RenderSystem::loadSprite(const std::string& name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
   std::shared_ptr<Sprite> sprite;
-  const std::filesystem::path file = engine_.dataPath() / "sprites" / (name + ".png");
-  if (name.empty() || name.find("..") != std::string::npos) {
-    engine_.log().error("no sprite \"" + name + "\": not a sprite name");
-  } else if (auto texture = pz::loadPicture(file, engine_.log())) {
+  if (!isPlainName(name)) {
+    engine_.log().error("no sprite: " + notPlainName(name));
+  } else if (auto texture = pz::loadPicture(engine_.dataPath() / "sprites" / (name + ".png"), engine_.log())) {
     texture->name = name;
     texture->filter = FilterMode::Point;
     sprite = spriteFromTexture(std::move(texture), kSpritePixelsPerUnit);

@@ -30,8 +30,16 @@ TEST(Content, ASceneLoadsWithFieldsAndReferences) {
   EXPECT_EQ(p->target->name(), "c");
 }
 
+/// Objects nested depth deep, each the only child of the one above.
+std::string nested(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
 TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
-  struct Case { const char* text; const char* where; };
+  struct Case { std::string text; std::string where; };
   const Case cases[] = {
       {R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})", "/objects/0/components/0/kind"},
       {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "sped": 1}]}]})", "/objects/0/components/0/sped"},
@@ -42,18 +50,27 @@ TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
       {R"({"objects": [{"name": "a", "transform": {"position": [1]}}]})", "/objects/0/transform/position"},
       {R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour"},
       {R"({"objects": [)", "not valid JSON"},
+      {R"({"objects": [{"name": null}]})", "/objects/0/name"},
+      {R"({"objects": [{"name": "a", "children": [{"name": 3}]}]})", "/objects/0/children/0/name"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "/tmp/Bullet"}}]}]})",
+       "/objects/0/components/0/target: \"/tmp/Bullet\" is not a plain name"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "sub/Bullet"}}]}]})",
+       "/objects/0/components/0/target: \"sub/Bullet\" is not a plain name"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": ".."}}]}]})",
+       "/objects/0/components/0/target: \"..\" is not a plain name"},
+      {nested(20000), "children nested more than"},
   };
   for (const Case& c : cases) {
     CoreFixture f("bad");
     f.write("scenes/Bad.json", c.text);
     f.engine->log().clearRecent();
-    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.text;
+    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.where;
     EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
     int errors = 0;
     std::string line;
     for (auto& l : f.engine->log().recent())
       if (l.rfind("[error] content: ", 0) == 0 && l.find("Bad.json") != std::string::npos) ++errors, line = l;
-    EXPECT_GE(errors, 1) << c.text;
+    EXPECT_EQ(errors, 1) << c.where;
     EXPECT_NE(line.find(c.where), std::string::npos) << line;
   }
 }
@@ -62,8 +79,17 @@ TEST(Content, MissingSceneIsAnErrorNotACrash) {
   CoreFixture f("missing");
   EXPECT_FALSE(f.engine->content().buildScene("Worlds/Nowhere", f.scene()));
   EXPECT_TRUE(f.engine->log().contains("Nowhere"));
-  EXPECT_FALSE(f.engine->content().buildScene("../../etc/passwd", f.scene()));
-  EXPECT_EQ(f.engine->content().getTemplate("../x"), nullptr);
+  for (const char* path : {"../../etc/passwd", "/etc/passwd", "Worlds//T", "Worlds/../T", "Worlds\\T", ""}) {
+    f.write("scenes/Worlds/T.json", R"({"objects": [{"name": "t"}]})");
+    f.engine->log().clearRecent();
+    EXPECT_FALSE(f.engine->content().buildScene(path, f.scene())) << path;
+    EXPECT_TRUE(f.engine->log().contains("[error] content: bad scene path")) << path;
+  }
+  for (const char* name : {"../x", "/etc/passwd", "a/b", "a\\b", ".", ""}) {
+    EXPECT_EQ(f.engine->content().getTemplate(name), nullptr) << name;
+    EXPECT_TRUE(f.engine->log().contains("is not a plain name")) << name;
+  }
+  EXPECT_TRUE(f.engine->content().buildScene("Worlds/T", f.scene())) << "a folder and a name is a scene path";
 }
 
 TEST(Content, TemplatesMayReferToThemselves) {

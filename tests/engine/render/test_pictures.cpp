@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/content.h"
 #include "engine/core/scene.h"
 #include "tests/engine/render/render_fixture.h"
@@ -59,6 +61,26 @@ TEST_F(PictureTest, ASceneNamingABrokenSpriteFailsToLoadWithoutACrash) {
   EXPECT_TRUE(loggedError("broken"));
   addCamera();
   EXPECT_TRUE(shoot()) << "drawing goes on";
+}
+
+TEST_F(PictureTest, ASpriteNameFromAFileNeverLeavesTheSpritesFolder) {
+  // Real pictures wait where each name would lead, so only the name check keeps them out.
+  const Texture picture(2, 2, std::vector<Color32>(4, kRed));
+  ASSERT_TRUE(savePicture(picture, dataDir() / "outside.png", engine().log()));
+  ASSERT_TRUE(savePicture(picture, dataDir() / "sprites" / "sub" / "inner.png", engine().log()));
+  const std::string names[] = {(dataDir() / "outside").string(), "../outside", "sub/inner", "sub\\inner", ".."};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    writeText(dataDir() / "scenes" / "Bad.json", R"({ "objects": [ { "name": "thing", "components": [
+                 { "kind": "SpriteRenderer", "sprite": { "sprite": )" + nlohmann::json(name).dump() +
+                                                          R"( } } ] } ] })");
+    engine().log().clearRecent();
+    EXPECT_FALSE(engine().content().buildScene("Bad", scene()));
+    EXPECT_TRUE(loggedError("Bad.json: /objects/0/components/0/sprite: "));
+    EXPECT_TRUE(loggedError("is not a plain name"));
+    EXPECT_TRUE(scene().objects().empty());
+    EXPECT_EQ(render().loadSprite(name), nullptr) << "asked directly, as the level file does";
+  }
 }
 
 TEST_F(PictureTest, DecodedBytesAndPixelSpritesMatch) {

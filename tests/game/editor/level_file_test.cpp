@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/editor/CustomObjectManager.h"
 #include "game/editor/lemData.h"
@@ -241,6 +242,28 @@ TEST(LevelFile, ACorruptFileLoadsNothingAndIsLeftAsItWas) {
     EXPECT_TRUE(w.engine().log().contains("is not a readable level file"));
     std::string error;
     EXPECT_EQ(readWholeFile(w.levelFile(), error).value_or(Bytes{1, 2, 3}), bytes);
+  }
+}
+
+TEST(LevelFile, APictureNameThatLeavesTheSpritesFolderIsRefused) {
+  EditorWorld w;
+  const std::filesystem::path outside = w.levelFile().parent_path() / "outside.png";
+  ASSERT_TRUE(savePicture(Texture(2, 2, std::vector<Color32>(4, {255, 0, 0, 255})), outside, w.engine().log()));
+  const std::string names[] = {(outside.parent_path() / "outside").string(), "../../outside", "sub/editor_square"};
+  lemData level;
+  for (const std::string& name : names) {
+    level.positions().push_back({1, 1});
+    level.sprites().push_back(namedSprite(name));
+  }
+  writeFile(w.levelFile(), level.encode());
+  w.editor().LoadEditor();
+  const auto copies = loadedCopies(w);
+  ASSERT_EQ(copies.size(), 3u) << "every stored position is still placed";
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_TRUE(w.engine().log().contains("[error] no sprite: \"" + names[i] + "\" is not a plain name"));
+    const auto& sprite = copies[i]->getComponent<SpriteRenderer>()->sprite;
+    EXPECT_TRUE(!sprite || sprite->name != names[i]) << "the picture outside was not opened";
   }
 }
 
