@@ -298,6 +298,9 @@ void CustomObjectManager::SaveEditor() {
     engine().log().error("CustomObjectManager: no lemManager on \"ValueHolder\"; the level is not saved");
     return;
   }
+  // A save stores what the editor holds now, not every earlier save of the run again.
+  level->positions.clear();
+  level->sprites.clear();
   for (GameObject* obj : scene.findAllWithTag(kEditorTag)) {
     level->positions.push_back(obj->transform().position().xy());
     const auto* renderer = obj->getComponent<SpriteRenderer>();

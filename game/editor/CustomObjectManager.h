@@ -73,8 +73,8 @@ class CustomObjectManager : public ComponentOf<CustomObjectManager> {
   void Leave();
   /// Turns the build into bodies and carries it into "Worlds/Default".
   void PlayGame();
-  /// Appends the position and picture of every active "editor" object to the level holder on
-  /// "ValueHolder" and writes the level file.
+  /// Puts the position and picture of every active "editor" object into the level holder on
+  /// "ValueHolder" (in place of an earlier save's) and writes the level file.
   void SaveEditor();
   /// Places a copy of the cursor object at each stored position with the stored picture.
   void LoadEditor();

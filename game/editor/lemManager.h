@@ -1,7 +1,7 @@
 #pragma once
-// lemManager: the level holder on "ValueHolder". Each editor save appends the positions and
-// pictures of the editor's objects here and writes all of it to the level file; the lists live as
-// long as the process and are never emptied.
+// lemManager: the level holder on "ValueHolder". Each editor save puts the positions and pictures
+// of the editor's objects here, in place of what an earlier save left, and writes them to the
+// level file.
 
 #include <memory>
 #include <vector>

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/serial/nrbf_reader.h"
@@ -97,8 +99,18 @@ std::string Save::levelPath(const Engine& engine) {
   return folder + "/" + std::string(kLevelFile);
 }
 
+std::string Save::levelFileInUse(Engine& engine) {
+  const std::string beside = levelPath(engine);
+  const std::filesystem::path folder = std::filesystem::path(beside).parent_path();
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0) return beside;
+  const std::string persistent = (engine.persistentDataPath() / kLevelFile).string();
+  engine.log().info("the level file cannot be kept in " + folder.string() + ", so it is kept in " + persistent);
+  return persistent;
+}
+
 bool Save::SaveDataEditor(Engine& engine, lemManager& holder) {
-  const std::string path = levelPath(engine);
+  const std::string path = levelFileInUse(engine);
   const std::vector<std::uint8_t> bytes = lemData(holder).encode();
   std::string error = bytes.empty() ? "a picture name cannot be stored" : "";
   if (bytes.empty() || !writeFileAtomic(path, bytes, error)) {
@@ -110,7 +122,7 @@ bool Save::SaveDataEditor(Engine& engine, lemManager& holder) {
 }
 
 std::optional<lemData> Save::LoadDataEditor(Engine& engine) {
-  const std::string path = levelPath(engine);
+  const std::string path = levelFileInUse(engine);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     engine.log().error("LEM not found in" + path);

@@ -48,6 +48,10 @@ class Save {
   static constexpr std::string_view kLevelFile = "level.lem";
   /// The data folder path with every "/Plimzot_Data" removed, followed by "/level.lem".
   static std::string levelPath(const Engine& engine);
+  /// Where saving and loading use the level file: levelPath(), or "level.lem" in the persistent
+  /// data folder where the folder of levelPath() cannot be written (an installed game), which is
+  /// then said in an information line.
+  static std::string levelFileInUse(Engine& engine);
   /// Writes the level holder's lists to the level file (atomically, like SaveData), then "Stream
   /// saved file to <path>" as an information line. A failed write keeps the old file, writes one
   /// error line and returns false.

@@ -27,18 +27,22 @@ T& required(Scene& scene) {
 }
 }  // namespace
 
-EditorWorld::EditorWorld() {
+EditorWorld::EditorWorld(LevelFolder folder) {
   static std::atomic<int> counter{0};
   dir_ = std::filesystem::temp_directory_path() /
          ("plimzot-editor-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_ / "persistent");
-  std::filesystem::create_directory_symlink(PZ_DATA_DIR, dir_ / "Plimzot_Data");
+  // Missing: the data folder is <temp>/Plimzot_Data/Data, so the level's folder <temp>/Data is not there.
+  const std::filesystem::path data =
+      folder == LevelFolder::Writable ? dir_ / "Plimzot_Data" : dir_ / "Plimzot_Data" / "Data";
+  std::filesystem::create_directories(data.parent_path());
+  std::filesystem::create_directory_symlink(PZ_DATA_DIR, data);
   registerAllComponents();
   EngineConfig config;
   config.headless = true;
   config.frameTime = 1.0f / 60;
-  config.dataPath = dir_ / "Plimzot_Data";
+  config.dataPath = data;
   config.persistentDataPath = dir_ / "persistent";
   config.device = DeviceType::Desktop;
   config.seed = 1;

@@ -26,8 +26,10 @@ namespace pz::test {
 
 class EditorWorld {
  public:
+  /// Whether the folder the level file goes in (beside the data folder) is there to write in.
+  enum class LevelFolder { Writable, Missing };
   /// Boots (frame 1), opens "Worlds/CustomItems" (frame 2) and runs one more frame.
-  EditorWorld();
+  explicit EditorWorld(LevelFolder folder = LevelFolder::Writable);
   ~EditorWorld();
 
   Engine& engine() { return *engine_; }
@@ -36,6 +38,8 @@ class EditorWorld {
   game::lemManager& levelHolder();
   /// <temp>/level.lem, where the editor's save goes.
   std::filesystem::path levelFile() const { return dir_ / "level.lem"; }
+  /// <temp>/persistent/level.lem, where it goes when the folder beside the data folder is missing.
+  std::filesystem::path persistentLevelFile() const { return dir_ / "persistent" / "level.lem"; }
 
   void frames(int n = 1);
   /// Puts the pointer over a world point (through the main camera) and runs a frame.

@@ -186,7 +186,7 @@ TEST(LevelFile, SavingCollectsEveryEditorObjectAndTheCursor) {
   EXPECT_TRUE(w.engine().log().contains("[info] Stream saved file to " + w.levelFile().string()));
 }
 
-TEST(LevelFile, TwoSavesStoreEverythingTwiceAndALoadPlacesIt) {
+TEST(LevelFile, EachSaveStoresWhatIsThereNowAndALoadPlacesIt) {
   EditorWorld w;
   CustomObjectManager& ed = w.editor();
   ed.TriButton();
@@ -194,10 +194,10 @@ TEST(LevelFile, TwoSavesStoreEverythingTwiceAndALoadPlacesIt) {
   w.pointAt({2, -1});
   ed.SaveEditor();
   ed.SaveEditor();
-  ASSERT_EQ(w.levelHolder().positions.size(), 4u);
+  ASSERT_EQ(w.levelHolder().positions.size(), 2u) << "the second save does not repeat the first";
   ed.LoadEditor();
   const auto copies = loadedCopies(w);
-  ASSERT_EQ(copies.size(), 4u);
+  ASSERT_EQ(copies.size(), 2u);
   int atShape = 0, atCursor = 0;
   for (GameObject* copy : copies) {
     const Vec2 p = copy->transform().position().xy();
@@ -206,9 +206,43 @@ TEST(LevelFile, TwoSavesStoreEverythingTwiceAndALoadPlacesIt) {
     EXPECT_EQ(copy->getComponent<SpriteRenderer>()->sprite, ed.triangle) << "found again by name";
     EXPECT_TRUE(copy->compareTag("editor"));
   }
-  EXPECT_EQ(atShape, 2);
-  EXPECT_EQ(atCursor, 2);
-  EXPECT_EQ(w.levelHolder().positions.size(), 4u) << "a load adds nothing to the holder";
+  EXPECT_EQ(atShape, 1);
+  EXPECT_EQ(atCursor, 1);
+  EXPECT_EQ(w.levelHolder().positions.size(), 2u) << "a load adds nothing to the holder";
+
+  // A shape removed before the next save is gone from the file too.
+  for (GameObject* copy : copies) w.scene().destroy(*copy);
+  w.frames(1);
+  w.click({-2, 1}, 1);
+  ed.SaveEditor();
+  EXPECT_EQ(w.levelHolder().positions.size(), 1u);
+}
+
+TEST(LevelFile, AFileThatHoldsEarlierSavesTooStillLoads) {
+  // Files written before saves replaced the holder's lists hold every save of their run.
+  EditorWorld w;
+  lemData level;
+  level.positions() = {{1, 1}, {-1, 2}, {1, 1}, {-1, 2}};
+  level.sprites() = {namedSprite("editor_square"), namedSprite("editor_circle"), namedSprite("editor_square"),
+                     namedSprite("editor_circle")};
+  writeFile(w.levelFile(), level.encode());
+  w.editor().LoadEditor();
+  EXPECT_EQ(loadedCopies(w).size(), 4u);
+}
+
+TEST(LevelFile, WhereTheFolderBesideTheDataCannotBeWrittenThePersistentFolderServes) {
+  EditorWorld w(EditorWorld::LevelFolder::Missing);
+  CustomObjectManager& ed = w.editor();
+  w.click({-2, 1});
+  ed.SaveEditor();
+  ASSERT_TRUE(std::filesystem::exists(w.persistentLevelFile()));
+  const std::string moved = "[info] the level file cannot be kept in ";
+  EXPECT_TRUE(w.engine().log().contains(moved));
+  EXPECT_TRUE(w.engine().log().contains("so it is kept in " + w.persistentLevelFile().string()));
+  EXPECT_TRUE(w.engine().log().contains("[info] Stream saved file to " + w.persistentLevelFile().string()));
+  ed.LoadEditor();
+  EXPECT_EQ(loadedCopies(w).size(), 2u) << "read back from the same place";
+  EXPECT_FALSE(w.engine().log().contains("LEM not found"));
 }
 
 TEST(LevelFile, AFailedSaveSaysSoAndLeavesWhatWasThere) {
