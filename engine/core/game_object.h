@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named thing in the scene (or in a loaded template) carrying a transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ class GameObject : public Tracked {
   bool surviveLoads_ = false;
   Scene* scene_ = nullptr;
   std::size_t sceneSlot_ = 0;
+  std::uint32_t nameSlot_ = ~0u;  // place in the scene's name index
+  std::uint32_t tagSlot_ = ~0u;   // place in the scene's tag index
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -45,25 +45,6 @@ class RemapVisitor final : public FieldVisitor {
   const std::unordered_map<const Component*, Component*>& components_;
 };
 
-void eraseIndex(std::unordered_multimap<std::string, GameObject*>& index, const std::string& key, GameObject* obj) {
-  auto [a, b] = index.equal_range(key);
-  for (auto it = a; it != b; ++it)
-    if (it->second == obj) {
-      index.erase(it);
-      return;
-    }
-}
-
-GameObject* firstActive(const std::unordered_multimap<std::string, GameObject*>& index, std::string_view key) {
-  auto [a, b] = index.equal_range(std::string(key));
-  GameObject* best = nullptr;
-  for (auto it = a; it != b; ++it) {
-    GameObject* o = it->second;
-    // The oldest active match wins, so repeated lookups are stable.
-    if (o->activeInHierarchy() && (!best || o->creationIndex() < best->creationIndex())) best = o;
-  }
-  return best;
-}
 }  // namespace
 
 Scene::~Scene() {
@@ -82,10 +63,10 @@ void Scene::setPath(std::string path) {
 void Scene::adopt(std::unique_ptr<GameObject> obj) {
   GameObject& o = *obj;
   o.scene_ = this;
-  o.sceneSlot_ = objects_.empty() ? 0 : objects_.back()->sceneSlot_ + 1;
+  o.sceneSlot_ = nextCreation_++;
   o.refreshActive(o.transform().parent() ? o.transform().parent()->activeInHierarchy() : true);
-  byName_.emplace(o.name_, &o);
-  byTag_.emplace(o.tag_, &o);
+  byName_.add(o, o.name_);
+  byTag_.add(o, o.tag_);
   objects_.push_back(std::move(obj));
 }
 
@@ -235,16 +216,23 @@ void Scene::removeComponentNow(Component& c) {
 }
 
 void Scene::removeFlaggedObjects() {
-  // One pass over the scene, however many objects go this frame.
+  // One pass over the scene, however many objects go this frame; a parent that stays loses all
+  // its doomed children in one sweep of its child list.
+  std::vector<GameObject*> keptParents;
   for (auto& p : objects_) {
     GameObject& o = *p;
     if (!o.pendingRemoval_) continue;
     for (auto& c : o.components_) unregisterHooks(*c);
-    eraseIndex(byName_, o.name_, &o);
-    eraseIndex(byTag_, o.tag_, &o);
-    if (GameObject* parent = o.transform().parent(); parent && !parent->pendingRemoval_)
-      std::erase(parent->transform().children_, &o);
+    byName_.remove(o, o.name_);
+    byTag_.remove(o, o.tag_);
+    GameObject* parent = o.transform().parent();
+    if (parent && !parent->pendingRemoval_ && (keptParents.empty() || keptParents.back() != parent))
+      keptParents.push_back(parent);
   }
+  std::sort(keptParents.begin(), keptParents.end());
+  keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
+  for (GameObject* parent : keptParents)
+    std::erase_if(parent->transform().children_, [](GameObject* c) { return c->pendingRemoval_; });
   std::vector<std::unique_ptr<GameObject>> doomed;
   std::erase_if(objects_, [&](std::unique_ptr<GameObject>& p) {
     if (!p->pendingRemoval_) return false;
@@ -268,27 +256,24 @@ void Scene::markSurviveLoads(GameObject& obj) { obj.transform().root().surviveLo
 
 GameObject* Scene::find(std::string_view name) const {
   const auto slash = name.find('/');
-  if (slash == std::string_view::npos || slash == 0) return firstActive(byName_, name);
-  GameObject* root = nullptr;
-  auto [a, b] = byName_.equal_range(std::string(name.substr(0, slash)));
-  for (auto it = a; it != b; ++it) {
-    if (it->second->transform().parent() || !it->second->activeInHierarchy()) continue;
-    if (GameObject* found = it->second->transform().find(name.substr(slash + 1)); found && found->activeInHierarchy())
-      return found;
-    root = it->second;
-  }
-  (void)root;
-  return nullptr;
+  if (slash == std::string_view::npos || slash == 0) return byName_.firstActive(name);
+  GameObject* found = nullptr;
+  byName_.findFirst(name.substr(0, slash), [&](const GameObject& root) {
+    if (root.transform().parent() || !root.activeInHierarchy()) return false;
+    found = root.transform().find(name.substr(slash + 1));
+    return found && found->activeInHierarchy();
+  });
+  return found && found->activeInHierarchy() ? found : nullptr;
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const { return firstActive(byTag_, tag); }
+GameObject* Scene::findWithTag(std::string_view tag) const { return byTag_.firstActive(tag); }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  auto [a, b] = byTag_.equal_range(std::string(tag));
-  for (auto it = a; it != b; ++it)
-    if (it->second->activeInHierarchy()) out.push_back(it->second);
-  std::sort(out.begin(), out.end(), [](GameObject* x, GameObject* y) { return x->creationIndex() < y->creationIndex(); });
+  std::vector<GameObject*> out;  // the index keeps them oldest first
+  byTag_.findFirst(tag, [&](GameObject& o) {
+    if (o.activeInHierarchy()) out.push_back(&o);
+    return false;
+  });
   return out;
 }
 
@@ -300,13 +285,13 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 void Scene::nameChanged(GameObject& obj, const std::string& oldName) {
-  eraseIndex(byName_, oldName, &obj);
-  byName_.emplace(obj.name_, &obj);
+  byName_.remove(obj, oldName);
+  byName_.add(obj, obj.name_);
 }
 
 void Scene::tagChanged(GameObject& obj, const std::string& oldTag) {
-  eraseIndex(byTag_, oldTag, &obj);
-  byTag_.emplace(obj.tag_, &obj);
+  byTag_.remove(obj, oldTag);
+  byTag_.add(obj, obj.tag_);
 }
 
 void Scene::activityChanged(GameObject& obj, bool wasActive) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/object_index.h"
 
 namespace pz {
 
@@ -106,8 +107,9 @@ class Scene {
   Engine& engine_;
   std::string path_, name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::unordered_multimap<std::string, GameObject*> byName_;
-  std::unordered_multimap<std::string, GameObject*> byTag_;
+  std::size_t nextCreation_ = 0;
+  ObjectIndex byName_{&GameObject::nameSlot_};
+  ObjectIndex byTag_{&GameObject::tagSlot_};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
   std::unordered_map<std::type_index, std::vector<Component*>> byKind_;  // exact kind -> components

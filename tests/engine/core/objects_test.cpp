@@ -137,6 +137,52 @@ TEST(Objects, FindByTagUsesTheIndex) {
   EXPECT_EQ(f.scene().findWithTag("editor"), nullptr);
 }
 
+TEST(Objects, RemovingThousandsThatShareANameAndTagKeepsTheIndicesRight) {
+  CoreFixture f("mass-removal");
+  GameObject& holder = f.scene().create("holder");
+  std::vector<GameObject*> alive;  // in creation order, as the indices must answer
+  for (int i = 0; i < 3000; ++i) {
+    GameObject& o = f.scene().create("Doll", &holder);
+    o.setTag("Enemy");
+    f.scene().create("Limb", &o).setTag("Enemy");
+    alive.push_back(&o);
+  }
+  auto expectIndices = [&](const char* when) {
+    std::vector<GameObject*> tagged;
+    for (GameObject* o : alive) {
+      tagged.push_back(o);
+      tagged.push_back(o->transform().child(0));
+    }
+    EXPECT_EQ(f.scene().findAllWithTag("Enemy"), tagged) << when;
+    EXPECT_EQ(f.scene().find("Doll"), alive.empty() ? nullptr : alive.front()) << when;
+    EXPECT_EQ(f.scene().find("holder/Doll/Limb"), alive.empty() ? nullptr : alive.front()->transform().child(0)) << when;
+    EXPECT_EQ(holder.transform().children(), alive) << when;
+  };
+  // Every other doll, then the oldest third, then an old one renamed away and back among them.
+  for (std::size_t i = 0; i < alive.size(); i += 2) f.scene().destroy(*alive[i]);
+  std::erase_if(alive, [&](GameObject* o) { return o->pendingRemoval(); });
+  f.engine->runFrame(1.0f / 60);
+  expectIndices("after every other doll went");
+  for (std::size_t i = 0; i < alive.size() / 3; ++i) f.scene().destroy(*alive[i]);
+  alive.erase(alive.begin(), alive.begin() + static_cast<std::ptrdiff_t>(alive.size() / 3));
+  f.engine->runFrame(1.0f / 60);
+  expectIndices("after the oldest third went");
+  alive.front()->setName("Renamed");
+  alive.front()->setTag("Untagged");
+  alive.front()->transform().child(0)->setTag("Untagged");
+  EXPECT_EQ(f.scene().find("Doll"), alive[1]);
+  alive.front()->setName("Doll");
+  alive.front()->setTag("Enemy");
+  alive.front()->transform().child(0)->setTag("Enemy");
+  expectIndices("after a rename away and back");
+  for (GameObject* o : alive) f.scene().destroy(*o);
+  alive.clear();
+  f.engine->runFrame(1.0f / 60);
+  expectIndices("after the rest went");
+  GameObject& fresh = f.scene().create("Doll");
+  EXPECT_EQ(f.scene().find("Doll"), &fresh);
+}
+
 TEST(Objects, InactiveComponentsStartWhenActivated) {
   CoreFixture f("inactive");
   GameObject& o = f.scene().create("o");
