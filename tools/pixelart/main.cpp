@@ -1,12 +1,13 @@
 // pz_pixelart: turns one pixel-art text file into a PNG.
 //
-//   pz_pixelart --palette PALETTE.txt [--no-outline] IN.px OUT.png
+//   pz_pixelart --palette PALETTE.txt [--no-outline] [--scale N] IN.px OUT.png
 //
 // Exits 0 on success; on bad input prints one "pz_pixelart: file:line: message" line, leaves no
 // output file behind and exits 1.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +31,10 @@ struct Options {
   std::string inputPath;
   std::string outputPath;
   bool noOutline{false};
+  int scale{1};
 };
 
-constexpr const char* usage = "usage: pz_pixelart --palette PALETTE.txt [--no-outline] IN.px OUT.png";
+constexpr const char* usage = "usage: pz_pixelart --palette PALETTE.txt [--no-outline] [--scale N] IN.px OUT.png";
 
 std::optional<Options> parseArguments(const std::vector<std::string>& args) {
   Options options;
@@ -42,6 +44,11 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args) {
       options.palettePath = args[++i];
     } else if (args[i] == "--no-outline") {
       options.noOutline = true;
+    } else if (args[i] == "--scale" && i + 1 < args.size()) {
+      const std::string& factor = args[++i];
+      const auto [end, error] = std::from_chars(factor.data(), factor.data() + factor.size(), options.scale);
+      if (error != std::errc{} || end != factor.data() + factor.size() || options.scale < 1 || options.scale > 64)
+        return std::nullopt;
     } else if (!args[i].empty() && args[i][0] == '-') {
       return std::nullopt;
     } else {
@@ -102,7 +109,7 @@ int run(const Options& options) {
   if (options.noOutline) sprite.outline = pz::pixelart::Outline::none;
   const Image image =
       pz::pixelart::addOutline(sprite.image, sprite.outline, palette.colours.at("outline"));
-  writePng(image, options.outputPath);
+  writePng(options.scale == 1 ? image : pz::pixelart::scaled(image, options.scale), options.outputPath);
   return 0;
 }
 

@@ -257,4 +257,12 @@ Image addOutline(const Image& image, Outline outline, Rgba colour) {
   return out;
 }
 
+Image scaled(const Image& image, int factor) {
+  Image out{image.width * factor, image.height * factor, {}};
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.at(x, y) = image.at(x / factor, y / factor);
+  return out;
+}
+
 }  // namespace pz::pixelart

@@ -74,4 +74,7 @@ inline constexpr std::uint8_t solidAlpha = 128;
 /// unchanged, so the pivot (the centre) stays where it was either way.
 [[nodiscard]] Image addOutline(const Image& image, Outline outline, Rgba colour);
 
+/// `image` with every pixel made a `factor` x `factor` block, as pixel art is enlarged (icons).
+[[nodiscard]] Image scaled(const Image& image, int factor);
+
 }  // namespace pz::pixelart

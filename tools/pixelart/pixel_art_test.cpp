@@ -125,4 +125,15 @@ TEST(PixelArtOutline, FaintPixelsAreNotOutlinedAndNoneKeepsTheSize) {
   EXPECT_EQ(plain.height, 1);
 }
 
+TEST(PixelArtScale, EveryPixelBecomesABlock) {
+  const Rgba red{255, 0, 0, 255}, clear{0, 0, 0, 0};
+  const Image two{2, 1, {red, clear}};
+  const Image big = scaled(two, 3);
+  ASSERT_EQ(big.width, 6);
+  ASSERT_EQ(big.height, 3);
+  EXPECT_EQ(big.at(2, 2), red);
+  EXPECT_EQ(big.at(3, 0), clear);
+  EXPECT_EQ(big.at(5, 2), clear);
+}
+
 }  // namespace
