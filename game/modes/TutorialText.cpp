@@ -1,5 +1,6 @@
 #include "game/modes/TutorialText.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/audio/audio_source.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
+#include "game/items/ItemManager.h"
 #include "game/boot/scene_paths.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
@@ -57,7 +59,8 @@ constexpr float kHeadBreakForce = 10;
 void TutorialText::fields(Fields& f) {
   f("tText", tText)("textId", textId)("strings", strings)("audioClips", audioClips)("dragger", dragger)(
       "allowedToContinue", allowedToContinue)("buttonEnter", buttonEnter)("startedTimer", startedTimer)("b1", b1)(
-      "b2", b2)("b3", b3)("b4", b4)("field", field)("toolBar", toolBar)("head", head);
+      "b2", b2)("b3", b3)("b4", b4)("field", field)("toolBar", toolBar)("head", head)("headMarker", headMarker)(
+      "catalogue", catalogue);
 }
 
 template <class Step>
@@ -113,7 +116,7 @@ void TutorialText::frameSteps() {
   }
 
   const Input* input = engine().get<Input>();
-  if (input && input->getMouseButtonDown(1) && textId == 3) {
+  if (textId == 3 && (spawnedByTouch() || (input && input->getMouseButtonDown(1)))) {
     allowedToContinue = true;
   } else if (textId == kHeadStep && headGone()) {
     textId = kDoneStep;
@@ -121,8 +124,30 @@ void TutorialText::frameSteps() {
     allowedToContinue = true;
   }
   if (input && input->getKeyDown(Key::Return) && allowedToContinue) dialogUp();
+  placeHeadMarker();
 
   need(tText.get(), "text label").setText(entry(strings, textId, "text"));
+}
+
+// A touch screen has no right button: there step 3 opens when the spawn tool places a copy.
+bool TutorialText::spawnedByTouch() {
+  if (engine().deviceType() == DeviceType::Desktop || !catalogue) return false;
+  if (spawnsAtStep3_ < 0) spawnsAtStep3_ = catalogue->itemsSpawned;
+  return catalogue->itemsSpawned > spawnsAtStep3_;
+}
+
+// By step 19 several dolls look alike, and only the first one's head comes off: point at it.
+void TutorialText::placeHeadMarker() {
+  GameObject* marker = headMarker.get();
+  if (!marker) return;
+  const bool waiting = textId == kHeadStep && head && !headGone();
+  marker->setActive(waiting);
+  if (!waiting) return;
+  const Vec3 at = head->gameObject().transform().position();
+  // A slow bob draws the eye without hiding the head.
+  const float bob = 0.12f * std::sin(engine().clock().unscaledTime * 5);
+  marker->transform().setPosition({at.x, at.y + kMarkerHeight + bob, at.z});
+  marker->transform().setRotation(Quat::identity());
 }
 
 void TutorialText::DoDialogUp() {

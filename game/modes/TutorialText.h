@@ -22,6 +22,7 @@ class Text;
 namespace pz::game {
 
 class DragDetect;
+class ItemManager;
 class ToolBar;
 
 class TutorialText : public ComponentOf<TutorialText> {
@@ -38,12 +39,16 @@ class TutorialText : public ComponentOf<TutorialText> {
   CRef<InputField> field;                            ///< the search field, editable from step 8
   CRef<ToolBar> toolBar;                             ///< its delete tool flag is read
   CRef<Joint2D> head;                                ///< holds the tutorial doll's head on
+  Ref<GameObject> headMarker;                        ///< points at the doll of step 19 while it waits
+  CRef<ItemManager> catalogue;                       ///< its spawn count opens step 3 on touch devices
 
   /// World positions of the continue button: up while Return is accepted, one unit lower otherwise.
   static constexpr Vec3 kButtonUp{7.4f, -4.6f, 90};
   static constexpr Vec3 kButtonDown{7.4f, -5.6f, 90};
   /// Step 6 lets the player go on after this many seconds.
   static constexpr float kReadingSeconds = 15;
+  /// The head marker floats this far above the head, world units.
+  static constexpr float kMarkerHeight = 0.8f;
 
   void fields(Fields& f) override;
   /// Takes the own text label, then plays the current step's clip.
@@ -61,6 +66,8 @@ class TutorialText : public ComponentOf<TutorialText> {
   void playClip();
   void enterStep(int id);
   bool headGone();
+  void placeHeadMarker();
+  bool spawnedByTouch();
   void fadeIn(CRef<Button>& button, const char* name);
   Routine TimerToEnableContinue(float Seconds, int id);
   Routine TimerForNextDialogue(float Seconds, int id);
@@ -69,6 +76,7 @@ class TutorialText : public ComponentOf<TutorialText> {
 
   CRef<AudioSource> audio_;
   bool headWasMade_ = false;  // a joint not yet made is not a broken one
+  int spawnsAtStep3_ = -1;    // the catalogue's count when step 3 was entered; -1 before
   std::string lastFault_;     // the last authoring fault written, so a frame loop does not repeat it
 };
 

@@ -296,27 +296,127 @@ TEST(TutorialFaults, AMissingPartIsOneErrorLineAndNoCrash) {
   EXPECT_EQ(tut.textId, 1);
 }
 
-TEST(TutorialScenes, OnATabletTheContinueButtonLeavesTheTimeTogglesAndHintInSight) {
-  Tutorial t("Worlds/Tutorial Andoid", DeviceType::Handheld);
-  UISystem& ui = *t.s.engine().get<UISystem>();
-  const auto rectOf = [&](const std::string& path) {
-    std::optional<Rect> r = ui.screenRectOf(*t.s.scene().find(path));
+/// Window rectangles of the tutorial's widgets.
+struct Layout {
+  explicit Layout(Tutorial& t) : t(t), ui(*t.s.engine().get<UISystem>()) {}
+  Rect of(const std::string& path) {
+    GameObject* obj = t.s.scene().find(path);
+    if (!obj) throw std::runtime_error("no object " + path);
+    std::optional<Rect> r = ui.screenRectOf(*obj);
     if (!r) throw std::runtime_error("no screen rectangle for " + path);
     return *r;
-  };
+  }
+  static bool overlap(Rect a, Rect b) {
+    const Rect c = a.intersect(b);
+    return c.w > 0 && c.h > 0;
+  }
+  Tutorial& t;
+  UISystem& ui;
+};
+
+struct Device {
+  const char* path;
+  DeviceType type;
+};
+constexpr Device kDevices[] = {{"Worlds/Tutorial", DeviceType::Desktop},
+                               {"Worlds/Tutorial Andoid", DeviceType::Handheld}};
+
+TEST(TutorialScenes, OnATabletTheContinueButtonLeavesTheTimeTogglesAndHintInSight) {
+  Tutorial t("Worlds/Tutorial Andoid", DeviceType::Handheld);
+  Layout layout(t);
   for (bool allowed : {true, false}) {  // the button's two places
     SCOPED_TRACE(allowed);
     t.tut.allowedToContinue = allowed;
     t.s.frames(1);
-    const Rect button = rectOf("ContinueButton");
-    for (const char* toggle : {"Canvas/TimeControls/StopToggle", "Canvas/TimeControls/SlowToggle"}) {
-      const Rect covered = button.intersect(rectOf(toggle));
-      EXPECT_EQ(covered.w * covered.h, 0) << toggle;
+    const Rect button = layout.of("ContinueButton");
+    for (const char* other : {"Canvas/TimeControls/StopToggle", "Canvas/TimeControls/SlowToggle", "Canvas/Hints"})
+      EXPECT_FALSE(Layout::overlap(button, layout.of(other))) << other;
+  }
+  EXPECT_NE(t.s.on<Text>("Canvas/Hints").text, "");  // the touch hint is shown...
+  EXPECT_FALSE(Layout::overlap(layout.of("Canvas/Hints"), layout.of("Canvas/Dialogue")));  // ...in sight
+}
+
+TEST(TutorialScenes, TheContinueButtonStaysWhollyOnScreenInBothPlaces) {
+  for (const Device& d : kDevices) {
+    SCOPED_TRACE(d.path);
+    Tutorial t(d.path, d.type);
+    Layout layout(t);
+    const Rect view = Camera::main(t.s.scene())->viewport();
+    for (bool allowed : {true, false}) {
+      SCOPED_TRACE(allowed);
+      t.tut.allowedToContinue = allowed;
+      t.s.frames(1);
+      const Rect button = layout.of("ContinueButton");
+      const Rect seen = button.intersect(view);
+      EXPECT_NEAR(seen.w * seen.h, button.w * button.h, 1) << "part of the button is off screen";
     }
   }
-  const Rect hints = rectOf("Canvas/Hints");
-  EXPECT_NE(t.s.on<Text>("Canvas/Hints").text, "");  // the touch hint is shown...
-  EXPECT_LE(hints.bottom(), rectOf("Canvas/Dialogue").y);  // ...above the dialogue box
+}
+
+TEST(TutorialScenes, TheDialogueBoxHidesNothingTheStepsAskFor) {
+  for (const Device& d : kDevices) {
+    SCOPED_TRACE(d.path);
+    Tutorial t(d.path, d.type);
+    t.s.on<game::ToolBar>("Canvas/ToolBar").gameObject().transform().setLocalPosition({0, 0, 0});  // bar down
+    t.s.frames(1);
+    Layout layout(t);
+    const Rect box = layout.of("Canvas/Dialogue");
+    for (const char* w : {"Canvas/buttonLeft", "Canvas/buttonRight", "Canvas/ItemField", "Canvas/buttonRandom",
+                          "Canvas/buttonFlip", "Canvas/buttonReload", "Canvas/Skip", "ContinueButton",
+                          "Canvas/ToolBar/dragButton", "Canvas/ToolBar/deleteButton", "Canvas/ToolBar/activateButton"})
+      EXPECT_FALSE(Layout::overlap(box, layout.of(w))) << w;
+    // The search results drop below the field: a list of a few names stays beside the box.
+    Rect results = layout.of("Canvas/ItemField");
+    results.h *= 5;
+    EXPECT_FALSE(Layout::overlap(box, results)) << "the search results";
+    // The ground and the band above it, where the dolls and the revolver land.
+    Camera& camera = *Camera::main(t.s.scene());
+    const Vec3 groundBandTop = camera.worldToScreen({0, -0.5f, 0});
+    EXPECT_LT(box.bottom(), groundBandTop.y);
+    const Vec3 head = camera.worldToScreen(t.s.scene().find("Doll/head")->transform().position());
+    EXPECT_LT(box.bottom(), head.y);
+  }
+}
+
+TEST(TutorialSteps, Step19PointsAtTheFirstDollUntilItsHeadComesOff) {
+  for (const Device& d : kDevices) {
+    SCOPED_TRACE(d.path);
+    Tutorial t(d.path, d.type);
+    ASSERT_TRUE(t.tut.headMarker);
+    GameObject& marker = *t.tut.headMarker;
+    t.s.frames(10);
+    EXPECT_FALSE(marker.activeSelf()) << "no marker before the step";
+    t.enter(18);
+    EXPECT_FALSE(marker.activeSelf());
+    t.enter(19);
+    t.s.frames(1);
+    ASSERT_TRUE(marker.activeSelf());
+    const Vec3 head = t.s.scene().find("Doll/head")->transform().position();
+    const Vec3 at = marker.transform().position();
+    EXPECT_NEAR(at.x, head.x, 0.01f);
+    EXPECT_GT(at.y, head.y + 0.4f) << "above the head, not over it";
+    EXPECT_LT(at.y, head.y + 1.2f);
+    t.s.scene().find("Doll/head")->getComponent<Rigidbody2D>()->addForce({0, 40}, ForceMode2D::Impulse);
+    for (int i = 0; i < 6 && t.tut.textId == 19; ++i) t.s.frames(1);
+    ASSERT_EQ(t.tut.textId, 20);
+    t.s.frames(1);
+    EXPECT_FALSE(marker.activeSelf()) << "the marker goes with the head";
+  }
+}
+
+TEST(TutorialSteps, OnATouchScreenStep3OpensOnASpawnWithTheSpawnTool) {
+  Tutorial t("Worlds/Tutorial Andoid", DeviceType::Handheld);
+  t.enter(3);
+  EXPECT_FALSE(t.pressReturn());
+  t.s.on<game::ToolBar>("Canvas/ToolBar").spawnTool();
+  Camera* camera = Camera::main(t.s.scene());
+  t.input().setMousePosition(camera->worldToScreen({3, -2, 0}).xy());
+  t.input().pressMouseButton(0, true);
+  t.s.frames(1);
+  t.input().pressMouseButton(0, false);
+  t.s.frames(1);
+  EXPECT_TRUE(t.tut.allowedToContinue) << "a touch spawn is the step's task";
+  EXPECT_TRUE(t.pressReturn());
 }
 
 }  // namespace
