@@ -49,6 +49,7 @@ void Attachable::onCollisionEnter(const Collision2D& collision) {
   const float scale = isHat ? kHatScale : kWornScale;
   t.setLocalScale({scale, scale, 0});
   t.setRotation(Quat::identity());  // upright now; from here on it turns with the wearer
+  seatPieces(worn, wearer);
   SpriteRenderer* look = gameObject().getComponent<SpriteRenderer>();
   SpriteRenderer* wornLook = worn.getComponentInChildren<SpriteRenderer>(true);
   if (look && wornLook) {
@@ -59,6 +60,19 @@ void Attachable::onCollisionEnter(const Collision2D& collision) {
   }
   playAttachSound();
   engine().scene().destroy(gameObject());
+}
+
+void Attachable::seatPieces(GameObject& worn, GameObject& wearer) {
+  // The copy stands upright on a wearer that may be tilted, so its pieces (the look sits a little
+  // below the copy's origin) would hang off to one side of it. Each goes where it would be were
+  // the copy turned with its wearer: on the wearer, whatever its angle. The pieces stay upright.
+  const Transform& t = worn.transform();
+  const Affine turned =
+      wearer.transform().localToWorld() * Affine::trs(t.localPosition(), Quat::identity(), t.localScale());
+  for (GameObject* piece : t.children()) {
+    Transform& p = piece->transform();
+    p.setPosition(turned.point(p.localPosition()));
+  }
 }
 
 void Attachable::playAttachSound() {

@@ -32,6 +32,7 @@ class Attachable : public ComponentOf<Attachable> {
  private:
   bool accepts(const GameObject& wearer) const;
   void playAttachSound();
+  static void seatPieces(GameObject& worn, GameObject& wearer);
 };
 
 }  // namespace pz::game

@@ -103,6 +103,33 @@ TEST(Attachable, TheWornCopyLooksLikeTheItemSitsUpOneUnitAndThenTurnsWithItsWear
   EXPECT_NEAR(turnOf(worn.rotation()), 30, 0.01f);
 }
 
+TEST(Attachable, AHatIsDrawnOnTopOfTheHeadWhateverItsAngle) {
+  // Where the look is drawn, measured from the head's centre along the head's own axes.
+  auto drawnAt = [](float degrees) {
+    Wardrobe w;
+    GameObject& hat = w.hat();
+    w.frames(1);
+    GameObject& head = w.wearer("head");
+    head.transform().setLocalScale({0.5f, 0.5f, 1});
+    head.transform().setRotation(Quat::euler({0, 0, degrees}));
+    Wardrobe::touch(hat, head);
+    const auto* look = head.getComponentInChildren<SpriteRenderer>(true);
+    EXPECT_NE(look, nullptr);
+    const Vec3 d = look ? look->transform().position() - head.transform().position() : Vec3{};
+    const Vec3 up = head.transform().up(), right = head.transform().right();
+    return Vec2{d.x * right.x + d.y * right.y, d.x * up.x + d.y * up.y};
+  };
+  const Vec2 upright = drawnAt(0);
+  EXPECT_GT(upright.y, 0.1f) << "above the head's centre";
+  EXPECT_NEAR(upright.x, 0, 1e-4f);
+  for (float degrees : {40.0f, 90.0f, 150.0f, -100.0f, 180.0f}) {
+    SCOPED_TRACE(degrees);
+    const Vec2 tilted = drawnAt(degrees);
+    EXPECT_NEAR(tilted.x, 0, 1e-3f) << "beside the head, not on it";
+    EXPECT_NEAR(tilted.y, upright.y, 1e-3f);
+  }
+}
+
 TEST(Attachable, LoadsThePutOnSoundAndPlaysItWhenWorn) {
   Wardrobe w;
   GameObject& hat = w.hat("");
