@@ -2,6 +2,7 @@
 #include "game/register.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/StayOnMouse.h"
+#include "game/sandbox/TimeIndicator.h"
 #include "game/sandbox/TimeToggles.h"
 #include "game/sandbox/ToolDropper.h"
 #include "game/sandbox/ToolList.h"
@@ -16,6 +17,7 @@ void registerToolComponents() {
   registerStayOnMouse();
   registerNewDrag();
   registerTimeToggles();
+  registerTimeIndicator();
   registerFpsModeWorker();
 }
 

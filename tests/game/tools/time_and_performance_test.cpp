@@ -8,6 +8,9 @@
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/boot/fpsModeWorker.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_system.h"
+#include "game/sandbox/TimeIndicator.h"
 #include "game/sandbox/TimeToggles.h"
 #include "tests/game/sandbox/sandbox_fixture.h"
 
@@ -120,6 +123,99 @@ TEST(PerformanceMode, AnInactiveBodyIsSwitchedAndStaysSoWhenActivated) {
   sleeper.setActive(true);
   s.frames(2);
   EXPECT_EQ(modeOf(sleeper), CollisionDetectionMode2D::Discrete);
+}
+
+}  // namespace
+}  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+using game::TimeIndicator;
+
+TEST(TimeIndicator, SaysEveryPaceInWords) {
+  const std::pair<float, const char*> cases[] = {
+      {1, ""},          {1.0004f, ""},       {0.0000001f, "Stopped"}, {0, "Stopped"},
+      {0.3f, "Slow \u00d70.3"}, {0.25f, "Slow \u00d70.25"}, {0.5f, "Slow \u00d70.5"},
+      {2, "Fast \u00d72"},      {1.5f, "Fast \u00d71.5"},   {4, "Fast \u00d74"},
+  };
+  for (auto [scale, words] : cases) EXPECT_EQ(TimeIndicator::describe(scale), words) << scale;
+}
+
+/// The indicator's badge and edge in the scene at path.
+struct Indicator {
+  explicit Indicator(Sandbox& s) : s(s) {
+    GameObject* obj = s.scene().find("TimeState");
+    if (!obj || !obj->getComponent<TimeIndicator>()) throw std::runtime_error("no TimeIndicator");
+    ind = obj->getComponent<TimeIndicator>();
+  }
+  bool shown() const { return ind->badge->activeSelf() && ind->edge->gameObject().activeSelf(); }
+  bool hidden() const { return !ind->badge->activeSelf() && !ind->edge->gameObject().activeSelf(); }
+  std::string words() const { return ind->label->text; }
+  Sandbox& s;
+  TimeIndicator* ind;
+};
+
+TEST(TimeIndicator, TheTimeKeysShowAndHideItInTheSandbox) {
+  Sandbox s("4 key down Space\n8 key up Space\n12 key down RightAlt\n16 key up RightAlt\n");
+  Indicator ind(s);
+  s.runTo(3);
+  EXPECT_TRUE(ind.hidden()) << "nothing at the normal pace";
+  s.runTo(5);
+  EXPECT_TRUE(ind.shown());
+  EXPECT_EQ(ind.words(), "Stopped");
+  EXPECT_EQ(ind.ind->edge->color, ind.ind->stoppedColor);
+  s.runTo(9);
+  EXPECT_TRUE(ind.hidden());
+  s.runTo(13);
+  EXPECT_TRUE(ind.shown());
+  EXPECT_EQ(ind.words(), "Slow \u00d70.3");
+  EXPECT_EQ(ind.ind->edge->color, ind.ind->slowColor);
+  s.runTo(17);
+  EXPECT_TRUE(ind.hidden());
+  s.engine().clock().timeScale = 2;  // a faster pace, whoever set it
+  s.frames(1);
+  EXPECT_EQ(ind.words(), "Fast \u00d72");
+  EXPECT_EQ(ind.ind->edge->color, ind.ind->fastColor);
+}
+
+TEST(TimeIndicator, OnAPhoneTheTogglesShowIt) {
+  Sandbox s("", DeviceType::Handheld);
+  s.frames(1);
+  Indicator ind(s);
+  toggles(s).stop->setIsOn(true);
+  s.frames(1);
+  EXPECT_EQ(ind.words(), "Stopped");
+  toggles(s).stop->setIsOn(false);
+  s.frames(1);
+  EXPECT_TRUE(ind.hidden());
+}
+
+TEST(TimeIndicator, EveryTimedSceneHasOneThatCoversNoControl) {
+  const std::pair<const char*, std::vector<const char*>> scenes[] = {
+      {"Worlds/Default", {"Canvas/Menu", "Canvas/buttonRight", "Canvas/ToolBar/Tab"}},
+      {"Worlds/Points", {"Canvas/Time", "Canvas/Score", "Canvas/buttonRight"}},
+      {"Worlds/Tutorial", {"Canvas/Skip", "Canvas/Dialogue", "Canvas/buttonRight"}},
+      {"Worlds/RagdollChamber", {"Canvas/Title", "Canvas/ItemPicker/buttonLeft", "Canvas/ChamberPicker/buttonRight"}},
+  };
+  for (const auto& [path, controls] : scenes) {
+    SCOPED_TRACE(path);
+    Sandbox s;
+    s.engine().loadScene(path);
+    s.frames(2);
+    Indicator ind(s);
+    s.engine().clock().timeScale = TimeToggles::kStoppedScale;
+    s.frames(1);
+    ASSERT_TRUE(ind.shown());
+    UISystem& ui = *s.engine().get<UISystem>();
+    const Rect badge = *ui.screenRectOf(*ind.ind->badge);
+    for (const char* control : controls) {
+      GameObject* obj = s.scene().find(control);
+      ASSERT_NE(obj, nullptr) << control;
+      const Rect c = badge.intersect(*ui.screenRectOf(*obj));
+      EXPECT_FALSE(c.w > 0 && c.h > 0) << control;
+    }
+  }
 }
 
 }  // namespace
