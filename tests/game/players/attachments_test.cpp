@@ -155,11 +155,12 @@ TEST(Attachable, AHatSpawnedTouchingItsWearerStillPlaysThePutOnSound) {
   ASSERT_NE(audio, nullptr);
   const int before = audio->activeVoiceCount();
   GameObject& hat = w.hat("");
+  const std::size_t authored = hat.getComponents<AudioSource>().size();  // its impact sound's
   GameObject& crate = w.wearer("crate");
   Wardrobe::touch(hat, crate);
   EXPECT_EQ(crate.transform().childCount(), 1u);
   EXPECT_EQ(audio->activeVoiceCount(), before + 1);
-  EXPECT_EQ(hat.getComponents<AudioSource>().size(), 1u);
+  EXPECT_EQ(hat.getComponents<AudioSource>().size(), authored + 1) << "one source of its own, added once";
 }
 
 TEST(Attachable, AHatDroppedOnADollLandsOnItsHead) {

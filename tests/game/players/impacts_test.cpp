@@ -1,6 +1,7 @@
 // Impact sounds, the spike trap and the clean-up helpers, in the real sandbox scene.
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@
 #include "game/behaviours/delete.h"
 #include "game/behaviours/destroy.h"
 #include "game/items/ItemManager.h"
+#include "game/items/ItemSpawner.h"
+#include "game/items/SecretItems.h"
+#include "game/items/spawnrigid.h"
+#include "game/progress/console.h"
 #include "tests/game/players/world_fixture.h"
 
 namespace pz::test {
@@ -107,14 +112,46 @@ TEST(Collidable, ABodySpawnedIntoAContactSoundsOnItsFirstStep) {
   EXPECT_TRUE(sound->audioSource->isPlaying());
 }
 
-TEST(Collidable, DollPartsAndPropsCarryASourceForTheirSound) {
+/// The templates every spawner of the scene hands out, by template name.
+void collectSpawnable(Scene& scene, std::map<std::string, const GameObject*>& out) {
+  auto add = [&](const GameObject* tpl) {
+    if (tpl) out.emplace(tpl->name(), tpl);
+  };
+  for (auto& obj : scene.objects()) {
+    if (auto* items = obj->getComponent<game::ItemManager>())
+      for (const game::SCOOBJ& entry : items->Items) add(entry.itemTemplate.get());
+    if (auto* picker = obj->getComponent<game::ItemSpawner>())
+      for (int n = 1; n <= game::kMaxNumberedItems; ++n) add(picker->templates.get(n));
+    if (auto* secret = obj->getComponent<game::SecretItems>())
+      for (int n = 1; n <= 4; ++n) add(secret->templates.get(n));
+    if (auto* dolls = obj->getComponent<game::spawnrigid>())
+      for (const auto* tpl : {&dolls->Ragdoll, &dolls->BigRagdoll, &dolls->SmallRagdoll}) add(tpl->get());
+    if (auto* console = obj->getComponent<game::console>()) add(console->bighammer.get());
+  }
+}
+
+TEST(Collidable, EverySpawnableItemSoundsOnImpact) {
   SandboxWorld w;
-  for (const char* name : {"Doll", "BigDoll", "SmallDoll", "Crate", "Ball", "Plank", "Spike", "Mattress", "BouncyMattress"}) {
-    SCOPED_TRACE(name);
-    GameObject& o = w.spawn(name, {0, 30});
-    const auto sounds = o.getComponentsInChildren<Collidable>(true);
-    EXPECT_FALSE(sounds.empty());
-    for (Collidable* c : sounds) EXPECT_NE(c->gameObject().getComponent<AudioSource>(), nullptr) << c->gameObject().name();
+  std::map<std::string, const GameObject*> spawnable;
+  collectSpawnable(w.scene(), spawnable);
+  w.engine().loadScene("Worlds/RagdollChamber");
+  w.frames(2);
+  ASSERT_EQ(w.scene().path(), "Worlds/RagdollChamber");
+  collectSpawnable(w.scene(), spawnable);
+  ASSERT_GT(spawnable.size(), 30u) << "the catalogue and the chamber's pickers";
+  for (const auto& [name, tpl] : spawnable) {
+    std::vector<GameObject*> parts;
+    const_cast<GameObject*>(tpl)->collectSubtree(parts);
+    int bodies = 0;
+    for (GameObject* part : parts) {
+      if (!part->getComponent<Rigidbody2D>()) continue;
+      ++bodies;
+      const auto* sound = part->getComponent<Collidable>();
+      EXPECT_NE(sound, nullptr) << name << ": " << part->name() << " makes no sound on impact";
+      EXPECT_NE(part->getComponent<AudioSource>(), nullptr) << name << ": " << part->name() << " has no source";
+      if (sound) EXPECT_TRUE(sound->hitSmall && sound->hitMedium && sound->hitBig) << name << ": a clip is missing";
+    }
+    EXPECT_GT(bodies, 0) << name;
   }
 }
 
