@@ -69,10 +69,15 @@ class PhysicsWorld final : public System {
   std::size_t rigidbodyCount() const { return bodies_.size(); }
   /// Steps run so far.
   long long stepCount() const { return steps_; }
+  /// A fingerprint of the simulated state (see world_hash.h): equal for two runs whose enabled
+  /// bodies all sit, turn and move alike, whatever order they were made in.
+  std::uint64_t worldHash() const;
 
   // -- the engine's frame --------------------------------------------------------------------
   void fixedStep(Engine& engine) override;
   void animate(Engine& engine) override;
+  /// Writes "world hash: <hex>" to the log, so two runs can be compared from their logs.
+  void shutdown(Engine& engine) override;
 
   // -- for the component kinds (not for game code) -------------------------------------------
   void addBody(Rigidbody2D& rb);
