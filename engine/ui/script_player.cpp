@@ -15,6 +15,8 @@ int mouseButtonNumber(const std::string& name) {
   if (name == "left") return 0;
   if (name == "right") return 1;
   if (name == "middle") return 2;
+  if (name == "x1") return 3;
+  if (name == "x2") return 4;
   return -1;
 }
 
@@ -46,8 +48,14 @@ void ScriptPlayer::fail(Engine& engine, const ScriptEvent& e, const std::string&
 
 void ScriptPlayer::beginFrame(Engine& engine) {
   Input* input = engine.get<Input>();
+  releasing_ = releasePrimary_;
   if (releasePrimary_ && input) input->pressMouseButton(0, false);
   releasePrimary_ = false;
+  // A waiting click goes down one frame after the release it waited for.
+  if (!releasing_ && !clicks_.empty()) {
+    startClick(engine, clicks_.front());
+    clicks_.pop_front();
+  }
   const long long frame = engine.clock().frameCount;
   while (next_ < events_.size() && events_[next_].frame <= frame) apply(engine, events_[next_++]);
 }
@@ -69,6 +77,9 @@ void ScriptPlayer::apply(Engine& engine, const ScriptEvent& e) {
     case T::MouseWorld:
       if (Camera* camera = Camera::main(engine.scene())) input->setMousePosition(camera->worldToScreen({e.x, e.y, 0}).xy());
       else fail(engine, e, "no camera to place the world point " + std::to_string(e.x) + ", " + std::to_string(e.y));
+      break;
+    case T::MouseWheel:
+      input->scrollMouse({e.x, e.y});
       break;
     case T::MouseButton:
       if (const int b = mouseButtonNumber(e.name); b >= 0) input->pressMouseButton(b, e.down);
@@ -92,6 +103,12 @@ void ScriptPlayer::apply(Engine& engine, const ScriptEvent& e) {
 }
 
 void ScriptPlayer::click(Engine& engine, const ScriptEvent& e) {
+  // Pressing again in the frame that releases the last click would merge the two into one.
+  if (releasePrimary_ || releasing_ || !clicks_.empty()) clicks_.push_back(e);
+  else startClick(engine, e);
+}
+
+void ScriptPlayer::startClick(Engine& engine, const ScriptEvent& e) {
   GameObject* obj = engine.scene().find(e.name);
   if (!obj) { fail(engine, e, "no active object \"" + e.name + "\" to click"); return; }
   std::optional<Vec2> point;

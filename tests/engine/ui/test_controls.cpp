@@ -60,6 +60,16 @@ TEST(ButtonClick, ScriptedClickRunsTheBindingOnceAndTheWorldStillSeesThePress) {
   EXPECT_EQ(probe.overWidgetFrames.front(), 2);
 }
 
+TEST(ButtonClick, ScriptedClicksOnConsecutiveFramesAreSeparateClicks) {
+  // A click presses in its frame and releases in the next; one due in that next frame waits a frame.
+  test::WidgetFixture t("2 click Canvas/Button\n3 click Canvas/Button\n5 click Canvas/Button\n");
+  ButtonScene s = makeButton(t);
+  auto& probe = t.scene().create("Probe").addComponent<PointerProbe>();
+  t.frames(8);
+  EXPECT_EQ(s.recorder->pings, 3);
+  EXPECT_EQ(probe.downFrames, (std::vector<long long>{2, 4, 6}));
+}
+
 TEST(ButtonClick, OnlyPressAndReleaseOverTheSameInteractableButtonClicks) {
   const Vec2 on{640, 360}, off{50, 50};
   struct Case { const char* what; Vec2 press, release; bool interactable; int pings; };
