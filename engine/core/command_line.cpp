@@ -1,6 +1,9 @@
 #include "engine/core/command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +27,15 @@ bool parseNumber(const std::string& s, T& out) {
   }
 }
 
+char unescape(char c) {
+  switch (c) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return c;
+  }
+}
+
 /// Splits a line into words; a "quoted string" with \" and \\ escapes is one word.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
   std::size_t i = 0;
@@ -35,7 +47,7 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::v
       ++i;
       bool closed = false;
       while (i < line.size()) {
-        if (line[i] == '\\' && i + 1 < line.size()) { w += line[i + 1]; i += 2; continue; }
+        if (line[i] == '\\' && i + 1 < line.size()) { w += unescape(line[i + 1]); i += 2; continue; }
         if (line[i] == '"') { closed = true; ++i; break; }
         w += line[i++];
       }
@@ -83,14 +95,17 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
     e.type = T::Key;
     e.name = w[3];
   } else if (what == "mouse") {
-    if (w.size() < 3) { why = "\"mouse\" needs move, world, down or up"; return {}; }
-    if (w[2] == "move" || w[2] == "world") {
+    if (w.size() < 3) { why = "\"mouse\" needs move, world, wheel, down or up"; return {}; }
+    if (w[2] == "move" || w[2] == "world" || w[2] == "wheel") {
       if (!need(5)) return {};
-      e.type = w[2] == "move" ? T::MouseMove : T::MouseWorld;
+      e.type = w[2] == "move" ? T::MouseMove : w[2] == "world" ? T::MouseWorld : T::MouseWheel;
       if (!parseNumber(w[3], e.x) || !parseNumber(w[4], e.y)) { why = "expected two numbers"; return {}; }
     } else {
       if (!need(4) || !upDown(w[2])) return {};
-      if (w[3] != "left" && w[3] != "right" && w[3] != "middle") { why = "expected left, right or middle"; return {}; }
+      if (w[3] != "left" && w[3] != "right" && w[3] != "middle" && w[3] != "x1" && w[3] != "x2") {
+        why = "expected left, right, middle, x1 or x2";
+        return {};
+      }
       e.type = T::MouseButton;
       e.name = w[3];
     }
@@ -156,12 +171,64 @@ std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, con
   return events;
 }
 
+namespace {
+
+/// A word that splitWords reads back as itself: quoted when it holds blanks, quotes, a comment
+/// sign or escapes.
+std::string quoteIfNeeded(const std::string& word, bool always = false) {
+  bool plain = !always && !word.empty();
+  for (char c : word)
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '#' || c == '\\') plain = false;
+  if (plain) return word;
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+/// Nine significant digits bring every float back bit for bit.
+std::string exactFloat(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
+
+}  // namespace
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+  using T = ScriptEvent::Type;
+  const std::string frame = std::to_string(e.frame) + " ";
+  const std::string upDown = e.down ? "down " : "up ";
+  switch (e.type) {
+    case T::Key: return frame + "key " + upDown + e.name;
+    case T::MouseMove: return frame + "mouse move " + exactFloat(e.x) + " " + exactFloat(e.y);
+    case T::MouseWorld: return frame + "mouse world " + exactFloat(e.x) + " " + exactFloat(e.y);
+    case T::MouseWheel: return frame + "mouse wheel " + exactFloat(e.x) + " " + exactFloat(e.y);
+    case T::MouseButton: return frame + "mouse " + upDown + e.name;
+    case T::Click: return frame + "click " + quoteIfNeeded(e.name);
+    case T::Text: return frame + "text " + quoteIfNeeded(e.text, true);
+    case T::Axis: return frame + "axis " + quoteIfNeeded(e.name) + " " + exactFloat(e.value);
+    case T::Button: return frame + "button " + upDown + quoteIfNeeded(e.name);
+    case T::Screenshot: return frame + "screenshot " + quoteIfNeeded(e.name);
+    case T::Quit: return frame + "quit";
+  }
+  return frame + "quit";
+}
+
 const char* commandLineHelp() {
   return "usage: plimzot [options]\n"
          "  --headless          no window and no audio device; frames run back to back\n"
          "  --frames N          quit after N frames (quit hooks run)\n"
          "  --frame-time S      fixed frame time in seconds (default 1/60 when headless)\n"
          "  --script FILE       timed input, one event a line\n"
+         "  --record FILE       write this run's input to FILE as a script, to replay with --script\n"
          "  --scene PATH        load this scene instead of the first scene\n"
          "  --data-dir DIR      persistent data folder\n"
          "  --device KIND       desktop, handheld, console or unknown\n"
@@ -205,6 +272,10 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
       auto events = parseScript(text.str(), *v, error);
       if (!events) return {};
       cl.script = std::move(*events);
+    } else if (opt == "--record") {
+      auto v = value();
+      if (!v) return {};
+      cl.config.recordFile = std::filesystem::path(*v);
     } else if (opt == "--scene") {
       auto v = value();
       if (!v) return {};

@@ -12,12 +12,12 @@ namespace pz {
 
 /// One line of an input script: "FRAME what ...".
 struct ScriptEvent {
-  enum class Type { Key, MouseMove, MouseWorld, MouseButton, Click, Text, Axis, Button, Screenshot, Quit };
+  enum class Type { Key, MouseMove, MouseWorld, MouseButton, MouseWheel, Click, Text, Axis, Button, Screenshot, Quit };
   long long frame = 0;  ///< the frame (1 = the first) whose input this event joins
   Type type = Type::Quit;
   bool down = false;    ///< key, mouse button, controller button: pressed or released
-  std::string name;     ///< key name, button (left|right|middle), object path, axis or file
-  float x = 0, y = 0;   ///< mouse position: window pixels or world units
+  std::string name;     ///< key name, button (left|right|middle|x1|x2), object path, axis or file
+  float x = 0, y = 0;   ///< mouse position (window pixels or world units) or wheel notches
   float value = 0;      ///< axis value
   std::string text;     ///< typed text
   int line = 0;         ///< line in the script, for messages
@@ -34,6 +34,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
 /// Parses a script's text; on a bad line returns nothing and error names the line.
 std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, const std::string& source,
                                                     std::string& error);
+/// The event as one script line that parseScript reads back as the same event (the line number
+/// aside); floats keep every bit.
+std::string formatScriptEvent(const ScriptEvent& e);
 const char* commandLineHelp();
 
 }  // namespace pz

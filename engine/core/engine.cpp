@@ -5,9 +5,19 @@
 
 namespace pz {
 
+namespace {
+
+// A run always knows its seed, so a recording of it can name the seed that replays it.
+EngineConfig withSeed(EngineConfig config) {
+  if (!config.seed) config.seed = std::random_device{}();
+  return config;
+}
+
+}  // namespace
+
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)),
-      random_(config_.seed.value_or(std::random_device{}())),
+    : config_(withSeed(std::move(config))),
+      random_(*config_.seed),
       device_(config_.device.value_or(detectDeviceType())),
       scene_(*this),
       content_(*this),

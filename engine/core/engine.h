@@ -33,9 +33,10 @@ struct EngineConfig {
   std::filesystem::path dataPath;             ///< Plimzot_Data (default: beside the executable)
   std::filesystem::path persistentDataPath;   ///< default: $XDG_DATA_HOME/plimzot
   std::optional<DeviceType> device;           ///< default: detected
-  std::optional<std::uint64_t> seed;          ///< default: random
+  std::optional<std::uint64_t> seed;          ///< default: random (the engine then fills it in)
   std::optional<std::string> scene;           ///< scene to load after start-up instead of the first
   std::optional<std::filesystem::path> logFile;
+  std::optional<std::filesystem::path> recordFile;  ///< write the run's input here as a script
   std::string bootScene = "Boot";             ///< loaded first, once
   bool echoLog = true;                        ///< log lines also on stderr
 };

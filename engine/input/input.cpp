@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_recorder.h"
 #include "engine/input/input_sdl.h"
 #include "engine/input/utf8.h"
 #include "engine/platform/files.h"
@@ -26,6 +27,23 @@ std::size_t index(Key k) { return static_cast<std::size_t>(k); }
 
 /// Keys that belong to a focused input field. Tab types nothing into a one-line field.
 bool isTypingKey(Key k) { return k != Key::Tab; }
+
+constexpr const char* kMouseButtonNames[kMouseButtonCount] = {"left", "right", "middle", "x1", "x2"};
+
+ScriptEvent event(ScriptEvent::Type type, std::string name = {}, bool down = false) {
+  ScriptEvent e;
+  e.type = type;
+  e.name = std::move(name);
+  e.down = down;
+  return e;
+}
+
+ScriptEvent pointEvent(ScriptEvent::Type type, Vec2 p) {
+  ScriptEvent e = event(type);
+  e.x = p.x;
+  e.y = p.y;
+  return e;
+}
 
 /// Readings closer to 0 than the dead zone are 0; the rest is stretched back to the full range
 /// so the value does not jump at the edge of the dead zone.
@@ -56,6 +74,47 @@ Input::Input(Engine& engine) : engine_(engine) {
     engine.log().error("input: " + file.string() + ": " + error + "; no controller axes or buttons");
   }
   if (!engine.headless()) sdl_ = std::make_unique<InputSdl>(*this, engine);
+  if (engine.config().recordFile) startRecording(*engine.config().recordFile);
+}
+
+void Input::startRecording(const std::filesystem::path& file) {
+  recorder_ = std::make_unique<InputRecorder>(file, engine_.config().seed.value_or(0), engine_.config().frameTime,
+                                              engine_.log());
+  recordedAxes_.clear();
+  recordedAxes_.assign(axes_.size(), 0);  // what a replay without controllers starts from
+}
+
+void Input::record(ScriptEvent e) {
+  if (!recorder_) return;
+  e.frame = engine_.clock().frameCount;
+  recorder_->add(e);
+}
+
+// Controllers are recorded as what the game reads of them, its named axes and buttons, so a
+// replay needs no controller.
+void Input::recordNamedControls() {
+  if (!recorder_) return;
+  recordedAxes_.resize(axes_.size(), 0);
+  for (std::size_t i = 0; i < axes_.size(); ++i) {
+    const float raw = readRaw(axes_[i]);
+    if (raw == recordedAxes_[i]) continue;
+    recordedAxes_[i] = raw;
+    ScriptEvent e = event(ScriptEvent::Type::Axis, axes_[i].config.name);
+    e.value = raw;
+    record(e);
+  }
+  for (const ButtonState& b : buttons_) {
+    // A press and a release in one frame are both kept, in the order that leaves the state held.
+    const ScriptEvent down = event(ScriptEvent::Type::Button, b.config.name, true);
+    const ScriptEvent up = event(ScriptEvent::Type::Button, b.config.name, false);
+    if (b.held) {
+      if (b.up) record(up);
+      if (b.down) record(down);
+    } else {
+      if (b.down) record(down);
+      if (b.up) record(up);
+    }
+  }
 }
 
 Input::~Input() = default;
@@ -106,12 +165,17 @@ void Input::beginFrame(Engine& engine) {
   const float dt = engine.config().frameTime.value_or(engine.clock().unscaledDeltaTime);
   smoothAxes(std::min(dt, engine.clock().maximumDeltaTime));
   if (sdl_) sdl_->syncTextInput(textInputWanted_);
+  recordNamedControls();
 }
 
-void Input::endFrame(Engine&) { frameOpen_ = false; }
+void Input::endFrame(Engine&) {
+  frameOpen_ = false;
+  if (recorder_) recorder_->flush();
+}
 
-void Input::shutdown(Engine&) {
+void Input::shutdown(Engine& engine) {
   if (sdl_) sdl_->close();
+  if (recorder_) recorder_->finish(engine.clock().frameCount);
 }
 
 void Input::feed(std::function<void()> fn) {
@@ -133,6 +197,7 @@ void Input::pressKey(Key k, bool down, bool repeat) {
   if (k >= Key::Count) return;
   feed([this, k, down, repeat] {
     const std::size_t i = index(k);
+    if (!repeat || keyHeld_[i]) record(event(ScriptEvent::Type::Key, std::string(keyName(k)), down));
     if (down && isEditingKey(k)) textEdits_.push_back({{}, k});
     if (down && !keyHeld_[i]) {
       keyDown_[i] = true;
@@ -152,12 +217,16 @@ bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtonC
 bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtonCount && mouseUp_[b]; }
 
 void Input::setMousePosition(Vec2 p) {
-  feed([this, p] { mouse_ = p; });
+  feed([this, p] {
+    if (p.x != mouse_.x || p.y != mouse_.y) record(pointEvent(ScriptEvent::Type::MouseMove, p));
+    mouse_ = p;
+  });
 }
 
 void Input::pressMouseButton(int b, bool down) {
   if (b < 0 || b >= kMouseButtonCount) return;
   feed([this, b, down] {
+    record(event(ScriptEvent::Type::MouseButton, kMouseButtonNames[b], down));
     if (down && !mouseHeld_[b]) mouseDown_[b] = true;
     if (!down && mouseHeld_[b]) mouseUp_[b] = true;
     mouseHeld_[b] = down;
@@ -165,7 +234,10 @@ void Input::pressMouseButton(int b, bool down) {
 }
 
 void Input::scrollMouse(Vec2 notches) {
-  feed([this, notches] { wheel_ += notches; });
+  feed([this, notches] {
+    record(pointEvent(ScriptEvent::Type::MouseWheel, notches));
+    wheel_ += notches;
+  });
 }
 
 void Input::touchDown(long long finger, Vec2 p) {
@@ -174,6 +246,8 @@ void Input::touchDown(long long finger, Vec2 p) {
     fingers_.insert(finger);
     if (!first) return;
     primaryFinger_ = finger;
+    if (p.x != mouse_.x || p.y != mouse_.y) record(pointEvent(ScriptEvent::Type::MouseMove, p));
+    record(event(ScriptEvent::Type::MouseButton, "left", true));
     mouse_ = p;
     if (!mouseHeld_[0]) mouseDown_[0] = true;
     mouseHeld_[0] = true;
@@ -182,7 +256,9 @@ void Input::touchDown(long long finger, Vec2 p) {
 
 void Input::touchMove(long long finger, Vec2 p) {
   feed([this, finger, p] {
-    if (primaryFinger_ == finger) mouse_ = p;
+    if (primaryFinger_ != finger) return;
+    if (p.x != mouse_.x || p.y != mouse_.y) record(pointEvent(ScriptEvent::Type::MouseMove, p));
+    mouse_ = p;
   });
 }
 
@@ -191,6 +267,7 @@ void Input::touchUp(long long finger) {
     fingers_.erase(finger);
     if (primaryFinger_ != finger) return;
     primaryFinger_.reset();
+    record(event(ScriptEvent::Type::MouseButton, "left", false));
     if (mouseHeld_[0]) mouseUp_[0] = true;
     mouseHeld_[0] = false;
   });
@@ -200,6 +277,9 @@ void Input::typeText(std::string_view utf8) {
   std::string clean = utf8::sanitize(utf8);
   if (clean.empty()) return;
   feed([this, clean = std::move(clean)] {
+    ScriptEvent e = event(ScriptEvent::Type::Text);
+    e.text = clean;
+    record(e);
     typedText_ += clean;
     if (!textEdits_.empty() && !textEdits_.back().key) textEdits_.back().text += clean;
     else textEdits_.push_back({clean, std::nullopt});

@@ -13,6 +13,7 @@
 // button quits the game, F11 toggles fullscreen.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@
 namespace pz {
 
 class Engine;
+class InputRecorder;
+struct ScriptEvent;
 class InputSdl;
 
 /// Mouse buttons: 0 left (primary; also the first touch), 1 right, 2 middle, 3 and 4 side buttons.
@@ -133,6 +136,9 @@ class Input : public System {
   void endFrame(Engine& engine) override;
   void shutdown(Engine& engine) override;
 
+  /// Records this run's input from now on (engine's config.recordFile does it from the start).
+  void startRecording(const std::filesystem::path& file);
+
  private:
   struct Pad {
     bool connected = false;
@@ -162,6 +168,9 @@ class Input : public System {
   void controllerButtonChanged(int controller, PadButton button);
   void warnUnknown(std::string_view what, std::string_view name) const;
   Pad* pad(int controller);
+  /// Hands an applied event to the recorder, stamped with the frame it joined.
+  void record(ScriptEvent e);
+  void recordNamedControls();
 
   Engine& engine_;
   InputConfig config_;
@@ -188,6 +197,9 @@ class Input : public System {
   std::vector<ButtonState> buttons_;
   std::map<std::string, std::size_t, std::less<>> axisIndex_, buttonIndex_;
   mutable std::set<std::string, std::less<>> warned_;
+
+  std::unique_ptr<InputRecorder> recorder_;  // null unless recording
+  std::vector<float> recordedAxes_;          // the raw axis values the recording holds
 };
 
 }  // namespace pz

@@ -23,6 +23,7 @@ TestEngine::TestEngine(TestEngineOptions options) {
   config.device = options.device;
   config.seed = options.seed;
   config.echoLog = false;
+  config.recordFile = options.recordFile;
   engine_ = std::make_unique<Engine>(config);
   if (options.installSystems) installSystems(*engine_, options.script);
 }

@@ -16,6 +16,7 @@ struct TestEngineOptions {
   std::uint64_t seed = 1;
   bool installSystems = true;
   std::filesystem::path persistentDir;  ///< empty: a fresh temporary folder
+  std::optional<std::filesystem::path> recordFile;  ///< record the run's input here
 };
 
 class TestEngine {

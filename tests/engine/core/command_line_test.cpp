@@ -14,7 +14,7 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 TEST(CommandLine, AllOptions) {
   std::string error;
   auto cl = parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir",
-                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log"},
+                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec"},
                   error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->config.headless);
@@ -24,6 +24,7 @@ TEST(CommandLine, AllOptions) {
   EXPECT_EQ(cl->config.persistentDataPath, "/tmp/x");
   EXPECT_EQ(cl->config.device, DeviceType::Handheld);
   EXPECT_EQ(cl->config.seed, 9u);
+  EXPECT_EQ(cl->config.recordFile, "/tmp/x.rec");
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
@@ -66,6 +67,47 @@ TEST(Script, EveryEventKind) {
   EXPECT_FLOAT_EQ((*events)[8].value, 0.5f);
   EXPECT_EQ((*events)[10].name, "/tmp/shot.png");
   EXPECT_EQ((*events)[11].type, ScriptEvent::Type::Quit);
+}
+
+TEST(Script, AFormattedEventReadsBackAsItself) {
+  using T = ScriptEvent::Type;
+  auto make = [](T type, std::string name = {}, bool down = false, float x = 0, float y = 0) {
+    ScriptEvent e;
+    e.frame = 42;
+    e.type = type;
+    e.name = std::move(name);
+    e.down = down;
+    e.x = x;
+    e.y = y;
+    return e;
+  };
+  std::vector<ScriptEvent> events = {
+      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::MouseMove, "", false, 0.1f, 1e-7f),
+      make(T::MouseWorld, "", false, -3.4028235e38f, 1.0f / 3), make(T::MouseWheel, "", false, 0, -2.5f),
+      make(T::MouseButton, "x2", true), make(T::Click, "Canvas/Item Input # 2"), make(T::Button, "(A) Controller", true),
+      make(T::Screenshot, "/tmp/a b.png"), make(T::Quit)};
+  ScriptEvent text = make(T::Text);
+  text.text = "a \"quoted\" \\ back\nslash\t#not a comment\r";
+  events.push_back(text);
+  ScriptEvent axis = make(T::Axis, "Horizontal Controller");
+  axis.value = 0.73400003f;
+  events.push_back(axis);
+  for (const ScriptEvent& e : events) {
+    const std::string line = formatScriptEvent(e);
+    std::string error;
+    auto back = parseScript(line, "s.txt", error);
+    ASSERT_TRUE(back) << line << ": " << error;
+    ASSERT_EQ(back->size(), 1u) << line;
+    const ScriptEvent& b = back->front();
+    EXPECT_EQ(b.frame, 42) << line;
+    EXPECT_EQ(b.type, e.type) << line;
+    EXPECT_EQ(b.down, e.down) << line;
+    EXPECT_EQ(b.name, e.name) << line;
+    EXPECT_EQ(b.text, e.text) << line;
+    EXPECT_EQ(b.x, e.x) << line;  // bit for bit, not nearly
+    EXPECT_EQ(b.y, e.y) << line;
+    EXPECT_EQ(b.value, e.value) << line;
+  }
 }
 
 TEST(Script, BadLinesAreNamed) {

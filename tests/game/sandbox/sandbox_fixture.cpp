@@ -12,13 +12,14 @@
 namespace pz::test {
 
 namespace {
-TestEngineOptions optionsFor(const std::string& script, DeviceType device) {
+TestEngineOptions optionsFor(const std::string& script, DeviceType device, std::optional<std::filesystem::path> record) {
   TestEngineOptions o;
   std::string error;
   auto events = parseScript(script, "test script", error);
   EXPECT_TRUE(events) << error;
   if (events) o.script = std::move(*events);
   o.device = device;
+  o.recordFile = std::move(record);
   return o;
 }
 
@@ -32,7 +33,8 @@ T& required(Scene& scene) {
 }
 }  // namespace
 
-Sandbox::Sandbox(const std::string& script, DeviceType device) : t_(optionsFor(script, device)) {
+Sandbox::Sandbox(const std::string& script, DeviceType device, std::optional<std::filesystem::path> record)
+    : t_(optionsFor(script, device, std::move(record))) {
   game::ValueHolder::resetSettings();
   EXPECT_TRUE(t_->loadBootScene());
   t_.frames(1);

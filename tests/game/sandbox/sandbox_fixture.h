@@ -19,7 +19,8 @@ namespace pz::test {
 class Sandbox {
  public:
   static constexpr long long kFirstFrame = 3;
-  explicit Sandbox(const std::string& script = "", DeviceType device = DeviceType::Desktop);
+  explicit Sandbox(const std::string& script = "", DeviceType device = DeviceType::Desktop,
+                   std::optional<std::filesystem::path> record = {});
 
   Engine& engine() { return t_.engine(); }
   Scene& scene() { return t_->scene(); }
