@@ -20,6 +20,7 @@ void ItemSpawner::update() {
 }
 
 GameObject* ItemSpawner::spawnNumber(int n, Vec3 P) {
+  if (!Item2::availableIn(engine().scene(), n)) return nullptr;  // a secret item, still locked
   GameObject* tpl = templates.get(n);
   if (!tpl) {
     engine().log().error("ItemSpawner: item " + std::to_string(n) + " has no template");

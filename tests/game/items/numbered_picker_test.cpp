@@ -43,33 +43,53 @@ TEST(NumberedPicker, StartsOnItemFiveAndTheDisplayFollowsTheButtons) {
   EXPECT_EQ(preview.sprite, picker.pictures.sprite(6));
 }
 
-TEST(NumberedPicker, SteppingWrapsAtBothEnds) {
+TEST(NumberedPicker, SteppingWrapsAtBothEndsAndPassesLockedSecretsBy) {
   struct Case {
     int from;
     bool right;
-    int expected;
+    int unlocked, locked;
   };
-  const Case cases[] = {{32, true, 1}, {1, false, 32}, {5, true, 6}, {5, false, 4}, {31, true, 32}, {2, false, 1}};
-  Chamber c;
-  Item2& picker = c.component<Item2>();
-  for (const Case& k : cases) {
-    Item2::item = k.from;
-    k.right ? picker.buttonRight() : picker.buttonLeft();
-    EXPECT_EQ(Item2::item, k.expected) << "from " << k.from << (k.right ? " right" : " left");
+  const Case cases[] = {{32, true, 1, 1},   {1, false, 32, 32}, {5, true, 6, 6},  {5, false, 4, 4},
+                        {27, true, 28, 32}, {32, false, 31, 27}, {2, false, 1, 1}, {31, true, 32, 32}};
+  for (const bool unlocked : {true, false}) {
+    Chamber c("", unlocked ? std::optional<int>(1) : std::nullopt);
+    Item2& picker = c.component<Item2>();
+    for (const Case& k : cases) {
+      Item2::item = k.from;
+      k.right ? picker.buttonRight() : picker.buttonLeft();
+      EXPECT_EQ(Item2::item, unlocked ? k.unlocked : k.locked)
+          << "from " << k.from << (k.right ? " right" : " left") << (unlocked ? " unlocked" : " locked");
+    }
   }
 }
 
-TEST(NumberedPicker, RandomReachesEveryNumberAndNothingElse) {
-  Chamber c;
-  Item2& picker = c.component<Item2>();
-  std::set<int> seen;
-  for (int i = 0; i < 3000; ++i) {
-    picker.buttonRandom();
-    ASSERT_GE(Item2::item, 1);
-    ASSERT_LE(Item2::item, 32);
-    seen.insert(Item2::item);
+TEST(NumberedPicker, RandomReachesEveryNumberInReachAndNothingElse) {
+  for (const bool unlocked : {true, false}) {
+    SCOPED_TRACE(unlocked ? "unlocked" : "locked");
+    Chamber c("", unlocked ? std::optional<int>(1) : std::nullopt);
+    Item2& picker = c.component<Item2>();
+    std::set<int> seen;
+    for (int i = 0; i < 3000; ++i) {
+      picker.buttonRandom();
+      ASSERT_GE(Item2::item, 1);
+      ASSERT_LE(Item2::item, 32);
+      seen.insert(Item2::item);
+    }
+    EXPECT_EQ(seen.size(), unlocked ? 32u : 28u) << "both ends included";
+    for (int secret : {28, 29, 30, 31}) EXPECT_EQ(seen.count(secret), unlocked ? 1u : 0u) << secret;
   }
-  EXPECT_EQ(seen.size(), 32u) << "both ends included";
+}
+
+TEST(NumberedPicker, ALockedSecretIsNeitherShownNorSpawned) {
+  Chamber c("3 mouse world 2 1\n3 mouse down right\n4 mouse up right\n");
+  Item2& picker = c.component<Item2>();
+  Item2::item = 29;  // the clock that doubles game speed
+  c.runTo(4);
+  EXPECT_EQ(c.countNamed("TheClock(Clone)"), 0);
+  EXPECT_NE(Item2::item, 29);
+  EXPECT_NE(picker.ItemText->text, picker.pictures.name(29));
+  EXPECT_EQ(c.component<ItemSpawner>().spawnNumber(30, {0, 0, 0}), nullptr);
+  EXPECT_FLOAT_EQ(c.engine().clock().timeScale, 1);
 }
 
 TEST(NumberedPicker, FlipTogglesFlippedButNotHasFlipped) {
