@@ -13,6 +13,7 @@
 #include "game/items/PredictingButtonID.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
+#include "game/sandbox/PauseMenu.h"
 
 namespace pz::game {
 
@@ -75,7 +76,7 @@ void ItemManager::update() {
     }
   }
   const Input* input = e.get<Input>();
-  if (input && input->getMouseButtonDown(kRightButton)) spawnCurrent(pointerWorldPoint(e), transform().rotation());
+  if (input && input->getMouseButtonDown(kRightButton) && !PauseMenu::blocking(e)) spawnCurrent(pointerWorldPoint(e), transform().rotation());
   if (imageDisp) imageDisp->flipX = ValueHolder::flipped;
   checkAchievements();
 }

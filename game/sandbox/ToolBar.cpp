@@ -16,6 +16,7 @@
 #include "game/items/ItemManager.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/pointer.h"
+#include "game/sandbox/PauseMenu.h"
 
 namespace pz::game {
 
@@ -61,7 +62,7 @@ bool ToolBar::heightAllows() const {
 
 void ToolBar::lateUpdate() {
   const Input* input = engine().get<Input>();
-  if (!input) return;
+  if (!input || PauseMenu::blocking(engine())) return;
   const Vec3 pointer = pointerWorldPoint(engine());
   const bool gated = !heightAllows();
   if (input->getMouseButton(kPrimaryButton)) heldActions(pointer, gated);

@@ -1,6 +1,7 @@
 #include "game/boot/fpsModeWorker.h"
 #include "game/register.h"
 #include "game/sandbox/PaintColor.h"
+#include "game/sandbox/PauseMenu.h"
 #include "game/sandbox/StayOnMouse.h"
 #include "game/sandbox/TimeIndicator.h"
 #include "game/sandbox/TimeToggles.h"
@@ -18,6 +19,7 @@ void registerToolComponents() {
   registerNewDrag();
   registerTimeToggles();
   registerTimeIndicator();
+  registerPauseMenu();
   registerFpsModeWorker();
 }
 
