@@ -202,7 +202,9 @@ std::vector<std::string> fileDialogArguments(const std::string& program, const F
     args.push_back("--filename=" + folder);
   }
   if (!globs.empty()) args.push_back("--file-filter=" + joined(globs));
-  if (request.multiselect) args.insert(args.end(), {"--multiple", "--separator=|"});
+  // One path a line, as kdialog gives them: a '|' (zenity's default separator) is a legal
+  // character in a file name, a line break practically never is.
+  if (request.multiselect) args.insert(args.end(), {"--multiple", "--separator=\n"});
   return args;
 }
 
@@ -210,7 +212,7 @@ std::vector<std::string> parseDialogOutput(const std::string& output) {
   std::vector<std::string> paths;
   std::string current;
   for (char c : output) {
-    if (c == '\n' || c == '|') {
+    if (c == '\n') {
       if (!current.empty()) paths.push_back(current);
       current.clear();
     } else if (c != '\r') {

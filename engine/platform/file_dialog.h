@@ -32,8 +32,8 @@ std::vector<std::string> openNativeFileDialog(const FileDialogRequest& request, 
 /// The arguments (program name first) that ask program ("zenity" or "kdialog") for the dialog.
 std::vector<std::string> fileDialogArguments(const std::string& program, const FileDialogRequest& request);
 
-/// Splits a dialog program's output into paths (one per line, or '|' between them for zenity);
-/// empty lines are dropped.
+/// Splits a dialog program's output into paths, one per line (both programs are asked for that);
+/// empty lines are dropped. Any other character, '|' included, belongs to the path.
 std::vector<std::string> parseDialogOutput(const std::string& output);
 
 /// A chooser the engine holds; the default opens the native dialog.

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "engine/render/pictures.h"
+#include "engine/render/picture_reader.h"
 
 namespace pz {
 
@@ -54,6 +55,7 @@ struct WebLoader::Impl {
   Log& log;
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers;
+  PictureDecoder decoder;
 
   explicit Impl(Log& l) : log(l) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -74,7 +76,13 @@ struct WebLoader::Impl {
     } else if (status >= 400) {
       log.error("web load of " + t.uri + " failed: status " + std::to_string(status));
     } else {
-      texture = decodePicture(t.bytes.data(), t.bytes.size(), t.uri, log);
+      // Decoded on a worker: a large picture must not hold up the frame.
+      decoder.decode(std::move(t.bytes), t.uri,
+                     [this, uri = t.uri, result = t.result](std::shared_ptr<Texture> decoded, const std::string& error) mutable {
+                       if (!decoded) log.error("cannot read picture " + uri + ": " + error);
+                       result.fulfil(std::move(decoded));
+                     });
+      return;
     }
     t.result.fulfil(std::move(texture));
   }
@@ -123,7 +131,9 @@ Pending<std::shared_ptr<Texture>> WebLoader::loadPicture(const std::string& uri)
   return result;
 }
 
-void WebLoader::beginFrame(Engine&) {
+void WebLoader::beginFrame(Engine& engine) {
+  if (engine.headless()) impl_->decoder.finishAll();
+  else impl_->decoder.poll();
   if (impl_->transfers.empty()) return;
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
@@ -140,8 +150,11 @@ void WebLoader::beginFrame(Engine&) {
   std::erase_if(impl_->transfers, [](const std::unique_ptr<Transfer>& t) { return t->easy == nullptr; });
 }
 
-void WebLoader::shutdown(Engine&) { impl_->dropAll(); }
+void WebLoader::shutdown(Engine&) {
+  impl_->dropAll();
+  impl_->decoder.finishAll();
+}
 
-std::size_t WebLoader::active() const { return impl_->transfers.size(); }
+std::size_t WebLoader::active() const { return impl_->transfers.size() + impl_->decoder.pending(); }
 
 }  // namespace pz

@@ -1,7 +1,9 @@
 #pragma once
 // The web loader: fetches a picture by URI (file://, http://, https://) with libcurl and decodes
 // it into a texture. Loads run beside the game: the loader is a system whose beginFrame moves every
-// transfer on without waiting, and each load completes through a Pending that a routine awaits:
+// transfer on without waiting, decodes on a worker thread (headless runs collect the decode in
+// the next frame, so replays stay exact), and each load completes through a Pending that a
+// routine awaits:
 //
 //   auto load = engine.get<WebLoader>()->loadPicture(uri);
 //   co_await waitFor(load);

@@ -3,47 +3,22 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/platform/files.h"
 #include "engine/platform/log.h"
+#include "engine/render/picture_reader.h"
 
 namespace pz {
 
 namespace {
-
-/// Copies any SDL surface into a texture of RGBA8 pixels, row 0 at the top.
-std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, const std::string& name) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return nullptr;
-  std::vector<Color32> pixels(static_cast<std::size_t>(rgba->w) * rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x)
-      pixels[static_cast<std::size_t>(y) * rgba->w + x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
-  }
-  SDL_UnlockSurface(rgba);
-  auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels));
-  texture->name = name;
-  SDL_FreeSurface(rgba);
-  return texture;
-}
-
+/// No picture within the size limits needs a larger file.
+constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
 }  // namespace
 
 std::shared_ptr<Texture> decodePicture(const void* bytes, std::size_t size, const std::string& name, Log& log) {
-  if (!bytes || size == 0) {
-    log.error("cannot read picture " + name + ": the data is empty");
-    return nullptr;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface || surface->w <= 0 || surface->h <= 0) {
-    log.error("cannot read picture " + name + ": " + (surface ? "it has no pixels" : IMG_GetError()));
-    if (surface) SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  auto texture = textureFromSurface(surface, name);
-  SDL_FreeSurface(surface);
-  if (!texture) log.error("cannot read picture " + name + ": " + SDL_GetError());
+  std::string error = "the data is empty";
+  std::shared_ptr<Texture> texture;
+  if (bytes && size > 0) texture = decodeCheckedPicture({static_cast<const std::uint8_t*>(bytes), size}, name, error);
+  if (!texture) log.error("cannot read picture " + name + ": " + error);
   return texture;
 }
 
@@ -53,15 +28,10 @@ std::shared_ptr<Texture> loadPicture(const std::filesystem::path& file, Log& log
     log.error("cannot read picture " + file.string() + ": no such file");
     return nullptr;
   }
-  SDL_Surface* surface = IMG_Load(file.string().c_str());
-  if (!surface || surface->w <= 0 || surface->h <= 0) {
-    log.error("cannot read picture " + file.string() + ": " + (surface ? "it has no pixels" : IMG_GetError()));
-    if (surface) SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  auto texture = textureFromSurface(surface, file.stem().string());
-  SDL_FreeSurface(surface);
-  if (!texture) log.error("cannot read picture " + file.string() + ": " + SDL_GetError());
+  std::string error;
+  const auto bytes = readWholeFile(file, error, kMaxPictureFileBytes);
+  auto texture = bytes ? decodeCheckedPicture(*bytes, file.stem().string(), error) : nullptr;
+  if (!texture) log.error("cannot read picture " + file.string() + ": " + error);
   return texture;
 }
 

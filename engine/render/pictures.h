@@ -14,9 +14,11 @@ namespace pz {
 
 class Log;
 
-/// Decodes a picture held in memory; null, with an error line naming `name`, when it is not one.
+/// Decodes a picture held in memory; null, with an error line naming `name`, when it is not one or
+/// is larger than PictureLimits allows (picture_reader.h).
 std::shared_ptr<Texture> decodePicture(const void* bytes, std::size_t size, const std::string& name, Log& log);
-/// Reads and decodes a picture file; null, with an error line, when it is missing or not a picture.
+/// Reads and decodes a picture file; null, with an error line, when it is missing, not a picture
+/// or too large.
 std::shared_ptr<Texture> loadPicture(const std::filesystem::path& file, Log& log);
 /// Writes a texture as PNG; false, with an error line, on failure.
 bool savePicture(const Texture& texture, const std::filesystem::path& file, Log& log);

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/render/picture_reader.h"
 #include "engine/serial/nrbf_reader.h"
 #include "engine/serial/nrbf_writer.h"
 #include "game/editor/lemManager.h"
@@ -134,7 +135,15 @@ std::optional<lemData> Save::LoadDataEditor(Engine& engine) {
     engine.log().error("cannot read the level: " + error);
     return std::nullopt;
   }
-  auto record = lemData::decode(*bytes, engine.content().spriteLoader, error);
+  // A stored picture that cannot be had (gone, broken, too large, a bad name) shows as the
+  // placeholder, so the object is still seen where it was saved.
+  const auto& loader = engine.content().spriteLoader;
+  auto findSprite = [&loader](const std::string& name) -> std::shared_ptr<Sprite> {
+    if (!loader) return nullptr;
+    auto sprite = loader(name);
+    return sprite ? sprite : placeholderSprite();
+  };
+  auto record = lemData::decode(*bytes, findSprite, error);
   if (!record && !error.empty()) engine.log().error(path + " is not a readable level file, nothing loaded: " + error);
   return record;
 }

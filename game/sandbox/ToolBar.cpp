@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/file_dialog.h"
 #include "engine/platform/web_loader.h"
+#include "engine/render/picture_reader.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -156,8 +157,10 @@ Routine ToolBar::OutputRoutine(std::string uri) {
   }
   const Pending<std::shared_ptr<Texture>> load = loader->loadPicture(uri);
   co_await waitFor(load);
-  // The loader has written the error line when nothing came of it; the old picture stays.
+  // The loader has written the error line when nothing came of it. The player still sees that
+  // the import went wrong: bodies then take a placeholder instead of keeping their look.
   if (const std::shared_ptr<Texture>& loaded = load.value()) output = importedSprite(*loaded);
+  else output = placeholderSprite();
 }
 
 std::shared_ptr<Sprite> ToolBar::importedSprite(const Texture& loaded) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/render/picture_reader.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/editor/CustomObjectManager.h"
@@ -279,11 +280,12 @@ TEST(LevelFile, ACorruptFileLoadsNothingAndIsLeftAsItWas) {
   }
 }
 
-TEST(LevelFile, APictureNameThatLeavesTheSpritesFolderIsRefused) {
+TEST(LevelFile, APictureNameThatLeavesTheSpritesFolderIsRefusedAndShowsThePlaceholder) {
   EditorWorld w;
   const std::filesystem::path outside = w.levelFile().parent_path() / "outside.png";
   ASSERT_TRUE(savePicture(Texture(2, 2, std::vector<Color32>(4, {255, 0, 0, 255})), outside, w.engine().log()));
-  const std::string names[] = {(outside.parent_path() / "outside").string(), "../../outside", "sub/editor_square"};
+  const std::string names[] = {(outside.parent_path() / "outside").string(), "../../outside", "sub/editor_square",
+                               "no_such_picture"};
   lemData level;
   for (const std::string& name : names) {
     level.positions().push_back({1, 1});
@@ -292,12 +294,13 @@ TEST(LevelFile, APictureNameThatLeavesTheSpritesFolderIsRefused) {
   writeFile(w.levelFile(), level.encode());
   w.editor().LoadEditor();
   const auto copies = loadedCopies(w);
-  ASSERT_EQ(copies.size(), 3u) << "every stored position is still placed";
+  ASSERT_EQ(copies.size(), 4u) << "every stored position is still placed";
   for (std::size_t i = 0; i < copies.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    EXPECT_TRUE(w.engine().log().contains("[error] no sprite: \"" + names[i] + "\" is not a plain name"));
-    const auto& sprite = copies[i]->getComponent<SpriteRenderer>()->sprite;
-    EXPECT_TRUE(!sprite || sprite->name != names[i]) << "the picture outside was not opened";
+    const bool plain = names[i] == "no_such_picture";
+    EXPECT_EQ(w.engine().log().contains("[error] no sprite: \"" + names[i] + "\" is not a plain name"), !plain);
+    EXPECT_EQ(copies[i]->getComponent<SpriteRenderer>()->sprite, placeholderSprite())
+        << "seen, and not the picture outside";
   }
 }
 

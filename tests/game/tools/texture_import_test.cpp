@@ -11,6 +11,7 @@
 
 #include "engine/platform/file_dialog.h"
 #include "engine/platform/web_loader.h"
+#include "engine/render/picture_reader.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/sandbox/ToolBar.h"
@@ -41,7 +42,7 @@ TEST(FileDialog, ArgumentsAndOutputOfTheDialogPrograms) {
   FileDialogRequest request{"Pick one", "/home/me", "png, .jpg", true};
   const std::vector<std::string> zenity{"zenity",          "--file-selection",          "--title=Pick one",
                                         "--filename=/home/me/", "--file-filter=*.png *.jpg", "--multiple",
-                                        "--separator=|"};
+                                        "--separator=\n"};
   EXPECT_EQ(fileDialogArguments("zenity", request), zenity);
   const std::vector<std::string> kdialog{"kdialog",  "--title",    "Pick one", "--getopenfilename", "/home/me",
                                          "*.png *.jpg", "--multiple", "--separate-output"};
@@ -49,7 +50,7 @@ TEST(FileDialog, ArgumentsAndOutputOfTheDialogPrograms) {
   EXPECT_EQ(fileDialogArguments("zenity", FileDialogRequest{}), (std::vector<std::string>{"zenity", "--file-selection"}));
 
   EXPECT_EQ(parseDialogOutput("/a b.png\n"), (std::vector<std::string>{"/a b.png"}));
-  EXPECT_EQ(parseDialogOutput("/a.png|/b.png\n"), (std::vector<std::string>{"/a.png", "/b.png"}));
+  EXPECT_EQ(parseDialogOutput("/a|b.png\n"), (std::vector<std::string>{"/a|b.png"})) << "a '|' is part of the name";
   EXPECT_EQ(parseDialogOutput("/a.png\n/b.png\n\n"), (std::vector<std::string>{"/a.png", "/b.png"}));
   EXPECT_TRUE(parseDialogOutput("\n").empty());
 }
@@ -205,21 +206,49 @@ TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
   EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, output);
 }
 
-TEST(TextureImport, AFileThatIsNotAPictureChangesNothing) {
-  Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+TEST(TextureImport, AFileThatIsNotAPictureOrTooLargeGivesClickedBodiesThePlaceholder) {
   PictureFolder folder;
-  answerWith(s, {folder.junk("notes.png").string()});
-  GameObject& box = s.crate({0, 1});
-  const auto sprite = box.getComponent<SpriteRenderer>()->sprite;
-  s.toolBar().textureTool();
-  s.runTo(14);
-  EXPECT_FALSE(s.toolBar().output);
-  EXPECT_TRUE(s.engine().log().contains("notes.png"));
-  EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, sprite);
-  EXPECT_EQ(s.scene().find("Box"), &box);
+  // A few bytes declaring 20,000 × 20,000 pixels: the header alone refuses it.
+  const fs::path huge = folder.dir / "huge.png";
+  const unsigned char ihdr[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 6, 0, 0, 0};
+  std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+  struct Case {
+    fs::path file;
+    const char* says;
+  };
+  const Case cases[] = {{folder.junk("notes.png"), "notes.png: it is not a PNG, JPEG, GIF or BMP picture"},
+                        {huge, "huge.png: it is 20000 x 20000 pixels"},
+                        {folder.dir / "gone.png", "gone.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+    answerWith(s, {c.file.string()});
+    GameObject& box = s.crate({0, 1});
+    s.toolBar().textureTool();
+    s.runTo(14);
+    EXPECT_EQ(s.toolBar().output, placeholderSprite());
+    EXPECT_TRUE(s.engine().log().contains(c.says));
+    EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, placeholderSprite());
+    EXPECT_EQ(s.scene().find("Box"), &box);
+  }
 }
 
-TEST(TextureImport, AMissingFileOrACancelKeepsTheEarlierPicture) {
+TEST(TextureImport, ANameHoldingABarLoads) {
+  Sandbox s;
+  PictureFolder folder;
+  const fs::path file = folder.png("a|b.png", 32, 32, s.engine().log());
+  StandInPrograms programs;
+  programs.add("zenity", file.string() + "\\n", 0);
+  s.engine().add<FileDialog>(std::make_unique<FileDialog>());  // the native chooser
+  s.toolBar().textureTool();
+  s.frames(3);
+  ASSERT_TRUE(s.toolBar().output);
+  EXPECT_NE(s.toolBar().output, placeholderSprite());
+  EXPECT_FLOAT_EQ(s.toolBar().output->size().y, 1);
+}
+
+TEST(TextureImport, ACancelKeepsTheEarlierPicture) {
   Sandbox s;
   PictureFolder folder;
   const fs::path file = folder.png("square.png", 32, 32, s.engine().log());
@@ -229,12 +258,6 @@ TEST(TextureImport, AMissingFileOrACancelKeepsTheEarlierPicture) {
   const auto first = s.toolBar().output;
   ASSERT_TRUE(first);
   EXPECT_FLOAT_EQ(first->size().y, 1);
-
-  answerWith(s, {(folder.dir / "gone.png").string()});
-  s.toolBar().textureTool();
-  s.frames(3);
-  EXPECT_EQ(s.toolBar().output, first);
-  EXPECT_TRUE(s.engine().log().contains("gone.png"));
 
   answerWith(s, {});
   s.toolBar().dragTool();

@@ -1,0 +1,205 @@
+// Pictures from outside within limits: the size read from the header before any decoding, the
+// refusal of pictures over the limits, decoding in the background, and the placeholder.
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/content.h"
+#include "engine/render/picture_reader.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put(Bytes& b, std::uint32_t v, int size, bool big) {
+  for (int i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * (big ? size - 1 - i : i))));
+}
+
+/// The start of a PNG: signature and IHDR (8-bit RGBA). The header check needs no more.
+Bytes pngDeclaring(std::uint32_t w, std::uint32_t h) {
+  Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  put(b, w, 4, true);
+  put(b, h, 4, true);
+  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  return b;
+}
+
+/// A JPEG whose first frame (after an APP0 segment and a fill byte) declares w × h.
+Bytes jpegDeclaring(std::uint16_t w, std::uint16_t h) {
+  Bytes b{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F', 0xFF, 0xFF, 0xC2, 0, 11, 8};
+  put(b, h, 2, true);
+  put(b, w, 2, true);
+  b.insert(b.end(), {1, 1, 0x11, 0});
+  return b;
+}
+
+/// A GIF with a logical screen of sw × sh, a comment extension, then an image of w × h.
+Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uint16_t h) {
+  Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+  put(b, sw, 2, false);
+  put(b, sh, 2, false);
+  b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global colour table of two entries
+  b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});    // comment
+  b.insert(b.end(), {0x2C, 0, 0, 0, 0});
+  put(b, w, 2, false);
+  put(b, h, 2, false);
+  b.push_back(0);
+  return b;
+}
+
+Bytes bmpDeclaring(std::int32_t w, std::int32_t h) {
+  Bytes b{'B', 'M'};
+  b.resize(14, 0);
+  put(b, 40, 4, false);
+  put(b, static_cast<std::uint32_t>(w), 4, false);
+  put(b, static_cast<std::uint32_t>(h), 4, false);
+  return b;
+}
+
+TEST(PictureHeader, TheSizeComesFromTheHeaderOfEachFormat) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    PictureFormat format;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"png", pngDeclaring(20000, 20000), PictureFormat::Png, 20000, 20000},
+      {"jpeg", jpegDeclaring(640, 480), PictureFormat::Jpeg, 640, 480},
+      {"gif, image larger than its screen", gifDeclaring(10, 10, 20000, 7), PictureFormat::Gif, 20000, 10},
+      {"bmp, rows top down", bmpDeclaring(300, -200), PictureFormat::Bmp, 300, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto header = readPictureHeader(c.bytes, error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_EQ(header->format, c.format);
+    EXPECT_EQ(header->width, c.width);
+    EXPECT_EQ(header->height, c.height);
+  }
+}
+
+TEST(PictureHeader, AnythingItCannotSizeIsRefused) {
+  const Bytes png = pngDeclaring(4, 4);
+  Bytes noIhdr = png;
+  noIhdr[12] = 'X';
+  const std::string text = "this is not a picture at all";
+  const Bytes cases[] = {
+      {},
+      Bytes(text.begin(), text.end()),
+      Bytes(png.begin(), png.begin() + 20),  // cut inside IHDR
+      noIhdr,
+      pngDeclaring(0, 4),
+      pngDeclaring(0x80000000u, 4),
+      {0xFF, 0xD8, 0xFF, 0xDA, 0, 2},  // scan data before any frame
+      {0xFF, 0xD8, 0xFF, 0xC0, 0, 20, 8, 0},  // frame cut short
+      {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0, 0},  // colour table past the end
+      bmpDeclaring(-5, 5),
+  };
+  for (const Bytes& bytes : cases) {
+    std::string error;
+    EXPECT_FALSE(readPictureHeader(bytes, error)) << bytes.size() << " bytes";
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PictureHeader, TheLimitsAreASideAndAPixelCount) {
+  struct Case {
+    int width, height;
+    bool allowed;
+  };
+  const Case cases[] = {{4096, 3906, true}, {1, 4096, true}, {4097, 1, false}, {1, 4097, false},
+                        {4000, 4001, false}, {20000, 20000, false}};
+  for (const Case& c : cases) {
+    const std::string fault = pictureSizeFault({PictureFormat::Png, c.width, c.height});
+    EXPECT_EQ(fault.empty(), c.allowed) << c.width << " x " << c.height << ": " << fault;
+  }
+  std::string error;
+  EXPECT_FALSE(checkPictureHeader(pngDeclaring(20000, 20000), error));
+  EXPECT_EQ(error, "it is 20000 x 20000 pixels; a picture may be at most 4096 pixels a side and 16000000 pixels in all");
+}
+
+using PictureReaderTest = RenderFixture;
+
+void writeBytes(const std::filesystem::path& file, const Bytes& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(PictureReaderTest, APictureDeclaringTwentyThousandASideNeverReachesTheDrawing) {
+  writeBytes(dataDir() / "sprites" / "huge.png", pngDeclaring(20000, 20000));
+  EXPECT_EQ(render().loadSprite("huge"), nullptr);
+  EXPECT_TRUE(loggedError("huge.png: it is 20000 x 20000 pixels"));
+  const Bytes bytes = pngDeclaring(20000, 20000);
+  EXPECT_EQ(decodePicture(bytes.data(), bytes.size(), "upload", engine().log()), nullptr);
+  EXPECT_TRUE(loggedError("upload: it is 20000 x 20000 pixels"));
+
+  // A scene naming it fails as for any bad sprite, and drawing goes on.
+  std::filesystem::create_directories(dataDir() / "scenes");
+  std::ofstream(dataDir() / "scenes" / "Huge.json") << R"({ "objects": [ { "name": "thing", "components": [
+      { "kind": "SpriteRenderer", "sprite": { "sprite": "huge" } } ] } ] })";
+  EXPECT_FALSE(engine().content().buildScene("Huge", scene()));
+  addCamera();
+  EXPECT_TRUE(shoot());
+}
+
+TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
+  std::vector<Color32> pixels(6, kRed);
+  pixels[0] = kGreen;
+  const auto file = dataDir() / "small.png";
+  ASSERT_TRUE(savePicture(Texture(3, 2, pixels), file, engine().log()));
+  std::ifstream in(file, std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  PictureDecoder decoder;
+  std::vector<std::pair<std::shared_ptr<Texture>, std::string>> results;
+  auto keep = [&](std::shared_ptr<Texture> t, const std::string& e) { results.emplace_back(std::move(t), e); };
+  decoder.decode(bytes, "small", keep);
+  decoder.decode(pngDeclaring(20000, 20000), "huge", keep);
+  decoder.decode({'n', 'o'}, "junk", keep);
+  EXPECT_TRUE(results.empty()) << "nothing is handed back before a poll";
+  for (int i = 0; i < 500 && decoder.pending() > 0; ++i) {
+    decoder.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(results.size(), 3u);
+  int decoded = 0;
+  for (const auto& [texture, error] : results) {
+    if (!texture) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ++decoded;
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_EQ(texture->pixels(), pixels);
+  }
+  EXPECT_EQ(decoded, 1);
+}
+
+TEST_F(PictureReaderTest, ThePlaceholderIsSmallAndPlainlyVisible) {
+  const auto placeholder = placeholderSprite();
+  ASSERT_TRUE(placeholder);
+  EXPECT_EQ(placeholder, placeholderSprite()) << "shared";
+  EXPECT_EQ(placeholder->size(), (Vec2{1, 1}));
+  addCamera(Color{0, 0, 1, 1});
+  SpriteRenderer& r = addSprite("body", placeholder);
+  r.transform().setLocalScale({4, 4, 1});
+  const auto shot = shoot();
+  ASSERT_TRUE(shot);
+  int magenta = 0, black = 0;
+  for (const Color32& p : shot->pixels()) {
+    magenta += near(p, Color32{255, 0, 255, 255});
+    black += near(p, kBlack);
+  }
+  EXPECT_GT(magenta, 1000);
+  EXPECT_GT(black, 1000);
+}
+
+}  // namespace
+}  // namespace pz::test
