@@ -160,6 +160,12 @@ void TutorialText::dialogUp() {
     engine().loadScene(std::string(scenes::Menu));
   }
   if (textId == kLastStep) engine().loadScene(std::string(scenes::Menu));
+  // The timer of the last step can move one step past it; from there Return only leaves, since
+  // no step follows to be shown.
+  if (textId > kLastStep) {
+    engine().loadScene(std::string(scenes::Menu));
+    return;
+  }
   enterStep(textId + 1);
 }
 

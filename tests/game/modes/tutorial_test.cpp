@@ -258,13 +258,20 @@ TEST(TutorialEnd, AFinishedTutorialIsSkippedAtTheNextLaunch) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(TutorialEnd, ReturnAtStep21OpensTheMenuWithoutMarkingIt) {
-  Tutorial t;
-  t.tut.textId = 21;  // reached by the timer, which does not mark the tutorial done
-  t.pressReturn();
-  t.s.frames(1);
-  EXPECT_EQ(t.s.scene().path(), "Worlds/Menu");
-  EXPECT_FALSE(t.s.engine().preferences().hasKey("doneTutorial"));
+TEST(TutorialEnd, ReturnAtStep21OrPastItOpensTheMenuWithoutMarkingIt) {
+  // Step 21 is reached by the timer, which does not mark the tutorial done; its own timer moves
+  // on to 22, the last step the content has.
+  for (int step : {21, 22}) {
+    SCOPED_TRACE(step);
+    Tutorial t;
+    t.tut.textId = step;
+    t.s.engine().log().clearRecent();
+    t.pressReturn();
+    t.s.frames(1);
+    EXPECT_EQ(t.s.scene().path(), "Worlds/Menu");
+    EXPECT_FALSE(t.s.engine().preferences().hasKey("doneTutorial"));
+    EXPECT_FALSE(t.s.engine().log().contains("[error] TutorialText")) << "no step past the last is entered";
+  }
 }
 
 TEST(TutorialEnd, Step20And21MoveOnByThemselvesAfter18And7Seconds) {
