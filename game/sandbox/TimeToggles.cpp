@@ -21,7 +21,13 @@ void TimeToggles::start() {
   }
   for (auto& label : letterTexts)
     if (label) label->setText("");
-  if (letterTextChange) letterTextChange->setText(newText);
+  if (letterTextChange) letterTextChange->setText(withLineBreaks(newText));
+}
+
+std::string TimeToggles::withLineBreaks(std::string text) {
+  // The hint is authored with "/n" where its line breaks.
+  for (auto at = text.find("/n"); at != std::string::npos; at = text.find("/n", at + 1)) text.replace(at, 2, "\n");
+  return text;
 }
 
 void TimeToggles::update() {

@@ -19,7 +19,7 @@ class TimeToggles : public ComponentOf<TimeToggles> {
  public:
   CRef<Toggle> stop, slow;           ///< the two toggles
   std::vector<CRef<Text>> letterTexts;  ///< the keyboard hints, emptied on touch devices
-  CRef<Text> letterTextChange;       ///< receives newText on touch devices
+  CRef<Text> letterTextChange;       ///< receives newText on touch devices, each "/n" a line break
   std::string newText = "Tap & Slide: Current Tool /nTwo-fingered Tap: Quick Spawn";
 
   /// Time scale of the stop toggle (not 0, so the clock still moves).
@@ -28,6 +28,9 @@ class TimeToggles : public ComponentOf<TimeToggles> {
   void fields(Fields& f) override;
   void start() override;
   void update() override;
+
+  /// text with every "/n" turned into a line break.
+  static std::string withLineBreaks(std::string text);
 };
 
 void registerTimeToggles();

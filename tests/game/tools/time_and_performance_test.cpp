@@ -46,7 +46,7 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   Clock& clock = s.engine().clock();
   EXPECT_TRUE(t.stop->gameObject().activeInHierarchy());
   EXPECT_TRUE(t.slow->gameObject().activeInHierarchy());
-  EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool /nTwo-fingered Tap: Quick Spawn");
+  EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool \nTwo-fingered Tap: Quick Spawn") << "on two lines";
 
   clock.timeScale = 2;  // a clock item doubling time
   s.frames(1);
