@@ -18,6 +18,7 @@ void registerComponents() {
   registerAchievementTriggerComponents();
   registerModeComponents();
   registerFirearmComponents();
+  registerPowerComponents();
 }
 
 }  // namespace pz::game

@@ -14,5 +14,6 @@ void registerToolComponents();  ///< tool panels, paint colour, time toggles, pe
 void registerAchievementTriggerComponents();  ///< achievement timers, achievement screen tiles, console
 void registerModeComponents();  ///< points mode and tutorial
 void registerFirearmComponents();  ///< item activation, bullets, self-firing guns, arms crate
+void registerPowerComponents();  ///< undo and redo, world files, fast-forward
 
 }  // namespace pz::game

@@ -1,5 +1,6 @@
 #include "game/behaviours/Fire.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -28,7 +29,26 @@ void Fire::start() {
   source.loop = true;
   source.volume = kFireVolume;
   src = Ref<AudioSource>(&source);
-  FireE();
+  if (!carried_) {
+    FireE();
+    return;
+  }
+  carried_ = false;
+  if (!burning) return;
+  // A copy of a template has no flames yet to replace; a copy of a burning object has.
+  if (!gameObject().getComponentInChildren<ParticleEmitter>(true)) burning = false;
+  light(carriedLeft_);
+}
+
+float Fire::burnLeft() const {
+  if (!burning || burnEndsAt < 0 || !isLive()) return -1;
+  return static_cast<float>(std::max(0.0, burnEndsAt - engine().clock().time));
+}
+
+void Fire::carryBurn(float secondsLeft) {
+  carried_ = true;
+  carriedLeft_ = secondsLeft;
+  burning = secondsLeft >= 0;
 }
 
 bool Fire::removeFlames() {
@@ -41,7 +61,9 @@ bool Fire::removeFlames() {
   return true;
 }
 
-void Fire::FireE() {
+void Fire::FireE() { light(kBurnTime); }
+
+void Fire::light(float seconds) {
   if (burning) {
     burning = false;
     if (!removeFlames()) return;
@@ -55,11 +77,12 @@ void Fire::FireE() {
   GameObject& flames = engine().scene().spawn(*fireSystem, gameObject());
   flames.transform().setLocalPosition({0, 0, 0});
   flames.transform().setLocalScale({1, 1, 1});
-  startRoutine(Burn());
+  burnEndsAt = engine().clock().time + seconds;
+  startRoutine(Burn(seconds));
 }
 
-Routine Fire::Burn() {
-  co_await wait(kBurnTime);
+Routine Fire::Burn(float seconds) {
+  co_await wait(seconds);
   if (!burning) co_return;
   burning = false;
   burnt = true;

@@ -1,5 +1,7 @@
 #include "game/behaviours/Grenade.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/render/sprite_renderer.h"
@@ -7,7 +9,14 @@
 
 namespace pz::game {
 
-Routine Grenade::Explode() {
+Routine Grenade::Explode() { return Explode(TimeUntilExplosion); }
+
+float Grenade::fuseLeft() const {
+  if (fuseEndsAt < 0 || !isLive()) return -1;
+  return static_cast<float>(std::max(0.0, fuseEndsAt - engine().clock().time));
+}
+
+Routine Grenade::Explode(float fuseSeconds) {
   // The owner of this routine may be another object's component: hold the grenade by Ref so a
   // removed grenade is noticed instead of touched.
   const Ref<Grenade> self(this);
@@ -19,7 +28,8 @@ Routine Grenade::Explode() {
     co_return;
   }
   sprite->sprite = GrenadeLitSprite;
-  co_await wait(TimeUntilExplosion);
+  fuseEndsAt = eng.clock().time + fuseSeconds;
+  co_await wait(fuseSeconds);
   if (!self) co_return;
   replaceWithCopy(*self, self->Explosion, "Explosion");
 }

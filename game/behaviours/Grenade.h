@@ -15,11 +15,16 @@ class Grenade : public ComponentOf<Grenade> {
   std::shared_ptr<Sprite> GrenadeLitSprite;  ///< shown from the moment the fuse burns
   Ref<GameObject> Explosion;                 ///< template spawned when the fuse runs out
   float TimeUntilExplosion = 0;              ///< fuse length, seconds of scaled game time
+  double fuseEndsAt = -1;                    ///< scaled clock time it goes off at; < 0 unlit
 
   /// A fresh explosion routine, not yet started: the caller starts it on a component of its
   /// choice, which then owns it (its removal ends the fuse). Every started routine goes off on
   /// its own. The grenade must outlive the call to startRoutine (it always does within a frame).
   Routine Explode();
+  /// The same with a fuse of the given length, for a grenade lit before (undo, a world file).
+  Routine Explode(float fuseSeconds);
+  /// Seconds of game time until it goes off while lit, or −1 when unlit.
+  float fuseLeft() const;
 
   void fields(Fields& f) override {
     f("GrenadeLitSprite", GrenadeLitSprite)("Explosion", Explosion)("TimeUntilExplosion", TimeUntilExplosion);

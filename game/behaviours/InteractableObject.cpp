@@ -12,6 +12,7 @@
 #include "engine/render/particle_emitter.h"
 #include "game/behaviours/ArmsCrate.h"
 #include "game/behaviours/Grenade.h"
+#include "game/power/UndoRedo.h"
 #include "game/sandbox/pointer.h"
 #include "game/sandbox/PauseMenu.h"
 
@@ -104,7 +105,9 @@ void InteractableObject::scaleRay(float step) {
   const Vec3 s = target.transform().localScale();
   // Only x is tested: a part shrunk past zero turns mirrored and the shrink gun then leaves it be.
   const bool allowed = step < 0 ? s.x > 0 : s.x < kLargestGrownScale;
-  if (allowed) target.transform().setLocalScale({s.x + step, s.y + step, 0});
+  if (!allowed) return;
+  if (UndoRedo* history = UndoRedo::of(engine())) history->changingLook(target, Look::Scale);
+  target.transform().setLocalScale({s.x + step, s.y + step, 0});
 }
 
 void InteractableObject::bulletShot() {

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/PredictingButtonID.h"
+#include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
 #include "game/sandbox/PauseMenu.h"
@@ -145,6 +146,7 @@ GameObject* ItemManager::spawnCurrent(Vec3 P, Quat R) {
     const Vec3 s = copy.transform().localScale();
     copy.transform().setLocalScale({-s.x, s.y, s.z});
   }
+  if (UndoRedo* history = UndoRedo::of(engine())) history->spawned(copy);
   return &copy;
 }
 

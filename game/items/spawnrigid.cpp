@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "game/boot/scene_paths.h"
+#include "game/power/UndoRedo.h"
 #include "game/sandbox/pointer.h"
 
 namespace pz::game {
@@ -25,7 +26,8 @@ void spawnrigid::spawnDoll(const Ref<GameObject>& tpl, const char* what, float b
     return;
   }
   const Vec3 P = pointerWorldPoint(engine());
-  engine().scene().spawn(*tpl, {P.x, P.y - below, 0}, transform().rotation());
+  GameObject& doll = engine().scene().spawn(*tpl, {P.x, P.y - below, 0}, transform().rotation());
+  if (UndoRedo* history = UndoRedo::of(engine())) history->spawned(doll);
 }
 
 }  // namespace pz::game

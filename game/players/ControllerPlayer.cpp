@@ -10,6 +10,7 @@
 #include "game/behaviours/InteractableObject.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "game/power/UndoRedo.h"
 #include "game/players/Player2.h"
 #include "game/players/Player3.h"
 #include "game/players/Player4.h"
@@ -92,6 +93,7 @@ template <class Kind>
 void ControllerPlayer<Kind>::deleteUnderCursor() {
   Collider2D* hit = pick();
   if (!hit || hit->gameObject().compareTag("undestructable")) return;
+  if (UndoRedo* history = UndoRedo::of(this->engine())) history->deleting(hit->gameObject());
   this->engine().scene().destroy(hit->gameObject());
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
+#include "game/power/UndoRedo.h"
 #include "game/sandbox/PauseMenu.h"
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/pointer.h"
@@ -140,10 +141,13 @@ void DragDetect::pin(Vec3 pointer) {
   if (!obj.getComponent<Rigidbody2D>()) return;
   FixedJoint2D& joint = obj.addComponent<FixedJoint2D>();
   if (jointKeep) joint.setConnectedBody(jointKeep->getComponent<Rigidbody2D>());
+  UndoRedo* history = UndoRedo::of(engine());
+  if (history) history->joined(joint);
   if (pinObject) {
     Transform& at = hit->transform();
     GameObject& marker = engine().scene().spawn(*pinObject, at.position(), at.rotation());
     marker.transform().setParent(&hit->gameObject());
+    if (history) history->spawned(marker);
   }
 }
 
@@ -154,6 +158,7 @@ void DragDetect::deleteKey(Vec3 pointer) {
   if (!hit) return;
   GameObject& obj = hit->gameObject();
   if (obj.compareTag("undestructable")) return;
+  if (UndoRedo* history = UndoRedo::of(engine())) history->deleting(obj);
   engine().scene().destroy(obj);
 }
 
@@ -178,10 +183,15 @@ void DragDetect::joinKey(Vec3 pointer, bool hinge) {
     Welding = true;
     return;
   }
+  std::vector<GameObject*> bodiesAdded;
+  for (GameObject* o : {first, &obj})
+    if (!o->getComponent<Rigidbody2D>()) bodiesAdded.push_back(o);
   ensureBody(*first);
   Rigidbody2D& second = ensureBody(obj);
-  if (hinge) first->addComponent<HingeJoint2D>().setConnectedBody(&second);
-  else first->addComponent<FixedJoint2D>().setConnectedBody(&second);
+  Joint2D& joint = hinge ? static_cast<Joint2D&>(first->addComponent<HingeJoint2D>())
+                         : static_cast<Joint2D&>(first->addComponent<FixedJoint2D>());
+  joint.setConnectedBody(&second);
+  if (UndoRedo* history = UndoRedo::of(engine())) history->joined(joint, bodiesAdded);
 }
 
 // ---- time ------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "game/behaviours/InteractableObject.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "game/power/UndoRedo.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/pointer.h"
 #include "game/sandbox/PauseMenu.h"
@@ -72,19 +73,28 @@ void ToolBar::lateUpdate() {
 
 void ToolBar::heldActions(Vec3 pointer, bool gated) {
   Engine& e = engine();
+  UndoRedo* history = UndoRedo::of(e);
   if (delete_) {
     Collider2D* hit = pointerPick(e, pointer.xy());
-    if (hit && !hit->gameObject().compareTag("undestructable")) e.scene().destroy(hit->gameObject());
+    if (hit && !hit->gameObject().compareTag("undestructable")) {
+      if (history) history->deleting(hit->gameObject());
+      e.scene().destroy(hit->gameObject());
+    }
   }
   if (gated) return;
   if (paint && !(dropper && dropper->panelEnabled)) {
     if (Collider2D* hit = pointerPick(e, pointer.xy()))
-      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>())
+      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>()) {
+        if (history) history->changingLook(hit->gameObject(), Look::Colour);
         renderer->color = ValueHolder::paintColor.toColor();
+      }
   }
   if (texture && output) {
     if (Collider2D* hit = pointerPick(e, pointer.xy()))
-      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>()) renderer->sprite = output;
+      if (auto* renderer = hit->gameObject().getComponent<SpriteRenderer>()) {
+        if (history) history->changingLook(hit->gameObject(), Look::Picture);
+        renderer->sprite = output;
+      }
   }
   if (activate) activateAt(pointer, false);
 }

@@ -1,0 +1,186 @@
+#include "game/power/ObjectSnapshot.h"
+
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/physics/fixed_joint_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/core/registry.h"
+
+namespace pz::game {
+
+namespace {
+
+/// Points the references of a copied tree that aimed into the source at the matching copies.
+class Repoint final : public FieldVisitor {
+ public:
+  Repoint(const std::unordered_map<const GameObject*, GameObject*>& objects,
+          const std::unordered_map<const Component*, Component*>& components)
+      : objects_(objects), components_(components) {}
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, int&) override {}
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, Vec2&) override {}
+  void field(std::string_view, Vec3&) override {}
+  void field(std::string_view, Color&) override {}
+  void field(std::string_view, Color32&) override {}
+  void field(std::string_view, std::shared_ptr<Sprite>&) override {}
+  void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
+  void field(std::string_view, Ref<GameObject>& v) override {
+    if (auto it = objects_.find(v.get()); v && it != objects_.end()) v.reset(it->second);
+  }
+  void field(std::string_view, ComponentSlot& v) override {
+    if (auto it = components_.find(v.get()); v.get() && it != components_.end()) v.assign(it->second);
+  }
+  void field(std::string_view, Binding& v) override {
+    if (auto it = components_.find(v.target.get()); v.target && it != components_.end()) v.target.reset(it->second);
+  }
+  void list(std::string_view, ListSlot& v) override {
+    for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
+  }
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+
+ private:
+  const std::unordered_map<const GameObject*, GameObject*>& objects_;
+  const std::unordered_map<const Component*, Component*>& components_;
+};
+
+/// The subtree without the parts already on their way out, depth first.
+void collectStaying(GameObject& obj, std::vector<GameObject*>& out) {
+  out.push_back(&obj);
+  for (GameObject* child : obj.transform().children())
+    if (!child->pendingRemoval()) collectStaying(*child, out);
+}
+
+/// A copy of a joint that comes back with the anchors it had, not anchors fitted afresh to
+/// wherever the bodies stand by then.
+std::unique_ptr<Component> jointCopy(const Joint2D& joint) {
+  std::unique_ptr<Component> copy = joint.clone();
+  if (joint.isMade()) static_cast<Joint2D&>(*copy).setAutoConfigureConnectedAnchor(false);
+  return copy;
+}
+
+struct Looks {
+  std::size_t index;
+  Color colour;
+  std::shared_ptr<Sprite> picture;
+};
+
+/// Starts on the restored copy may recolour it (doll parts take the shirt colour of the moment):
+/// once they have run, the looks it had come back.
+Routine reapplyLooks(std::vector<GameObject*> made, std::vector<Looks> looks) {
+  std::vector<Ref<GameObject>> refs(made.begin(), made.end());
+  co_await nextFrame();
+  for (const Looks& l : looks)
+    if (GameObject* obj = refs[l.index].get())
+      if (auto* r = obj->getComponent<SpriteRenderer>()) {
+        r->color = l.colour;
+        r->sprite = l.picture;
+      }
+}
+
+template <class Kind, class F>
+void forEachJoint(Scene& scene, F&& fn) {
+  scene.forEachOfKind<Kind>([&](Kind& j) {
+    if (!j.gameObject().pendingRemoval()) fn(static_cast<Joint2D&>(j));
+  });
+}
+
+}  // namespace
+
+ObjectSnapshot::~ObjectSnapshot() {
+  // Children before parents, so no copy outlives the object it hangs under.
+  while (!objects_.empty()) objects_.pop_back();
+}
+
+ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
+  ObjectSnapshot s;
+  std::vector<GameObject*> sources;
+  collectStaying(obj, sources);
+  std::unordered_map<const GameObject*, GameObject*> objMap;
+  std::unordered_map<const Component*, Component*> compMap;
+  std::unordered_map<const GameObject*, std::size_t> index;
+  for (GameObject* src : sources) {
+    auto copy = std::make_unique<GameObject>(src->name());
+    copy->setTag(src->tag());
+    copy->setLayer(src->layer());
+    copy->setActive(src->activeSelf());
+    if (src != &obj) copy->transform().setParent(objMap.at(src->transform().parent()), false);
+    Transform& t = copy->transform();
+    t.setLocalPosition(src->transform().localPosition());
+    t.setLocalRotation(src->transform().localRotation());
+    t.setLocalScale(src->transform().localScale());
+    for (Component* c : src->getComponents<Component>()) {
+      auto* joint = dynamic_cast<Joint2D*>(c);
+      Component& made = copy->attach(joint ? jointCopy(*joint) : c->clone());
+      compMap[c] = &made;
+    }
+    objMap[src] = copy.get();
+    index[src] = s.objects_.size();
+    s.states_.push_back(ObjectState::of(*src));
+    s.objects_.push_back(std::move(copy));
+  }
+  Repoint repoint(objMap, compMap);
+  Fields f(repoint);
+  for (auto& [_, copy] : compMap) copy->fields(f);
+  s.worldPosition_ = obj.transform().position();
+  s.worldRotation_ = obj.transform().rotation();
+  s.worldScale_ = obj.transform().lossyScale();
+  if (Scene* scene = obj.scene()) {
+    auto outside = [&](Joint2D& j) {
+      if (index.count(&j.gameObject())) return;
+      Rigidbody2D* other = j.connectedBody();
+      if (!other) return;
+      auto it = index.find(&other->gameObject());
+      if (it == index.end()) return;
+      s.outside_.push_back({Ref<GameObject>(&j.gameObject()), jointCopy(j), it->second});
+    };
+    forEachJoint<FixedJoint2D>(*scene, outside);
+    forEachJoint<HingeJoint2D>(*scene, outside);
+  }
+  return s;
+}
+
+GameObject& ObjectSnapshot::restore(Engine& engine, GameObject* parent) const {
+  Scene& scene = engine.scene();
+  const GameObject& source = *objects_.front();
+  GameObject& root = parent ? scene.spawn(source, *parent) : scene.spawn(source, worldPosition_, worldRotation_);
+  // Under a parent that moved on meanwhile, the part still comes back where it was.
+  if (parent) root.transform().setPositionAndRotation(worldPosition_, worldRotation_);
+  else root.transform().setLocalScale(worldScale_);
+  root.setName(source.name());
+  std::vector<GameObject*> made;
+  root.collectSubtree(made);
+  for (std::size_t i = 0; i < made.size() && i < states_.size(); ++i) states_[i].applyTo(*made[i]);
+  for (const OutsideJoint& o : outside_) {
+    GameObject* owner = o.owner.get();
+    if (!owner || owner->pendingRemoval() || !owner->getComponent<Rigidbody2D>() || o.connectedIndex >= made.size())
+      continue;
+    auto* body = made[o.connectedIndex]->getComponent<Rigidbody2D>();
+    if (!body) continue;
+    auto& joint = static_cast<Joint2D&>(owner->attach(o.joint->clone()));
+    joint.setConnectedBody(body);
+  }
+  std::vector<Looks> looks;
+  for (std::size_t i = 0; i < made.size() && i < objects_.size(); ++i)
+    if (auto* r = objects_[i]->getComponent<SpriteRenderer>()) looks.push_back({i, r->color, r->sprite});
+  for (GameObject* obj : made)
+    if (!looks.empty() && !obj->components().empty()) {
+      obj->components().front()->startRoutine(reapplyLooks(made, std::move(looks)));
+      break;
+    }
+  return root;
+}
+
+std::size_t ObjectSnapshot::footprint() const {
+  std::size_t bytes = sizeof(*this) + states_.size() * sizeof(ObjectState);
+  for (const auto& o : objects_) bytes += sizeof(GameObject) + o->components().size() * 256;
+  return bytes;
+}
+
+}  // namespace pz::game

@@ -1,0 +1,52 @@
+#pragma once
+// ObjectSnapshot: a detached deep copy of a live object and everything below it, with the state
+// a copy does not carry by itself (body motion, a lit fuse, a burn under way) and the joints of
+// other objects that hold on to it. Restoring puts the object back as it was when taken: same
+// place, motion, looks and joins. Undo keeps these for deleted objects and undone spawns.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "game/power/ItemState.h"
+
+namespace pz {
+class Engine;
+class Joint2D;
+}  // namespace pz
+
+namespace pz::game {
+
+class ObjectSnapshot {
+ public:
+  /// Copies obj's subtree as it stands now (parts whose removal is pending are left out).
+  static ObjectSnapshot take(GameObject& obj);
+  ObjectSnapshot() = default;
+  ObjectSnapshot(ObjectSnapshot&&) noexcept = default;
+  ObjectSnapshot& operator=(ObjectSnapshot&&) noexcept = default;
+  ~ObjectSnapshot();
+
+  /// Puts a copy into the running scene: under parent keeping its old local pose, or at its old
+  /// world pose when parent is null. Joints of outside objects come back while their owner and
+  /// connected body still exist. Returns the new root; the snapshot stays usable.
+  GameObject& restore(Engine& engine, GameObject* parent) const;
+
+  /// The copy's objects, depth first, root first; the same order collectSubtree gives.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  /// Bytes held, roughly: objects, components and state records.
+  std::size_t footprint() const;
+
+ private:
+  struct OutsideJoint {
+    Ref<GameObject> owner;          ///< the outside object that carries the joint
+    std::unique_ptr<Component> joint;
+    std::size_t connectedIndex;     ///< which object of the copy it holds on to
+  };
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<ObjectState> states_;  ///< per object, same order
+  std::vector<OutsideJoint> outside_;
+  Vec3 worldPosition_, worldScale_;
+  Quat worldRotation_;
+};
+
+}  // namespace pz::game
