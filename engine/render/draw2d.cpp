@@ -1,10 +1,8 @@
 #include "engine/render/draw2d.h"
 
-#include <SDL.h>
-
 #include <cmath>
 
-#include "engine/render/geometry_batch.h"
+#include "engine/render/gpu_canvas.h"
 #include "engine/render/render_system.h"
 
 namespace pz {
@@ -22,6 +20,16 @@ UvRect uvOf(const Sprite& sprite) {
   return {sprite.x() / tw, sprite.y() / th, (sprite.x() + sprite.width()) / tw, (sprite.y() + sprite.height()) / th};
 }
 
+constexpr Vec2 kWholeUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+/// The corners of r clockwise on screen from its top-left.
+void cornersOf(Rect r, Vec2 (&out)[4]) {
+  out[0] = {r.x, r.y};
+  out[1] = {r.right(), r.y};
+  out[2] = {r.right(), r.bottom()};
+  out[3] = {r.x, r.bottom()};
+}
+
 bool drawable(const Sprite& sprite) {
   return sprite.texture() && sprite.texture()->width() > 0 && sprite.texture()->height() > 0 && sprite.width() > 0 &&
          sprite.height() > 0;
@@ -36,11 +44,11 @@ Vec2 Draw2D::screenSize() const { return render_.windowSize(); }
 TextRenderer& Draw2D::text() { return render_.text(); }
 
 void Draw2D::fillRect(Rect r, Color c) {
-  if (r.w <= 0 || r.h <= 0) return;
-  const SDL_Vertex v[4] = {makeVertex({r.x, r.y}, c), makeVertex({r.right(), r.y}, c),
-                           makeVertex({r.right(), r.bottom()}, c), makeVertex({r.x, r.bottom()}, c)};
-  GeometryBatch batch(render_.renderer());
-  batch.quad(nullptr, v);
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || r.w <= 0 || r.h <= 0) return;
+  Vec2 corners[4];
+  cornersOf(r, corners);
+  canvas->quad(nullptr, corners, kWholeUv, Color32::fromColor(c));
 }
 
 void Draw2D::drawRect(Rect r, Color c, float t) {
@@ -53,39 +61,33 @@ void Draw2D::drawRect(Rect r, Color c, float t) {
 }
 
 void Draw2D::drawSprite(const Sprite& sprite, Rect dst, Color tint, bool flipX, bool flipY) {
-  if (!drawable(sprite) || dst.w == 0 || dst.h == 0) return;
-  SDL_Texture* gpu = render_.gpuTexture(*sprite.texture());
-  if (!gpu) return;
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || !drawable(sprite) || dst.w == 0 || dst.h == 0) return;
   UvRect uv = uvOf(sprite);
   if (flipX) std::swap(uv.u0, uv.u1);
   if (flipY) std::swap(uv.v0, uv.v1);
-  const SDL_Vertex v[4] = {makeVertex({dst.x, dst.y}, tint, {uv.u0, uv.v0}),
-                           makeVertex({dst.right(), dst.y}, tint, {uv.u1, uv.v0}),
-                           makeVertex({dst.right(), dst.bottom()}, tint, {uv.u1, uv.v1}),
-                           makeVertex({dst.x, dst.bottom()}, tint, {uv.u0, uv.v1})};
-  GeometryBatch batch(render_.renderer());
-  batch.quad(gpu, v);
+  Vec2 corners[4];
+  cornersOf(dst, corners);
+  const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+  canvas->quad(sprite.texture().get(), corners, uvs, Color32::fromColor(tint));
 }
 
 void Draw2D::drawSpriteRotated(const Sprite& sprite, Rect dst, float degrees, Color tint) {
-  if (!drawable(sprite)) return;
-  SDL_Texture* gpu = render_.gpuTexture(*sprite.texture());
-  if (!gpu) return;
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || !drawable(sprite)) return;
   const UvRect uv = uvOf(sprite);
   const Vec2 c = dst.centre();
   const float a = -degrees * kDegToRad;  // screen y is down: counter-clockwise on screen
   const Vec2 ax{std::cos(a) * dst.w * 0.5f, std::sin(a) * dst.w * 0.5f};
   const Vec2 ay{-std::sin(a) * dst.h * 0.5f, std::cos(a) * dst.h * 0.5f};
-  const SDL_Vertex v[4] = {makeVertex(c - ax - ay, tint, {uv.u0, uv.v0}), makeVertex(c + ax - ay, tint, {uv.u1, uv.v0}),
-                           makeVertex(c + ax + ay, tint, {uv.u1, uv.v1}), makeVertex(c - ax + ay, tint, {uv.u0, uv.v1})};
-  GeometryBatch batch(render_.renderer());
-  batch.quad(gpu, v);
+  const Vec2 corners[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
+  const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+  canvas->quad(sprite.texture().get(), corners, uvs, Color32::fromColor(tint));
 }
 
 void Draw2D::drawSpriteSliced(const Sprite& sprite, Rect dst, float borderPixels, float borderScale, Color tint) {
-  if (!drawable(sprite)) return;
-  SDL_Texture* gpu = render_.gpuTexture(*sprite.texture());
-  if (!gpu) return;
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || !drawable(sprite)) return;
   const auto& t = *sprite.texture();
   const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
   const float bx = std::clamp(borderPixels, 0.0f, sprite.width() * 0.5f);
@@ -98,15 +100,15 @@ void Draw2D::drawSpriteSliced(const Sprite& sprite, Rect dst, float borderPixels
                        (sprite.x() + sprite.width()) / tw};
   const float vs[4] = {sprite.y() / th, (sprite.y() + by) / th, (sprite.y() + sprite.height() - by) / th,
                        (sprite.y() + sprite.height()) / th};
-  GeometryBatch batch(render_.renderer());
+  const Color32 c = Color32::fromColor(tint);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-      const SDL_Vertex v[4] = {makeVertex({xs[col], ys[row]}, tint, {us[col], vs[row]}),
-                               makeVertex({xs[col + 1], ys[row]}, tint, {us[col + 1], vs[row]}),
-                               makeVertex({xs[col + 1], ys[row + 1]}, tint, {us[col + 1], vs[row + 1]}),
-                               makeVertex({xs[col], ys[row + 1]}, tint, {us[col], vs[row + 1]})};
-      batch.quad(gpu, v);
+      const Vec2 corners[4] = {{xs[col], ys[row]}, {xs[col + 1], ys[row]}, {xs[col + 1], ys[row + 1]},
+                               {xs[col], ys[row + 1]}};
+      const Vec2 uvs[4] = {{us[col], vs[row]}, {us[col + 1], vs[row]}, {us[col + 1], vs[row + 1]},
+                           {us[col], vs[row + 1]}};
+      canvas->quad(sprite.texture().get(), corners, uvs, c);
     }
   }
 }
@@ -117,18 +119,45 @@ void Draw2D::drawText(std::string_view text, Rect box, const TextStyle& style) {
 }
 
 void Draw2D::drawTextLayout(const TextLayout& layout, Rect box, const TextStyle& style) {
-  render_.text().draw(render_.renderer(), layout, box, style);
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || layout.lines.empty()) return;
+  float top = box.y;
+  if (style.valign == TextVAlign::Middle) top += (box.h - layout.size.y) * 0.5f;
+  else if (style.valign == TextVAlign::Bottom) top += box.h - layout.size.y;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const TextLine& line = layout.lines[i];
+    float left = box.x;
+    if (style.align == TextAlign::Centre) left += (box.w - line.width) * 0.5f;
+    else if (style.align == TextAlign::Right) left += box.w - line.width;
+    // Whole pixels: the strings are drawn one texel to one pixel, crisp.
+    const float y = std::round(top + layout.lineHeight * static_cast<float>(i));
+    for (const TextRun& run : line.runs) {
+      if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+      Texture* texture = render_.text().runTexture(run.text, style.size);
+      if (!texture) continue;
+      Vec2 corners[4];
+      cornersOf({std::round(left + run.x), y, static_cast<float>(texture->width()),
+                 static_cast<float>(texture->height())},
+                corners);
+      canvas->quad(texture, corners, kWholeUv, Color32::fromColor(run.color));
+    }
+  }
 }
 
 void Draw2D::drawTriangles(const std::vector<Vertex2D>& vertices, Texture* texture) {
-  if (vertices.size() < 3) return;
-  SDL_Texture* gpu = texture ? render_.gpuTexture(*texture) : nullptr;
-  if (texture && !gpu) return;
-  std::vector<SDL_Vertex> v;
-  v.reserve(vertices.size());
-  for (const auto& p : vertices) v.push_back(makeVertex(p.position, p.color, p.uv));
-  GeometryBatch batch(render_.renderer());
-  batch.triangles(gpu, v.data(), v.size() - v.size() % 3);
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas || vertices.size() < 3) return;
+  const std::size_t n = vertices.size() - vertices.size() % 3;
+  std::vector<GpuVertex> v;
+  std::vector<std::uint32_t> indices;
+  v.reserve(n);
+  indices.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vertex2D& p = vertices[i];
+    v.push_back({p.position.x, p.position.y, p.uv.x, p.uv.y, Color32::fromColor(p.color)});
+    indices.push_back(static_cast<std::uint32_t>(i));
+  }
+  canvas->mesh(texture, v.data(), v.size(), indices.data(), indices.size());
 }
 
 void Draw2D::pushClip(Rect r) {
@@ -148,24 +177,14 @@ Rect Draw2D::clip() const {
 }
 
 void Draw2D::applyClip() {
-  SDL_Renderer* r = render_.renderer();
-  if (!r) return;
+  GpuCanvas* canvas = render_.canvas();
+  if (!canvas) return;
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(r, nullptr);
+    canvas->setClip(std::nullopt);
     return;
   }
   const Rect c = clips_.back();
-  // An empty clip must hide everything; SDL's back ends do not all agree on a zero-sized rectangle,
-  // so use a one-pixel rectangle outside the surface instead.
-  if (c.w < 1 || c.h < 1) {
-    const SDL_Rect outside{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(r, &outside);
-    return;
-  }
-  const SDL_Rect rect{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-                      static_cast<int>(std::ceil(c.right()) - std::floor(c.x)),
-                      static_cast<int>(std::ceil(c.bottom()) - std::floor(c.y))};
-  SDL_RenderSetClipRect(r, &rect);
+  canvas->setClip(c.w < 1 || c.h < 1 ? PixelRect{} : PixelRect::around(c));  // an empty clip hides everything
 }
 
 }  // namespace pz

@@ -3,10 +3,10 @@
 // removable like any component (the performance mode removes it). It works on the world picture
 // only; widgets drawn on top are not affected.
 //
-// The grade is done with blending, not shaders, so it is an approximation: tint multiplies the
-// picture; brightness adds light (or darkens when negative); contrast and saturation below 1 fade
-// the picture toward mid-grey; values above 1 are kept as 1. The vignette darkens toward the edges
-// of the view with a smooth gradient.
+// A shader pass grades each pixel in turn: tint multiplies it; brightness adds light (or, below 0,
+// scales toward black); contrast scales it about mid-grey; saturation mixes it with its own luma
+// (0 grey, above 1 more vivid than the picture). The vignette then mixes in its colour toward the
+// edges of the view along a smooth curve.
 
 #include "engine/core/component.h"
 

@@ -11,6 +11,8 @@
 #include "engine/core/names.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/gpu_canvas.h"
+#include "engine/render/gpu_context.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/pictures.h"
 #include "engine/render/post_processing.h"
@@ -18,29 +20,10 @@
 
 namespace pz {
 
-/// Alive while the current renderer is; uploaded textures check it before destroying themselves,
-/// since SDL frees every texture of a renderer along with it.
-struct RenderSystem::GpuLife {};
-
 namespace {
 
 constexpr float kSpritePixelsPerUnit = 32;
 constexpr int kSoftSquareSize = 16;
-
-/// What Texture::gpuCache holds: the uploaded copy and the pixel version it shows.
-struct GpuTexture {
-  SDL_Texture* texture = nullptr;
-  std::uint32_t version = 0;
-  FilterMode filter = FilterMode::Point;
-  const void* owner = nullptr;
-  std::weak_ptr<void> life;
-  GpuTexture() = default;
-  GpuTexture(const GpuTexture&) = delete;
-  GpuTexture& operator=(const GpuTexture&) = delete;
-  ~GpuTexture() {
-    if (texture && !life.expired()) SDL_DestroyTexture(texture);
-  }
-};
 
 std::shared_ptr<Sprite> makeSoftSquare() {
   std::vector<Color32> pixels;
@@ -63,10 +46,9 @@ std::shared_ptr<Sprite> makeSoftSquare() {
 
 RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
     : engine_(engine), options_(std::move(options)), text_(engine.log()) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   softSquare_ = makeSoftSquare();
   whitePixel_ = spriteFromPixels(1, 1, {{255, 255, 255, 255}}, 1);
-  if (engine.headless()) openOffscreen(options_.width, options_.height);
+  if (engine.headless()) openOffscreen();
   else openWindow();
   engine.content().spriteLoader = [this](const std::string& name) { return loadSprite(name); };
 }
@@ -80,53 +62,66 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::openWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     engine_.log().error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing offscreen");
-    openOffscreen(options_.width, options_.height);
+    openOffscreen();
     return;
   }
   videoReady_ = true;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, SDL_WINDOW_RESIZABLE);
-  if (!window_) {
-    engine_.log().error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing offscreen");
-    openOffscreen(options_.width, options_.height);
-    return;
-  }
-  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    engine_.log().error(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    openOffscreen(options_.width, options_.height);
-    return;
+  auto create = [&](Uint32 flags) {
+    return SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                            options_.height, SDL_WINDOW_RESIZABLE | flags);
+  };
+  std::string why;
+  window_ = create(SDL_WINDOW_OPENGL);
+  if (window_) gpu_ = GpuContext::forWindow(window_, options_.vsync, why);
+  if (!gpu_) {
+    // A video driver without OpenGL (SDL's dummy one, say) still shows what the offscreen context
+    // draws, copied into the window's own surface.
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = create(0);
+    if (!window_) {
+      engine_.log().error(std::string("cannot open a window: ") + SDL_GetError() + "; drawing offscreen");
+      openOffscreen();
+      return;
+    }
+    gpu_ = GpuContext::offscreen(why);
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  gpuLife_ = std::make_shared<GpuLife>();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  engine_.log().info(std::string("window open, drawing with ") + (info.name ? info.name : "?"));
-}
-
-void RenderSystem::openOffscreen(int width, int height) {
-  offscreen_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-  renderer_ = offscreen_ ? SDL_CreateSoftwareRenderer(offscreen_) : nullptr;
-  if (!renderer_) {
-    engine_.log().error(std::string("cannot draw offscreen: ") + SDL_GetError());
-    if (offscreen_) SDL_FreeSurface(offscreen_);
-    offscreen_ = nullptr;
+  if (!gpu_) {
+    engine_.log().error("cannot draw in the window: " + why);
     return;
   }
-  gpuLife_ = std::make_shared<GpuLife>();
+  startCanvas();
+  if (canvas_)
+    engine_.log().info("window open, drawing with OpenGL on " + gpuName_ +
+                       (gpu_->onWindow() ? "" : " offscreen, copied to the window"));
+}
+
+void RenderSystem::openOffscreen() {
+  std::string why;
+  gpu_ = GpuContext::offscreen(why);
+  if (!gpu_) {
+    engine_.log().error("cannot draw offscreen: " + why);
+    return;
+  }
+  startCanvas();
+}
+
+void RenderSystem::startCanvas() {
+  gpuName_ = gpu_->rendererName();
+  canvas_ = std::make_unique<GpuCanvas>(engine_.log());
+  if (!canvas_->ok()) {
+    canvas_.reset();
+    gpu_.reset();
+    gpuName_.clear();
+  }
 }
 
 void RenderSystem::closeRenderer() {
   text_.clearTextures();
-  gpuLife_.reset();  // uploaded textures now know not to free themselves
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (offscreen_) SDL_FreeSurface(offscreen_);
-  offscreen_ = nullptr;
+  if (gpu_) gpu_->makeCurrent();
+  canvas_.reset();  // uploaded copies of textures still alive now know their cache has gone
+  gpu_.reset();
+  gpuName_.clear();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
@@ -137,24 +132,16 @@ void RenderSystem::shutdown(Engine&) {}
 
 Vec2 RenderSystem::windowSize() const {
   int w = 0, h = 0;
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
-    return {static_cast<float>(w), static_cast<float>(h)};
+  if (window_ && gpu_ && gpu_->onWindow()) SDL_GL_GetDrawableSize(window_, &w, &h);
+  else if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0) return {static_cast<float>(w), static_cast<float>(h)};
   return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
 }
 
 void RenderSystem::setWindowSize(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  options_.width = width;
-  options_.height = height;
-  if (window_) {
-    SDL_SetWindowSize(window_, width, height);
-    return;
-  }
-  if (offscreen_ || !renderer_) {
-    closeRenderer();
-    openOffscreen(width, height);
-  }
+  options_.width = std::max(width, 1);
+  options_.height = std::max(height, 1);
+  if (window_) SDL_SetWindowSize(window_, options_.width, options_.height);
 }
 
 void RenderSystem::toggleFullscreen() {
@@ -218,47 +205,6 @@ std::shared_ptr<Texture> RenderSystem::loadPicture(const std::filesystem::path& 
   return pz::loadPicture(file, engine_.log());
 }
 
-SDL_Texture* RenderSystem::gpuTexture(Texture& texture) {
-  if (!renderer_ || texture.width() <= 0 || texture.height() <= 0) return nullptr;
-  auto* cached = static_cast<GpuTexture*>(texture.gpuCache.get());
-  bool ours = cached && cached->owner == gpuLife_.get() && !cached->life.expired();
-  if (ours && !cached->texture) {
-    if (cached->version == texture.version()) return nullptr;  // failed before: tried again once it changes
-    ours = false;
-  }
-  if (!ours) {
-    auto fresh = std::make_shared<GpuTexture>();
-    fresh->owner = gpuLife_.get();
-    fresh->life = gpuLife_;
-    fresh->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                       texture.height());
-    if (!fresh->texture) {
-      // Too big for the renderer, say: reported once, and the picture is simply not drawn.
-      engine_.log().error("cannot upload picture " + texture.name + " (" + std::to_string(texture.width()) + " x " +
-                          std::to_string(texture.height()) + "): " + SDL_GetError());
-      fresh->version = texture.version();
-      texture.gpuCache = std::move(fresh);
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
-    fresh->filter = texture.filter;
-    SDL_SetTextureScaleMode(fresh->texture,
-                            texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    cached = fresh.get();
-    texture.gpuCache = std::move(fresh);
-  }
-  if (cached->version != texture.version()) {
-    SDL_UpdateTexture(cached->texture, nullptr, texture.pixels().data(), texture.width() * 4);
-    cached->version = texture.version();
-  }
-  if (cached->filter != texture.filter) {
-    SDL_SetTextureScaleMode(cached->texture,
-                            texture.filter == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    cached->filter = texture.filter;
-  }
-  return cached->texture;
-}
-
 // ---- frames ------------------------------------------------------------------------------------
 
 void RenderSystem::animate(Engine& engine) {
@@ -276,45 +222,60 @@ void RenderSystem::animate(Engine& engine) {
 
 void RenderSystem::draw(Engine& engine) {
   if (engine.headless() && !engine.screenshotDue()) return;
-  if (!renderer_) {
+  if (!canvas_) {
     for (const auto& file : engine.takeScreenshotRequests())
       engine.log().error("cannot take screenshot " + file.string() + ": nothing to draw with");
     return;
   }
   renderFrame();
   for (const auto& file : engine.takeScreenshotRequests()) saveScreenshot(file);
-  if (window_) SDL_RenderPresent(renderer_);
+  if (window_) present();
+}
+
+void RenderSystem::present() {
+  if (gpu_->onWindow()) {
+    canvas_->copyToWindow();
+    gpu_->swap();
+    return;
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const std::vector<Color32> pixels = canvas_->readPixels();
+  const int w = std::min(surface->w, canvas_->width()), h = std::min(surface->h, canvas_->height());
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels.data(), canvas_->width() * 4, surface->format->format,
+                    surface->pixels, surface->pitch);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void RenderSystem::renderFrame() {
-  if (!renderer_) return;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!canvas_) return;
+  gpu_->makeCurrent();
+  const Vec2 size = windowSize();
+  canvas_->begin(static_cast<int>(size.x), static_cast<int>(size.y));
   Camera* camera = Camera::main(engine_.scene());
-  const Color32 bars = Color32::fromColor(camera ? camera->barColor : Color::black());
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-  SDL_RenderClear(renderer_);
+  canvas_->fill(camera ? camera->barColor : Color::black());
   if (camera) drawWorld(*camera);
   drawOverlays();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  canvas_->setClip(std::nullopt);
+  canvas_->flush();
   ++framesDrawn_;
+}
+
+void RenderSystem::finishDrawing() {
+  if (canvas_) canvas_->finish();
 }
 
 void RenderSystem::drawWorld(Camera& camera) {
   const Rect view = Camera::viewportFor(windowSize(), camera.aspect);
   if (view.w <= 0 || view.h <= 0) return;
-  const SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
-                      static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  const Color32 bg = Color32::fromColor(camera.backgroundColor);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
-
+  const PixelRect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                       static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
+  canvas_->fill(camera.backgroundColor, &clip);
+  canvas_->setClip(clip);
   WorldPainter(*this, camera, view).drawScene(engine_.scene());
   if (auto* post = camera.gameObject().getComponent<PostProcessing>(); post && post->enabled())
-    postEffects_.apply(*this, *post, view);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+    canvas_->postProcess(*post, clip);
+  canvas_->setClip(std::nullopt);
 }
 
 void RenderSystem::drawOverlays() {
@@ -325,23 +286,17 @@ void RenderSystem::drawOverlays() {
   for (OverlayDrawer* drawer : ordered) {
     Draw2D draw(*this);
     drawer->drawOverlay(draw);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    canvas_->setClip(std::nullopt);
   }
 }
 
 bool RenderSystem::saveScreenshot(const std::filesystem::path& file) {
-  if (!renderer_) {
+  if (!canvas_) {
     engine_.log().error("cannot take screenshot " + file.string() + ": nothing to draw with");
     return false;
   }
-  const Vec2 size = windowSize();
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  std::vector<Color32> pixels(static_cast<std::size_t>(w) * h);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
-    engine_.log().error("cannot take screenshot " + file.string() + ": " + SDL_GetError());
-    return false;
-  }
-  Texture shot(w, h, std::move(pixels));
+  gpu_->makeCurrent();
+  Texture shot(canvas_->width(), canvas_->height(), canvas_->readPixels());
   if (!savePicture(shot, file, engine_.log())) return false;
   engine_.log().info("screenshot " + file.string());
   return true;

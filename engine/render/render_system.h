@@ -2,9 +2,11 @@
 // RenderSystem: the window, the frame's drawing and the picture services.
 //
 // Normal runs open a resizable 1280 × 720 window "Plimzot" with vsync (F11 toggles fullscreen).
-// Headless runs have no window: drawing goes to an offscreen 1280 × 720 surface through SDL's
-// software renderer, and happens only in frames that owe a screenshot. Without a display a normal
-// run falls back to the offscreen surface too.
+// Headless runs have no window and draw only in frames that owe a screenshot. Either way drawing
+// is OpenGL through one batched path (GpuCanvas): in a window on SDL's context, headless (and in a
+// window whose video driver has no OpenGL) on an EGL context without a surface, which Mesa's
+// software rasteriser serves on a machine with no GPU. Without a display a normal run falls back
+// to headless drawing; without any OpenGL nothing is drawn and an error line says so.
 //
 // Each drawn frame: the main camera's view (letterboxed) with every sprite, line and particle
 // emitter sorted by sortingOrder and then creation order; the camera's PostProcessing; then the
@@ -26,19 +28,17 @@
 #include "engine/core/assets.h"
 #include "engine/core/system.h"
 #include "engine/render/draw2d.h"
-#include "engine/render/post_effects.h"
 #include "engine/render/text.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace pz {
 
 class Engine;
 class Camera;
+class GpuCanvas;
+class GpuContext;
 
 struct RenderOptions {
   int width = 1280;  ///< window or offscreen surface, pixels
@@ -65,10 +65,13 @@ class RenderSystem : public System {
   /// True when a real window is open (false headless and in the offscreen fallback).
   bool hasWindow() const { return window_ != nullptr; }
   SDL_Window* window() const { return window_; }
-  SDL_Renderer* renderer() const { return renderer_; }
-  /// The drawing surface's size in pixels (window or offscreen surface).
+  /// What draws (internal to drawing); null when no OpenGL context could be made.
+  GpuCanvas* canvas() const { return canvas_.get(); }
+  /// The OpenGL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"; empty without one.
+  const std::string& gpuName() const { return gpuName_; }
+  /// The drawing surface's size in pixels (window or offscreen frame).
   Vec2 windowSize() const;
-  /// Resizes the window, or recreates the offscreen surface at that size (headless).
+  /// Resizes the window, or the offscreen frame (headless).
   void setWindowSize(int width, int height);
   void toggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
@@ -90,9 +93,6 @@ class RenderSystem : public System {
   std::shared_ptr<Sprite> loadSprite(const std::string& name);
   /// Any picture file as a texture; null, with an error line, when it is not a picture.
   std::shared_ptr<Texture> loadPicture(const std::filesystem::path& file);
-  /// The uploaded copy of a texture, made or refreshed when its pixels changed (Texture::version);
-  /// null without a renderer. Valid until the next frame.
-  SDL_Texture* gpuTexture(Texture& texture);
   /// A small soft-edged white square (particles without a sprite).
   const std::shared_ptr<Sprite>& softSquare() const { return softSquare_; }
   /// A 1 × 1 white sprite.
@@ -107,22 +107,25 @@ class RenderSystem : public System {
   bool saveScreenshot(const std::filesystem::path& file);
   /// Frames drawn so far.
   long long framesDrawn() const { return framesDrawn_; }
+  /// Waits until the GPU has finished what was drawn, so a measure of drawing holds all of it.
+  void finishDrawing();
 
  private:
-  struct GpuLife;
   void openWindow();
-  void openOffscreen(int width, int height);
+  void openOffscreen();
+  void startCanvas();
   void closeRenderer();
   void drawWorld(Camera& camera);
   void drawOverlays();
+  void present();
   void pumpEvents();
 
   Engine& engine_;
   RenderOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* offscreen_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::shared_ptr<GpuLife> gpuLife_;  // textures uploaded for this renderer die with it
+  std::unique_ptr<GpuContext> gpu_;
+  std::unique_ptr<GpuCanvas> canvas_;
+  std::string gpuName_;
   bool videoReady_ = false;
   bool fullscreen_ = false;
   bool pumpClaimed_ = false;
@@ -131,7 +134,6 @@ class RenderSystem : public System {
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::shared_ptr<Sprite> softSquare_;
   std::shared_ptr<Sprite> whitePixel_;
-  PostEffects postEffects_;
   TextRenderer text_;
 };
 

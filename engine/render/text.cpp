@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/platform/log.h"
@@ -407,70 +408,42 @@ float TextRenderer::lineHeight(int pixelSize) {
 }
 
 void TextRenderer::clearTextures() {
-  for (auto& [key, cached] : cache_)
-    if (cached.texture) SDL_DestroyTexture(cached.texture);
   cache_.clear();
   lru_.clear();
 }
 
 void TextRenderer::evictOldest() {
   if (lru_.empty()) return;
-  auto it = cache_.find(lru_.back());
-  if (it != cache_.end()) {
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    cache_.erase(it);
-  }
+  cache_.erase(lru_.back());
   lru_.pop_back();
 }
 
-const TextRenderer::Cached* TextRenderer::texture(SDL_Renderer* renderer, const std::string& text, int pixelSize) {
+Texture* TextRenderer::runTexture(const std::string& text, int pixelSize) {
   pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
   std::string key = std::to_string(pixelSize) + '\x1f' + text;
   if (auto it = cache_.find(key); it != cache_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return &it->second;
+    return it->second.texture.get();
   }
   Font* f = font(pixelSize);
   if (!f) return nullptr;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(f->handle(), text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!surface) return nullptr;  // e.g. text the font has no glyphs for at all
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-  Cached cached;
-  cached.w = surface->w;
-  cached.h = surface->h;
-  SDL_FreeSurface(surface);
-  if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  cached.texture = tex;
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(f->handle(), text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return nullptr;  // e.g. text the font has no glyphs for at all
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  std::vector<Color32> pixels(static_cast<std::size_t>(rgba->w) * rgba->h);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels));
+  SDL_FreeSurface(rgba);
+  texture->name = "text";
   while (cache_.size() >= kMaxCachedTextures) evictOldest();
   lru_.push_front(key);
-  cached.lru = lru_.begin();
-  return &cache_.emplace(std::move(key), cached).first->second;
-}
-
-void TextRenderer::draw(SDL_Renderer* renderer, const TextLayout& layout, Rect box, const TextStyle& style) {
-  if (!renderer || layout.lines.empty()) return;
-  const float contentHeight = layout.size.y;
-  float top = box.y;
-  if (style.valign == TextVAlign::Middle) top += (box.h - contentHeight) * 0.5f;
-  else if (style.valign == TextVAlign::Bottom) top += box.h - contentHeight;
-  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-    const TextLine& line = layout.lines[i];
-    float left = box.x;
-    if (style.align == TextAlign::Centre) left += (box.w - line.width) * 0.5f;
-    else if (style.align == TextAlign::Right) left += box.w - line.width;
-    const float y = std::round(top + layout.lineHeight * static_cast<float>(i));
-    for (const TextRun& run : line.runs) {
-      if (run.text.find_first_not_of(' ') == std::string::npos) continue;
-      const Cached* c = texture(renderer, run.text, style.size);
-      if (!c) continue;
-      const Color32 col = Color32::fromColor(run.color);
-      SDL_SetTextureColorMod(c->texture, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(c->texture, col.a);
-      const SDL_FRect dst{std::round(left + run.x), y, static_cast<float>(c->w), static_cast<float>(c->h)};
-      SDL_RenderCopyF(renderer, c->texture, nullptr, &dst);
-    }
-  }
+  Cached cached{std::move(texture), lru_.begin()};
+  return cache_.emplace(std::move(key), std::move(cached)).first->second.texture.get();
 }
 
 }  // namespace pz

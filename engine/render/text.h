@@ -2,7 +2,8 @@
 // Text for widgets: DejaVu Sans (found through fontconfig) at any pixel size, UTF-8 strings with
 // <color=#rrggbb>…</color> and <color=red>…</color> markup, measuring, wrapping within a width and
 // left / centre / right alignment. Rendered strings are kept as textures in a bounded cache; they
-// are rendered white and coloured by modulation, so one texture serves every colour of a string.
+// are rendered white and coloured by the vertex colour, so one texture serves every colour of a
+// string, and they share the sprites' atlas pages, so a panel of text draws in one call.
 // Recent layouts are kept too (bounded), since widgets lay out the same strings every frame.
 //
 // Measuring works without a window (headless runs and tests); drawing goes through Draw2D.
@@ -17,12 +18,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/math.h"
 #include "engine/render/rect.h"
 
 struct _TTF_Font;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace pz {
 
@@ -133,10 +133,11 @@ class TextRenderer {
   /// Pixels from one line to the next at a pixel size.
   float lineHeight(int pixelSize);
 
-  /// Draws a layout inside box (aligned per style) with renderer; the clip is the caller's.
-  void draw(SDL_Renderer* renderer, const TextLayout& layout, Rect box, const TextStyle& style);
+  /// A plain string rendered white at a pixel size, kept in the cache; null when nothing shows
+  /// (no font, or no glyph the font has). Valid until the next call.
+  Texture* runTexture(const std::string& text, int pixelSize);
 
-  /// Forgets every cached texture (the renderer is about to change or go).
+  /// Forgets every cached texture.
   void clearTextures();
   /// Cached string textures, at most kMaxCachedTextures.
   std::size_t cachedTextureCount() const { return cache_.size(); }
@@ -152,12 +153,10 @@ class TextRenderer {
   };
   TextLayout layoutUncached(std::string_view text, const TextStyle& style, float wrapWidth);
   struct Cached {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    std::shared_ptr<Texture> texture;
     std::list<std::string>::iterator lru;
   };
   Font* font(int pixelSize);
-  const Cached* texture(SDL_Renderer* renderer, const std::string& text, int pixelSize);
   void evictOldest();
 
   Log& log_;

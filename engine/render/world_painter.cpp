@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/gpu_canvas.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/render_system.h"
@@ -39,7 +40,7 @@ Vec2 normalizedOr(Vec2 v, Vec2 fallback) {
 }  // namespace
 
 WorldPainter::WorldPainter(RenderSystem& render, const Camera& camera, Rect viewport)
-    : render_(render), batch_(render.renderer()), viewport_(viewport), centre_(viewport.centre()),
+    : render_(render), canvas_(*render.canvas()), viewport_(viewport), centre_(viewport.centre()),
       cameraXY_(camera.transform().position().xy()),
       pixelsPerUnit_(camera.orthographicSize != 0 ? viewport.h / (2 * camera.orthographicSize) : 0) {}
 
@@ -87,7 +88,7 @@ void WorldPainter::drawScene(Scene& scene) {
       case DrawKind::Particles: drawParticles(static_cast<const ParticleEmitter&>(*item.component)); break;
     }
   }
-  batch_.flush();
+  canvas_.flush();
 }
 
 void WorldPainter::drawSprite(const SpriteRenderer& r) {
@@ -105,39 +106,11 @@ void WorldPainter::drawSprite(const SpriteRenderer& r) {
   for (int i = 0; i < 4; ++i) screen[i] = toScreen(world.point(local[i]));
   if (offView(screen, 4)) return;
 
-  SDL_Texture* gpu = render_.gpuTexture(*texture);
-  if (!gpu) return;
-  if (copyUpright(gpu, sprite, screen, r.color)) return;
   const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
   const float u0 = sprite.x() / tw, u1 = (sprite.x() + sprite.width()) / tw;
   const float vTop = sprite.y() / th, vBottom = (sprite.y() + sprite.height()) / th;
   const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-  SDL_Vertex corners[4];
-  for (int i = 0; i < 4; ++i) corners[i] = makeVertex(screen[i], r.color, uv[i]);
-  batch_.quad(gpu, corners);
-}
-
-bool WorldPainter::copyUpright(SDL_Texture* gpu, const Sprite& sprite, const Vec2 (&s)[4], Color color) {
-  // Corners: bottom-left, bottom-right, top-right, top-left of the sprite, on screen.
-  constexpr float kSlack = 0.01f;
-  const bool upright = std::abs(s[0].y - s[1].y) < kSlack && std::abs(s[3].y - s[2].y) < kSlack &&
-                       std::abs(s[0].x - s[3].x) < kSlack && std::abs(s[1].x - s[2].x) < kSlack;
-  if (!upright) return false;
-  const SDL_FRect dst{std::min(s[0].x, s[1].x), std::min(s[0].y, s[3].y), std::abs(s[1].x - s[0].x),
-                      std::abs(s[0].y - s[3].y)};
-  if (dst.w <= 0 || dst.h <= 0) return true;  // edge-on: nothing to see
-  int flip = SDL_FLIP_NONE;
-  if (s[1].x < s[0].x) flip |= SDL_FLIP_HORIZONTAL;
-  if (s[3].y > s[0].y) flip |= SDL_FLIP_VERTICAL;
-  const SDL_Rect src{sprite.x(), sprite.y(), sprite.width(), sprite.height()};
-  const Color32 c = Color32::fromColor(color);
-  batch_.flush();  // keeps the drawing order
-  SDL_SetTextureColorMod(gpu, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(gpu, c.a);
-  SDL_RenderCopyExF(render_.renderer(), gpu, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-  SDL_SetTextureColorMod(gpu, 255, 255, 255);
-  SDL_SetTextureAlphaMod(gpu, 255);
-  return true;
+  canvas_.quad(texture, screen, uv, Color32::fromColor(r.color));
 }
 
 void WorldPainter::drawLine(const LineRenderer& r) {
@@ -159,8 +132,8 @@ void WorldPainter::drawLine(const LineRenderer& r) {
   for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + (points[i] - points[i - 1]).length();
   const float total = along.back();
 
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  std::vector<GpuVertex> vertices;
+  std::vector<std::uint32_t> indices;
   Vec2 lastDir{1, 0};
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Vec2 in = i > 0 ? normalizedOr(points[i] - points[i - 1], lastDir) : Vec2{};
@@ -172,15 +145,16 @@ void WorldPainter::drawLine(const LineRenderer& r) {
     const float cosHalf = std::max(0.5f, std::abs(normal.dot(perpendicular(out))));
     const float t = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(points.size() - 1);
     const float half = (r.startWidth + (r.endWidth - r.startWidth) * t) * 0.5f * pixelsPerUnit_ / cosHalf;
-    const Color c = lerp(r.startColor, r.endColor, t);
-    vertices.push_back(makeVertex(points[i] + normal * half, c));
-    vertices.push_back(makeVertex(points[i] - normal * half, c));
+    const Color32 c = Color32::fromColor(lerp(r.startColor, r.endColor, t));
+    const Vec2 a = points[i] + normal * half, b = points[i] - normal * half;
+    vertices.push_back({a.x, a.y, 0, 0, c});
+    vertices.push_back({b.x, b.y, 0, 0, c});
     if (i > 0) {
-      const int b = static_cast<int>(2 * i);
-      for (int k : {b - 2, b - 1, b, b - 1, b + 1, b}) indices.push_back(k);
+      const auto k = static_cast<std::uint32_t>(2 * i);
+      for (std::uint32_t index : {k - 2, k - 1, k, k - 1, k + 1, k}) indices.push_back(index);
     }
   }
-  batch_.mesh(nullptr, vertices, indices);
+  canvas_.mesh(nullptr, vertices.data(), vertices.size(), indices.data(), indices.size());
 }
 
 void WorldPainter::drawParticles(const ParticleEmitter& e) {
@@ -188,8 +162,7 @@ void WorldPainter::drawParticles(const ParticleEmitter& e) {
   if (!spritePtr || !spritePtr->texture()) return;
   const Sprite& sprite = *spritePtr;
   Texture& texture = *sprite.texture();
-  SDL_Texture* gpu = render_.gpuTexture(texture);
-  if (!gpu || sprite.width() <= 0 || sprite.height() <= 0) return;
+  if (texture.width() <= 0 || texture.height() <= 0 || sprite.width() <= 0 || sprite.height() <= 0) return;
   const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
   const float u0 = sprite.x() / tw, u1 = (sprite.x() + sprite.width()) / tw;
   const float vTop = sprite.y() / th, vBottom = (sprite.y() + sprite.height()) / th;
@@ -207,10 +180,7 @@ void WorldPainter::drawParticles(const ParticleEmitter& e) {
     const Vec2 ay{-std::sin(a) * halfH, std::cos(a) * halfH};
     const Vec2 screen[4] = {centre - ax + ay, centre + ax + ay, centre + ax - ay, centre - ax - ay};
     if (offView(screen, 4)) continue;
-    const Color c = e.colorOf(p);
-    SDL_Vertex corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = makeVertex(screen[i], c, uv[i]);
-    batch_.quad(gpu, corners);
+    canvas_.quad(&texture, screen, uv, Color32::fromColor(e.colorOf(p)));
   }
 }
 

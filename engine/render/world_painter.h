@@ -1,11 +1,9 @@
 #pragma once
 // WorldPainter (internal): draws one camera's view of the scene — sprites, lines and particle
-// emitters in one list ordered by sortingOrder, then creation order.
-
-#include <SDL.h>
+// emitters in one list ordered by sortingOrder, then creation order. Everything goes to the canvas
+// as quads and triangles, turned or not alike.
 
 #include "engine/render/camera.h"
-#include "engine/render/geometry_batch.h"
 
 namespace pz {
 
@@ -15,6 +13,7 @@ class SpriteRenderer;
 class LineRenderer;
 class ParticleEmitter;
 class Sprite;
+class GpuCanvas;
 
 class WorldPainter {
  public:
@@ -29,12 +28,9 @@ class WorldPainter {
   void drawLine(const LineRenderer& r);
   void drawParticles(const ParticleEmitter& e);
   bool offView(const Vec2* points, int count) const;
-  /// Draws an unturned sprite (mirrored or not) as a plain copy, far cheaper for the software
-  /// renderer than two triangles; false when the quad is turned or skewed.
-  bool copyUpright(SDL_Texture* gpu, const Sprite& sprite, const Vec2 (&screen)[4], Color color);
 
   RenderSystem& render_;
-  GeometryBatch batch_;
+  GpuCanvas& canvas_;
   Rect viewport_;
   Vec2 centre_;
   Vec2 cameraXY_;

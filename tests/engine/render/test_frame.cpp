@@ -216,13 +216,6 @@ TEST_F(FrameTest, PostProcessingChangesTheWorldAndCanBeRemoved) {
   EXPECT_TRUE(near(centre, {153, 77, 77, 255}, 6)) << "the tint multiplies the centre: " << describe(centre);
   EXPECT_TRUE(near(graded->pixel(20, 20), kWhite)) << "widgets are not graded";
 
-  post.tint = Color::white();
-  post.vignetteIntensity = 0;
-  post.saturation = 0;
-  post.brightness = 0;
-  const Color32 grey = shoot()->pixel(640, 360);
-  EXPECT_NE(grey, plainCentre) << "saturation 0 visibly changes the picture";
-
   scene().destroy(post);
   frames(1);
   EXPECT_EQ(cam.gameObject().getComponent<PostProcessing>(), nullptr);
@@ -230,6 +223,57 @@ TEST_F(FrameTest, PostProcessingChangesTheWorldAndCanBeRemoved) {
   EXPECT_EQ(after->pixel(60, 60), plainCorner);
   EXPECT_EQ(after->pixel(640, 360), plainCentre);
   render().removeOverlay(&widget);
+}
+
+struct GradeCase {
+  const char* name;
+  Color background;
+  std::function<void(PostProcessing&)> set;
+  Color32 expected;  // at the centre, where the vignette does not reach
+};
+
+TEST_F(FrameTest, PostProcessingGradesEachPixel) {
+  const Color orange{0.8f, 0.4f, 0.2f, 1};
+  const GradeCase cases[] = {
+      {"saturation 0 leaves the luma", orange, [](PostProcessing& p) { p.saturation = 0; }, {120, 120, 120, 255}},
+      {"saturation 2 doubles the colour's distance from its luma", orange, [](PostProcessing& p) { p.saturation = 2; },
+       {255, 84, 0, 255}},
+      {"contrast 0 is flat grey", orange, [](PostProcessing& p) { p.contrast = 0; }, {128, 128, 128, 255}},
+      {"contrast 2 spreads about mid-grey", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.contrast = 2; },
+       {179, 179, 179, 255}},
+      {"brightness adds light", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.brightness = 0.2f; },
+       {204, 204, 204, 255}},
+      {"negative brightness darkens", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.brightness = -0.5f; },
+       {77, 77, 77, 255}},
+      {"a grey stays grey without saturation", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.saturation = 0; },
+       {153, 153, 153, 255}},
+  };
+  Camera& cam = addCamera();
+  for (const GradeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam.backgroundColor = c.background;
+    auto& post = cam.gameObject().addComponent<PostProcessing>();
+    post.vignetteIntensity = 0;
+    c.set(post);
+    const Color32 centre = shoot()->pixel(kCentreX, kCentreY);
+    EXPECT_TRUE(near(centre, c.expected, 3)) << describe(centre);
+    scene().destroy(post);
+    frames(1);
+  }
+}
+
+TEST_F(FrameTest, VignetteTakesItsColourIntoTheCorners) {
+  Camera& cam = addCamera({1, 1, 1, 1});
+  auto& post = cam.gameObject().addComponent<PostProcessing>();
+  post.vignetteIntensity = 1;
+  post.vignetteSmoothness = 0.5f;
+  post.vignetteColor = {1, 0, 0, 1};
+  auto shot = shoot();
+  EXPECT_TRUE(near(shot->pixel(0, 0), kRed, 12)) << describe(shot->pixel(0, 0));
+  EXPECT_TRUE(near(shot->pixel(1279, 719), kRed, 12)) << describe(shot->pixel(1279, 719));
+  EXPECT_EQ(shot->pixel(kCentreX, kCentreY), kWhite) << "inside 1 - smoothness the picture is untouched";
+  const Color32 between = shot->pixel(1100, 620);
+  EXPECT_TRUE(between.g > 20 && between.g < 235) << "a smooth way between: " << describe(between);
 }
 
 }  // namespace

@@ -1,0 +1,405 @@
+#include "engine/render/gpu_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "engine/platform/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/post_processing.h"
+
+namespace pz {
+
+namespace {
+
+constexpr const char* kBatchVertex = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform vec2 screen;
+out vec2 fragUv;
+out vec4 fragColor;
+void main() {
+  fragUv = uv;
+  fragColor = color;
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBatchFragment = R"(#version 330 core
+in vec2 fragUv;
+in vec4 fragColor;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() { outColor = texture(picture, fragUv) * fragColor; }
+)";
+
+// A triangle larger than the view covers it; its corners need no buffer.
+constexpr const char* kPostVertex = R"(#version 330 core
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+// The grade in the order a colour pipeline applies it: tint, brightness, contrast about mid-grey,
+// saturation toward the luma; then the vignette over the graded picture.
+constexpr const char* kPostFragment = R"(#version 330 core
+uniform sampler2D picture;
+uniform vec2 origin;
+uniform vec2 size;
+uniform vec3 tint;
+uniform float brightness;
+uniform float contrast;
+uniform float saturation;
+uniform vec4 vignetteColor;
+uniform float vignetteIntensity;
+uniform float vignetteSmoothness;
+out vec4 outColor;
+void main() {
+  vec2 uv = (gl_FragCoord.xy - origin) / size;
+  vec3 c = texture(picture, uv).rgb * tint;
+  c = brightness >= 0.0 ? c + vec3(brightness) : c * (1.0 + brightness);
+  c = (c - 0.5) * contrast + 0.5;
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = clamp(mix(vec3(luma), c, saturation), 0.0, 1.0);
+  float distance = length(uv * 2.0 - 1.0) / sqrt(2.0);
+  float edge = vignetteIntensity * vignetteColor.a * smoothstep(1.0 - vignetteSmoothness, 1.0, distance);
+  outColor = vec4(mix(c, vignetteColor.rgb, edge), 1.0);
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string& why) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint done = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &done);
+  if (!done) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    why = log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& why) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex, why);
+  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
+  if (!fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint done = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &done);
+  if (!done) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    why = log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+/// A framebuffer drawing into a new RGBA texture of w × h.
+bool makeTarget(int w, int h, GLuint& buffer, GLuint& texture) {
+  if (!texture) glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (!buffer) glGenFramebuffers(1, &buffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, buffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
+
+PixelRect PixelRect::around(Rect r) {
+  const int x = static_cast<int>(std::floor(r.x)), y = static_cast<int>(std::floor(r.y));
+  return {x, y, static_cast<int>(std::ceil(r.right())) - x, static_cast<int>(std::ceil(r.bottom())) - y};
+}
+
+struct GpuCanvas::Programs {
+  GLuint batch = 0, post = 0;
+  GLint screen = -1;
+  GLint origin = -1, size = -1, tint = -1, brightness = -1, contrast = -1, saturation = -1, vignetteColor = -1,
+        vignetteIntensity = -1, vignetteSmoothness = -1;
+  ~Programs() {
+    if (batch) glDeleteProgram(batch);
+    if (post) glDeleteProgram(post);
+  }
+};
+
+GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>()) {
+  std::string why;
+  Programs& p = *programs_;
+  p.batch = link(kBatchVertex, kBatchFragment, why);
+  if (p.batch) p.post = link(kPostVertex, kPostFragment, why);
+  if (!p.batch || !p.post) {
+    log_.error("cannot draw: a shader does not build: " + why);
+    return;
+  }
+  p.screen = glGetUniformLocation(p.batch, "screen");
+  glUseProgram(p.post);
+  glUniform1i(glGetUniformLocation(p.post, "picture"), 0);
+  p.origin = glGetUniformLocation(p.post, "origin");
+  p.size = glGetUniformLocation(p.post, "size");
+  p.tint = glGetUniformLocation(p.post, "tint");
+  p.brightness = glGetUniformLocation(p.post, "brightness");
+  p.contrast = glGetUniformLocation(p.post, "contrast");
+  p.saturation = glGetUniformLocation(p.post, "saturation");
+  p.vignetteColor = glGetUniformLocation(p.post, "vignetteColor");
+  p.vignetteIntensity = glGetUniformLocation(p.post, "vignetteIntensity");
+  p.vignetteSmoothness = glGetUniformLocation(p.post, "vignetteSmoothness");
+  glUseProgram(p.batch);
+  glUniform1i(glGetUniformLocation(p.batch, "picture"), 0);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+  textures_ = std::make_unique<GpuTextures>(log_);
+  ok_ = true;
+}
+
+GpuCanvas::~GpuCanvas() {
+  textures_.reset();
+  programs_.reset();
+  for (GLuint* b : {&vbo_, &ibo_})
+    if (*b) glDeleteBuffers(1, b);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  for (GLuint* f : {&frameBuffer_, &postBuffer_})
+    if (*f) glDeleteFramebuffers(1, f);
+  for (GLuint* t : {&frameTexture_, &postTexture_})
+    if (*t) glDeleteTextures(1, t);
+}
+
+void GpuCanvas::resizeTarget(int width, int height) {
+  if (width == targetW_ && height == targetH_ && frameBuffer_) return;
+  if (!makeTarget(width, height, frameBuffer_, frameTexture_)) {
+    log_.error("cannot draw: no framebuffer of " + std::to_string(width) + " x " + std::to_string(height));
+    ok_ = false;
+    return;
+  }
+  targetW_ = width;
+  targetH_ = height;
+}
+
+void GpuCanvas::begin(int width, int height) {
+  if (!ok_) return;
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  textures_->collect();
+  resizeTarget(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+  glViewport(0, 0, width_, height_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glUseProgram(programs_->batch);
+  glUniform2f(programs_->screen, static_cast<float>(width_), static_cast<float>(height_));
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  batchTexture_ = 0;
+  clip_.reset();
+  applyClip();
+}
+
+void GpuCanvas::applyClip() {
+  if (!clip_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  // The framebuffer counts rows from the bottom.
+  const PixelRect& c = *clip_;
+  glScissor(c.x, height_ - (c.y + std::max(c.h, 0)), std::max(c.w, 0), std::max(c.h, 0));
+}
+
+void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
+  const bool same = clip_.has_value() == clip.has_value() &&
+                    (!clip || (clip->x == clip_->x && clip->y == clip_->y && clip->w == clip_->w && clip->h == clip_->h));
+  if (same) return;
+  flush();
+  clip_ = clip;
+  applyClip();
+}
+
+void GpuCanvas::fill(Color c, const PixelRect* area) {
+  if (!ok_) return;
+  flush();
+  if (area) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->x, height_ - (area->y + std::max(area->h, 0)), std::max(area->w, 0), std::max(area->h, 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  applyClip();
+}
+
+bool GpuCanvas::use(Texture* texture, GpuImage& image) {
+  if (!ok_) return false;
+  if (!texture) {
+    // Plain colour: the white block of whichever page is in use, else of any page.
+    if (batchTexture_ && textures_->whiteIn(batchTexture_, white_)) {
+      image = {batchTexture_, white_.x, white_.y, 0, 0};
+      return true;
+    }
+    const unsigned page = textures_->anyPage(white_);
+    image = {page, white_.x, white_.y, 0, 0};
+  } else {
+    image = textures_->image(*texture, [this] { flush(); });
+    if (!image.valid()) return false;
+  }
+  if (image.id != batchTexture_) {
+    flush();
+    batchTexture_ = image.id;
+  }
+  return true;
+}
+
+void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
+  GpuImage image;
+  if (!use(texture, image)) return;
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 t = image.map(uv[i]);
+    vertices_.push_back({corners[i].x, corners[i].y, t.x, t.y, color});
+  }
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+}
+
+void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
+                     std::size_t indexCount) {
+  GpuImage image;
+  if (!use(texture, image)) return;
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    GpuVertex v = vertices[i];
+    const Vec2 t = image.map({v.u, v.v});
+    v.u = t.x;
+    v.v = t.y;
+    vertices_.push_back(v);
+  }
+  for (std::size_t i = 0; i < indexCount; ++i)
+    if (indices[i] < count) indices_.push_back(base + indices[i]);
+}
+
+void GpuCanvas::flush() {
+  if (indices_.empty()) {
+    vertices_.clear();
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+               indices_.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  vertices_.clear();
+  indices_.clear();
+}
+
+void GpuCanvas::postProcess(const PostProcessing& post, const PixelRect& view) {
+  if (!ok_ || view.w <= 0 || view.h <= 0) return;
+  flush();
+  if (view.w != postW_ || view.h != postH_ || !postBuffer_) {
+    if (!makeTarget(view.w, view.h, postBuffer_, postTexture_)) {
+      log_.error("cannot post-process: no framebuffer of " + std::to_string(view.w) + " x " + std::to_string(view.h));
+      glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+      return;
+    }
+    postW_ = view.w;
+    postH_ = view.h;
+  }
+  // The view's pixels as they are now become the picture the pass reads.
+  const int bottom = height_ - (view.y + view.h);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postBuffer_);
+  glBlitFramebuffer(view.x, bottom, view.x + view.w, bottom + view.h, 0, 0, view.w, view.h, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+
+  const Programs& p = *programs_;
+  glUseProgram(p.post);
+  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(bottom));
+  glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
+  glUniform3f(p.tint, post.tint.r, post.tint.g, post.tint.b);
+  glUniform1f(p.brightness, std::clamp(post.brightness, -1.0f, 1.0f));
+  glUniform1f(p.contrast, std::max(post.contrast, 0.0f));
+  glUniform1f(p.saturation, std::max(post.saturation, 0.0f));
+  glUniform4f(p.vignetteColor, post.vignetteColor.r, post.vignetteColor.g, post.vignetteColor.b,
+              std::clamp(post.vignetteColor.a, 0.0f, 1.0f));
+  glUniform1f(p.vignetteIntensity, std::clamp(post.vignetteIntensity, 0.0f, 1.0f));
+  glUniform1f(p.vignetteSmoothness, std::clamp(post.vignetteSmoothness, 0.01f, 1.0f));
+  glBindTexture(GL_TEXTURE_2D, postTexture_);
+  glDisable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(view.x, bottom, view.w, view.h);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+
+  glEnable(GL_BLEND);
+  glUseProgram(p.batch);
+  batchTexture_ = 0;
+  applyClip();
+}
+
+std::vector<Color32> GpuCanvas::readPixels() {
+  std::vector<Color32> pixels(static_cast<std::size_t>(width_) * height_);
+  if (!ok_) return pixels;
+  flush();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // Rows come bottom first; pictures keep row 0 at the top.
+  for (int y = 0; y < height_ / 2; ++y)
+    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width_,
+                     pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * width_,
+                     pixels.begin() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * width_);
+  return pixels;
+}
+
+void GpuCanvas::copyToWindow() {
+  if (!ok_) return;
+  flush();
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+}
+
+void GpuCanvas::finish() {
+  flush();
+  glFinish();
+}
+
+}  // namespace pz

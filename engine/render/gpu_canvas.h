@@ -1,0 +1,103 @@
+#pragma once
+// GpuCanvas (internal): every pixel of a frame is drawn through here, in a window and headless alike.
+// The frame goes into a framebuffer of the drawing size (shown in the window by a copy, read back
+// for screenshots). Triangles collect in one batch that goes to the GPU in a single call until the
+// texture, the clip or the blending changes; since textures share atlas pages (GpuTextures), a frame
+// of sprites takes about as many calls as it has pages. Post-processing is a shader pass over the
+// camera's view.
+//
+// Coordinates are window pixels: origin top-left, x right, y down.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/render/gpu_textures.h"
+#include "engine/render/rect.h"
+
+namespace pz {
+
+class Log;
+class PostProcessing;
+
+struct GpuVertex {
+  float x, y, u, v;
+  Color32 color;
+};
+
+/// A rectangle in whole pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  /// The pixels whose centres r covers.
+  static PixelRect around(Rect r);
+};
+
+class GpuCanvas {
+ public:
+  explicit GpuCanvas(Log& log);  // the GL context must be current
+  ~GpuCanvas();
+  GpuCanvas(const GpuCanvas&) = delete;
+  GpuCanvas& operator=(const GpuCanvas&) = delete;
+
+  /// False when the shaders or the framebuffer could not be made (an error line says why).
+  bool ok() const { return ok_; }
+
+  /// Starts a frame of width × height pixels: the frame's framebuffer bound, no clip.
+  void begin(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  /// Fills area (or everything) with an opaque colour, ignoring the clip.
+  void fill(Color c, const PixelRect* area = nullptr);
+  /// Limits drawing to clip (none: the whole frame).
+  void setClip(const std::optional<PixelRect>& clip);
+
+  /// A quad, corners in order around it; uv are coordinates of texture (ignored when null).
+  void quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color);
+  /// Indexed triangles; vertex uv are coordinates of texture (ignored when null).
+  void mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
+            std::size_t indexCount);
+  /// Sends what is batched.
+  void flush();
+
+  /// Grades and vignettes the frame's pixels inside view.
+  void postProcess(const PostProcessing& post, const PixelRect& view);
+
+  /// The frame's pixels, row 0 at the top.
+  std::vector<Color32> readPixels();
+  /// Copies the frame to the window's framebuffer (call swap after).
+  void copyToWindow();
+  /// Waits until the GPU has finished the frame (benchmarks time the whole of the drawing).
+  void finish();
+
+  /// Calls that drew since the canvas was made, and quads (two triangles each) counted alike.
+  long long drawCalls() const { return drawCalls_; }
+  GpuTextures& textures() { return *textures_; }
+
+ private:
+  struct Programs;
+  /// Makes texture's pixels the batch's, flushing when that changes the GL texture; false when the
+  /// texture cannot be drawn. Sets image to where its pixels are.
+  bool use(Texture* texture, GpuImage& image);
+  void resizeTarget(int width, int height);
+  void applyClip();
+
+  Log& log_;
+  bool ok_ = false;
+  std::unique_ptr<GpuTextures> textures_;
+  std::unique_ptr<Programs> programs_;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  unsigned frameBuffer_ = 0, frameTexture_ = 0;
+  unsigned postBuffer_ = 0, postTexture_ = 0;
+  int postW_ = 0, postH_ = 0;
+  int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
+  unsigned batchTexture_ = 0;
+  Vec2 white_;
+  std::optional<PixelRect> clip_;
+  std::vector<GpuVertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  long long drawCalls_ = 0;
+};
+
+}  // namespace pz
