@@ -23,6 +23,5 @@ int main(int argc, char** argv) {
   pz::Engine engine(cl->config);
   pz::installSystems(engine, cl->script);
   if (!engine.loadBootScene()) return 1;
-  if (cl->config.scene) engine.loadScene(*cl->config.scene);
   return engine.run();
 }

@@ -314,7 +314,7 @@ Vec3 readVec(const json& j, const std::string& file, const std::string& path, fl
 
 }  // namespace
 
-struct ContentStore::Built {
+struct ContentBuilt {
   std::string file;
   std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
   std::vector<GameObject*> roots;
@@ -493,23 +493,40 @@ GameObject* ContentStore::getTemplate(const std::string& name) {
   }
 }
 
+PreparedScene::PreparedScene() = default;
+PreparedScene::PreparedScene(PreparedScene&&) noexcept = default;
+PreparedScene& PreparedScene::operator=(PreparedScene&&) noexcept = default;
+PreparedScene::~PreparedScene() = default;
+
 bool ContentStore::buildScene(const std::string& path, Scene& scene) {
+  PreparedScene prepared = prepareScene(path);
+  if (!prepared) return false;
+  placeScene(prepared, scene);
+  return true;
+}
+
+PreparedScene ContentStore::prepareScene(const std::string& path) {
+  PreparedScene prepared;
   if (!isPlainPath(path)) {
     engine_.log().error("content: bad scene path \"" + path + "\": folders and names only, no \"..\" and no absolute path");
-    return false;
+    return prepared;
   }
   const auto file = scenesFolder() / (path + ".json");
-  std::unique_ptr<Built> b;
   try {
-    b = loadFile(file, false);
+    std::unique_ptr<Built> b = loadFile(file, false);
     setFields(*b, *this);
+    prepared.built_ = std::move(b);
   } catch (const ContentError& e) {
     engine_.log().error(std::string("content: ") + e.what());
-    return false;
   }
+  return prepared;
+}
+
+void ContentStore::placeScene(PreparedScene& prepared, Scene& scene) {
+  if (!prepared) return;
+  std::unique_ptr<Built> b = std::move(prepared.built_);
   for (auto& o : b->objects) scene.adopt(std::move(o));
   for (GameObject* r : b->roots) scene.wake(*r);
-  return true;
 }
 
 void ContentStore::checkFile(const std::filesystem::path& file) {

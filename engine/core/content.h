@@ -39,6 +39,23 @@ class ContentError : public std::runtime_error {
       : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what) {}
 };
 
+struct ContentBuilt;
+
+/// A scene file read and checked, its objects made but not yet in any scene: placing it can no
+/// longer fail. Discarding it discards the objects.
+class PreparedScene {
+ public:
+  PreparedScene();
+  PreparedScene(PreparedScene&&) noexcept;
+  PreparedScene& operator=(PreparedScene&&) noexcept;
+  ~PreparedScene();
+  explicit operator bool() const { return built_ != nullptr; }
+
+ private:
+  friend class ContentStore;
+  std::unique_ptr<ContentBuilt> built_;
+};
+
 class ContentStore {
  public:
   explicit ContentStore(Engine& engine) : engine_(engine) {}
@@ -46,6 +63,10 @@ class ContentStore {
 
   /// Builds the scene at path ("Worlds/Menu") into scene; false, with one error line, on a bad file.
   bool buildScene(const std::string& path, Scene& scene);
+  /// Reads and checks the scene at path; an empty result, with one error line, on a bad file.
+  PreparedScene prepareScene(const std::string& path);
+  /// Moves the prepared objects into scene and wakes them; prepared is empty afterwards.
+  void placeScene(PreparedScene& prepared, Scene& scene);
   /// The template by name, loaded on first use and kept for the process; null (one error line) when
   /// it is missing or bad.
   GameObject* getTemplate(const std::string& name);
@@ -67,7 +88,7 @@ class ContentStore {
   /// The fields of a component as JSON, in the same form the loader reads (for diagnostics).
   static nlohmann::json describe(Component& c);
 
-  struct Built;  ///< one loaded file (internal)
+  using Built = ContentBuilt;  ///< one loaded file (internal)
 
  private:
   std::unique_ptr<Built> loadFile(const std::filesystem::path& file, bool isTemplate);

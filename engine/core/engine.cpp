@@ -39,9 +39,14 @@ Engine::~Engine() {
   scene_.clearForLoad();
 }
 
-void Engine::loadScene(std::string path) { pendingScene_ = std::move(path); }
+void Engine::loadScene(std::string path) {
+  const bool first = !std::exchange(firstSceneAsked_, true);
+  pendingIsChosenScene_ = first && config_.scene;
+  pendingScene_ = pendingIsChosenScene_ ? *config_.scene : std::move(path);
+}
 
 bool Engine::loadBootScene() {
+  firstSceneAsked_ = false;  // the boot scene's own request is the first
   log_.info("loading scene " + config_.bootScene);
   scene_.setPath(config_.bootScene);
   return content_.buildScene(config_.bootScene, scene_);
@@ -51,9 +56,21 @@ void Engine::applyPendingLoad() {
   if (!pendingScene_) return;
   const std::string path = std::exchange(pendingScene_, std::nullopt).value();
   log_.info("loading scene " + path);
+  PreparedScene prepared = content_.prepareScene(path);
+  if (!prepared) {
+    if (std::exchange(pendingIsChosenScene_, false)) {
+      log_.error("cannot load the scene \"" + path + "\" asked for by --scene; quitting");
+      exitCode_ = 1;
+      quit();
+    } else {
+      log_.error("cannot load the scene \"" + path + "\"; staying in \"" + scene_.path() + "\"");
+    }
+    return;
+  }
+  pendingIsChosenScene_ = false;
   scene_.clearForLoad();
   scene_.setPath(path);
-  content_.buildScene(path, scene_);
+  content_.placeScene(prepared, scene_);
 }
 
 template <class F>
@@ -122,7 +139,7 @@ int Engine::run() {
     runFrame(delta);
   }
   shutdown();
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace pz

@@ -34,7 +34,7 @@ struct EngineConfig {
   std::filesystem::path persistentDataPath;   ///< default: $XDG_DATA_HOME/plimzot
   std::optional<DeviceType> device;           ///< default: detected
   std::optional<std::uint64_t> seed;          ///< default: random (the engine then fills it in)
-  std::optional<std::string> scene;           ///< scene to load after start-up instead of the first
+  std::optional<std::string> scene;           ///< replaces the first scene start-up asks for
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> recordFile;  ///< write the run's input here as a script
   std::string bootScene = "Boot";             ///< loaded first, once
@@ -70,16 +70,20 @@ class Engine {
   template <class T> T* get() const;
 
   // -- scenes --------------------------------------------------------------------------------
-  /// Loads a scene by path ("Worlds/Menu") at the start of the next frame.
+  /// Loads a scene by path ("Worlds/Menu") at the start of the next frame. The new scene is read
+  /// and checked before the old one is cleared: a scene that cannot load is an error line and the
+  /// old scene stays. With config.scene, the first load asked for after the boot scene loads that
+  /// scene instead, and if it cannot load the run quits with exit code 1.
   void loadScene(std::string path);
   void reloadActiveScene() { loadScene(scene_.path()); }
-  /// Loads the boot scene now (or, with config.scene, that scene after the boot scene's frame).
+  /// Loads the boot scene now.
   bool loadBootScene();
   const std::optional<std::string>& pendingScene() const { return pendingScene_; }
 
   // -- the loop ------------------------------------------------------------------------------
-  /// Runs frames until quit; returns the process exit code.
+  /// Runs frames until quit; returns the process exit code (0, or 1 when --scene could not load).
   int run();
+  int exitCode() const { return exitCode_; }
   /// One frame of realDelta seconds of real time.
   void runFrame(float realDelta);
   /// Quits through the normal path after this frame: quit hooks run once.
@@ -115,6 +119,9 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool finished_ = false;
+  bool firstSceneAsked_ = false;     // the first load after the boot scene has been asked for
+  bool pendingIsChosenScene_ = false;  // the pending load is config.scene
+  int exitCode_ = 0;
 };
 
 template <class T>

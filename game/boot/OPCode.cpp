@@ -11,10 +11,6 @@ namespace pz::game {
 
 void OPCode::fields(Fields& f) { f("ach", ach); }
 
-void OPCode::awake() {
-  if (engine().config().scene) engine().scene().markSurviveLoads(gameObject());
-}
-
 void OPCode::start() {
   startGameServices();
   loadAchievements();
@@ -54,25 +50,11 @@ void OPCode::loadAchievements() {
 }
 
 std::string OPCode::firstScenePath() const {
-  if (const auto& chosen = engine().config().scene) return *chosen;
   const int doneTutorial = engine().preferences().getInt(scenes::DoneTutorialKey, 0);
   return std::string(scenes::firstScene(doneTutorial, engine().deviceType()));
 }
 
-void OPCode::openFirstScene() {
-  const std::string path = firstScenePath();
-  Engine& e = engine();
-  if (e.config().scene) {
-    // --scene: the command line may have asked for the same load already. When it has been carried
-    // out (before this start) or is still pending, the result is already that scene.
-    const bool alreadyThere = e.scene().path() == path && !e.pendingScene();
-    const bool alreadyAsked = e.pendingScene() == path;
-    // This object was kept only for that case; it has done its work.
-    if (gameObject().components().size() == 1 && gameObject().transform().childCount() == 0)
-      e.scene().destroy(gameObject());
-    if (alreadyThere || alreadyAsked) return;
-  }
-  e.loadScene(path);
-}
+// With --scene the engine loads that scene in place of this one.
+void OPCode::openFirstScene() { engine().loadScene(firstScenePath()); }
 
 }  // namespace pz::game

@@ -15,14 +15,11 @@ class OPCode : public ComponentOf<OPCode> {
   /// The achievement holder on "ValueHolder"; set on the scene object.
   CRef<achManager> ach;
 
-  /// With --scene, keeps this object through a load asked for before the boot scene's first frame,
-  /// so start-up still runs when that load comes first.
-  void awake() override;
   /// Game services, then the achievement file, then the first scene (see firstScenePath()).
   void start() override;
 
-  /// The scene start-up loads: the --scene option when given, else the menu when "doneTutorial" is
-  /// exactly 1, else the tutorial for the device type.
+  /// The scene start-up asks for: the menu when "doneTutorial" is exactly 1, else the tutorial for
+  /// the device type (the engine puts the --scene option in its place).
   std::string firstScenePath() const;
 
   void fields(Fields& f) override;

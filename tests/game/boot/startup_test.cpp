@@ -126,24 +126,23 @@ struct SceneOptionRun {
                               ("plimzot-scene-option-" + std::to_string(::getpid()));
   std::unique_ptr<Engine> engine;
 
-  explicit SceneOptionRun(bool mainAlsoAsks) {
+  explicit SceneOptionRun(const std::string& scene) {
     std::filesystem::remove_all(dir);
     writeBytes(dir / "achievements.pzs", achStream({true, false, false, false, false, false, false, false}));
     registerAllComponents();
     EngineConfig config;
     config.headless = true;
+    config.frames = 4;
     config.dataPath = PZ_DATA_DIR;
     config.persistentDataPath = dir;
     config.device = DeviceType::Desktop;
     config.seed = 3;
     config.echoLog = false;
-    config.scene = "Worlds/Controls";
+    config.scene = scene;
     engine = std::make_unique<Engine>(config);
     installSystems(*engine, {});
     ValueHolder::resetSettings();
     EXPECT_TRUE(engine->loadBootScene());
-    if (mainAlsoAsks) engine->loadScene(*config.scene);  // what main does right after the boot scene
-    for (int i = 0; i < 4; ++i) engine->runFrame(1.0f / 60);
   }
   ~SceneOptionRun() {
     engine.reset();
@@ -151,20 +150,46 @@ struct SceneOptionRun {
   }
 };
 
-TEST(Startup, SceneOptionWinsWhicheverRequestComesFirst) {
-  for (bool mainAlsoAsks : {true, false}) {
-    SCOPED_TRACE(mainAlsoAsks ? "main asks too" : "only start-up asks");
-    SceneOptionRun run(mainAlsoAsks);
+TEST(Startup, SceneOptionTakesThePlaceOfTheFirstScene) {
+  SceneOptionRun run("Worlds/Controls");
+  Engine& e = *run.engine;
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(e.scene().path(), "Worlds/Controls");
+  EXPECT_EQ(countLines(e, "loading scene Worlds/Controls"), 1);  // built once, not twice
+  game::achManager* h = holderOf(e);
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(h->ach_Settings);  // start-up still read the file
+  EXPECT_NE(e.scene().find("CanvasAch"), nullptr);
+  EXPECT_EQ(e.scene().find("Boot"), nullptr);
+  EXPECT_EQ(countLines(e, "Worlds/Tutorial"), 0);
+  // Later loads are the game's own.
+  e.loadScene("Worlds/Menu");
+  e.runFrame(1.0f / 60);
+  EXPECT_EQ(e.scene().path(), "Worlds/Menu");
+}
+
+TEST(Startup, ASceneOptionThatCannotLoadQuitsWithStatusOne) {
+  for (const char* bad : {"Worlds/NoSuchScene", "../outside", "/etc/passwd"}) {
+    SCOPED_TRACE(bad);
+    SceneOptionRun run(bad);
     Engine& e = *run.engine;
-    EXPECT_EQ(e.scene().path(), "Worlds/Controls");
-    EXPECT_EQ(countLines(e, "loading scene Worlds/Controls"), 1);  // built once, not twice
-    game::achManager* h = holderOf(e);
-    ASSERT_NE(h, nullptr);
-    EXPECT_TRUE(h->ach_Settings);  // start-up still read the file
-    EXPECT_NE(e.scene().find("CanvasAch"), nullptr);
-    EXPECT_EQ(e.scene().find("Boot"), nullptr);
-    EXPECT_EQ(countLines(e, "Worlds/Tutorial"), 0);
+    EXPECT_EQ(e.run(), 1);
+    EXPECT_EQ(e.clock().frameCount, 2);  // quit at once, not after the four frames asked for
+    EXPECT_EQ(countLines(e, std::string("[error] cannot load the scene \"") + bad + "\" asked for by --scene"), 1);
+    EXPECT_EQ(e.scene().objects().empty(), false);  // no empty world was run in its place
+    EXPECT_TRUE(holderOf(e)->ach_Settings);          // and nothing of the save was lost
   }
+}
+
+TEST(Startup, ASceneThatCannotLoadLeavesTheCurrentSceneAsItWas) {
+  TestEngine t;
+  boot(t);
+  t.loadScene("Worlds/Settings");
+  const std::size_t objects = t->scene().objects().size();
+  t.loadScene("Worlds/NoSuchScene");
+  EXPECT_EQ(t->scene().path(), "Worlds/Settings");
+  EXPECT_EQ(t->scene().objects().size(), objects);
+  EXPECT_EQ(countLines(t.engine(), "[error] cannot load the scene \"Worlds/NoSuchScene\"; staying in \"Worlds/Settings\""), 1);
 }
 
 // ---- content -------------------------------------------------------------------------------------
