@@ -234,6 +234,7 @@ const char* commandLineHelp() {
          "  --device KIND       desktop, handheld, console or unknown\n"
          "  --seed N            seed of the shared random generator\n"
          "  --log FILE          also write the engine log here\n"
+         "  --profile           print where the frames' time went, phase by phase, at quit\n"
          "  --help              this text\n";
 }
 
@@ -250,6 +251,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
     };
     if (opt == "--headless") {
       cl.config.headless = true;
+    } else if (opt == "--profile") {
+      cl.config.printProfile = true;
     } else if (opt == "--help" || opt == "-h") {
       cl.showHelp = true;
     } else if (opt == "--frames") {

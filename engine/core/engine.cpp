@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace pz {
@@ -96,8 +97,12 @@ void Engine::runFixedSteps() {
 
 void Engine::runFrame(float realDelta) {
   ++clock_.frameCount;
+  ProfileTimer timer;
+  auto phase = [&](FramePhase p) { profile_.addPhase(p, timer.lap()); };
   applyPendingLoad();                                          // 1. scene load
+  phase(FramePhase::Load);
   forSystems([&](System& s) { s.beginFrame(*this); });         // 2. input
+  phase(FramePhase::Input);
 
   clock_.unscaledDeltaTime = std::min(realDelta, clock_.maximumDeltaTime);
   clock_.unscaledTime += clock_.unscaledDeltaTime;
@@ -105,14 +110,23 @@ void Engine::runFrame(float realDelta) {
   clock_.time += clock_.deltaTime;
 
   runFixedSteps();                                             // 3. physics
+  phase(FramePhase::FixedSteps);
   scene_.runStarts();                                          // 4. starts, then updates
+  phase(FramePhase::Starts);
   scene_.runUpdates();
+  phase(FramePhase::Updates);
   routines_.resumeReady();                                     // 5. routines
+  phase(FramePhase::Routines);
   forSystems([&](System& s) { s.animate(*this); });            // 6. animators, particles
+  phase(FramePhase::Animate);
   scene_.runLateUpdates();                                     // 7. late updates
+  phase(FramePhase::LateUpdates);
   forSystems([&](System& s) { s.draw(*this); });               // 8. draw
+  phase(FramePhase::Draw);
   scene_.flushRemovals();                                      // 9. removals
   forSystems([&](System& s) { s.endFrame(*this); });
+  phase(FramePhase::Removals);
+  profile_.endFrame();
 
   if (config_.frames && clock_.frameCount >= *config_.frames) quit();
 }
@@ -122,6 +136,7 @@ void Engine::shutdown() {
   finished_ = true;
   scene_.runQuitHooks();
   forSystems([&](System& s) { s.shutdown(*this); });
+  if (config_.printProfile) std::fputs(profile_.summary().c_str(), stdout);
 }
 
 int Engine::run() {

@@ -16,6 +16,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/content.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
@@ -39,6 +40,8 @@ struct EngineConfig {
   std::optional<std::filesystem::path> recordFile;  ///< write the run's input here as a script
   std::string bootScene = "Boot";             ///< loaded first, once
   bool echoLog = true;                        ///< log lines also on stderr
+  bool drawEveryFrame = false;                ///< headless runs draw every frame, not only for screenshots
+  bool printProfile = false;                  ///< print the frame profile's summary at quit
 };
 
 class Engine {
@@ -57,6 +60,7 @@ class Engine {
   Scene& scene() { return scene_; }
   ContentStore& content() { return content_; }
   RoutineScheduler& routines() { return routines_; }
+  FrameProfile& profile() { return profile_; }
   const EngineConfig& config() const { return config_; }
   DeviceType deviceType() const { return device_; }
   void setDeviceType(DeviceType t) { device_ = t; }
@@ -97,6 +101,9 @@ class Engine {
   void requestScreenshot(std::filesystem::path file) { screenshots_.push_back(std::move(file)); }
   std::vector<std::filesystem::path> takeScreenshotRequests() { return std::exchange(screenshots_, {}); }
   bool screenshotDue() const { return !screenshots_.empty(); }
+  /// Whether this frame is drawn: always in a window; headless only for a screenshot, or every
+  /// frame when drawEveryFrame asks so (benchmarks of whole frames).
+  bool drawDue() const { return !config_.headless || config_.drawEveryFrame || screenshotDue(); }
 
  private:
   void applyPendingLoad();
@@ -112,6 +119,7 @@ class Engine {
   Scene scene_;
   ContentStore content_;
   RoutineScheduler routines_;
+  FrameProfile profile_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> byType_;
   std::optional<std::string> pendingScene_;

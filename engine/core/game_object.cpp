@@ -20,7 +20,10 @@ void GameObject::setTag(std::string tag) {
   if (scene_) scene_->tagChanged(*this, old);
 }
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+  if (scene_) scene_->noteCodeChange();
+}
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -316,12 +316,8 @@ void Scene::activityChanged(GameObject& obj, bool wasActive) {
 
 // ---- hooks -----------------------------------------------------------------------------------
 
-void Scene::safeCall(Component& c, const char* hook, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    engine_.log().error(std::string(c.kindName()) + "." + hook + " on " + c.gameObject().name() + ": " + e.what());
-  }
+void Scene::reportHookError(Component& c, const char* hook, const std::exception& e) {
+  engine_.log().error(std::string(c.kindName()) + "." + hook + " on " + c.gameObject().name() + ": " + e.what());
 }
 
 void Scene::registerHooks(Component& c) {

@@ -2,6 +2,7 @@
 // Scene: every object of the running game (the loaded scene plus the objects that survive loads),
 // the name and tag indices, the per-hook component lists and the end-of-frame removals.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,10 @@ class Scene {
   void tagChanged(GameObject& obj, const std::string& oldTag);
   void activityChanged(GameObject& obj, bool wasActive);
   std::size_t pendingStartCount() const { return pendingStart_.size(); }
+  /// Counts changes by code to any transform or layer in the scene, so a system that mirrors
+  /// them (physics) can skip looking when nothing changed.
+  void noteCodeChange() { ++codeChanges_; }
+  std::uint64_t codeChanges() const { return codeChanges_; }
 
  private:
   enum HookList { kUpdate, kLate, kFixed, kQuit, kHookLists };
@@ -94,7 +99,9 @@ class Scene {
   void removeComponentNow(Component& c);
   template <class F> void runList(HookList list, F&& call);
   void compactLists();
-  void safeCall(Component& c, const char* hook, const std::function<void()>& fn);
+  /// Calls fn, logging what it throws; a template so that the hot hook passes inline their call.
+  template <class F> void safeCall(Component& c, const char* hook, F&& fn);
+  void reportHookError(Component& c, const char* hook, const std::exception& e);
   struct Pose {
     Vec3 position;
     Quat rotation;
@@ -108,6 +115,7 @@ class Scene {
   std::string path_, name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::size_t nextCreation_ = 0;
+  std::uint64_t codeChanges_ = 0;
   ObjectIndex byName_{&GameObject::nameSlot_};
   ObjectIndex byTag_{&GameObject::tagSlot_};
   std::vector<Ref<Component>> pendingStart_;
@@ -117,6 +125,15 @@ class Scene {
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
 };
+
+template <class F>
+void Scene::safeCall(Component& c, const char* hook, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    reportHookError(c, hook, e);
+  }
+}
 
 template <class T, class F>
 void Scene::forEachOfKind(F&& fn) const {

@@ -8,8 +8,13 @@
 namespace pz {
 
 void Transform::touch() {
+  if (Scene* scene = owner_->scene()) scene->noteCodeChange();
+  touchTree();
+}
+
+void Transform::touchTree() {
   ++changes_;
-  for (GameObject* c : children_) c->transform().touch();
+  for (GameObject* c : children_) c->transform().touchTree();
 }
 
 void Transform::setLocalPosition(Vec3 p) { pos_ = p; touch(); }

@@ -63,7 +63,8 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  void touch();  // counts a change here and below
+  void touch();      // counts a change here and below, and tells the scene
+  void touchTree();  // counts a change here and below
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

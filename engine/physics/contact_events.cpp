@@ -60,11 +60,18 @@ void ContactEvents::EndContact(b2Contact* contact) {
     if (--it->second <= 0) multiPieceTouches_.erase(it);
 }
 
+b2Filter layerFilter(int layer) {
+  b2Filter f;
+  f.groupIndex = static_cast<int16>((layer & 31) + 1);
+  return f;
+}
+
 bool ContactEvents::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-  const Collider2D* a = colliderOf(fa);
-  const Collider2D* b = colliderOf(fb);
-  if (!a || !b) return true;
-  return settings_.layersCollide(a->layer(), b->layer());
+  // The layers ride in the fixtures' own filter data: the broad phase asks this for every new
+  // pair, and reading the fixture it already holds spares a trip to each collider.
+  const int a = fa->GetFilterData().groupIndex, b = fb->GetFilterData().groupIndex;
+  if (a <= 0 || b <= 0) return true;
+  return settings_.layersCollide(a - 1, b - 1);
 }
 
 }  // namespace pz

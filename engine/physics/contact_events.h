@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
 #include "engine/physics/physics_settings.h"
@@ -47,6 +48,10 @@ class ContactEvents final : public b2ContactListener, public b2ContactFilter {
   /// Touching piece count per collider pair, for colliders of more than one fixture only.
   std::unordered_map<std::uint64_t, int> multiPieceTouches_;
 };
+
+/// The filter data that carries a collider's layer on its fixtures (group index layer + 1; the
+/// world's own helper shapes keep 0 and touch everything).
+b2Filter layerFilter(int layer);
 
 /// The collider a Box2D fixture stands for (none for the world's own helper shapes).
 Collider2D* colliderOf(const b2Fixture* fixture);

@@ -193,6 +193,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   applyMass(rb);
   updateConstraintJoint(rb);
   pendingJoints_ = true;
+  mustSync_ = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
@@ -316,6 +317,7 @@ void PhysicsWorld::attachCollider(Collider2D& c) {
   colliders_.push_back(&c);
   rt.watch.seen = c.transform().changeCount();
   buildFixtures(c);
+  mustSync_ = true;
 }
 
 void PhysicsWorld::detachCollider(Collider2D& c) {
@@ -371,6 +373,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     def.restitution = std::max(0.0f, c.bounciness_);
     def.density = std::max(0.0f, c.density_);
     def.isSensor = c.isTrigger_;
+    def.filter = layerFilter(rt.layer);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     for (const b2PolygonShape& s : shapes.polygons) {
       def.shape = &s;
@@ -639,7 +642,7 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
   GameObject& obj = c.gameObject();
   if (obj.layer() != rt.layer) {
     rt.layer = obj.layer();
-    for (b2Fixture* f : rt.fixtures) f->Refilter();
+    for (b2Fixture* f : rt.fixtures) f->SetFilterData(layerFilter(rt.layer));
   }
   Transform& t = c.transform();
   if (!codeChanged(rt.watch, t)) return;
@@ -661,11 +664,18 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::syncFromScene() {
-  interpolatedBodies_ = 0;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
-  // Colliders on bodies were seen with their body; the static ones remain.
-  for (std::size_t i = 0; i < colliders_.size(); ++i)
-    if (!colliders_[i]->rt_->body) syncCollider(*colliders_[i]);
+  // Walking every body and collider is most of what the engine adds to a Box2D step; it is
+  // needed only when code changed a transform or a layer, or bodies want moves or blending.
+  const std::uint64_t changes = engine_.scene().codeChanges();
+  if (changes != seenCodeChanges_ || mustSync_ || interpolatedBodies_ > 0) {
+    seenCodeChanges_ = changes;
+    mustSync_ = false;
+    interpolatedBodies_ = 0;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+    // Colliders on bodies were seen with their body; the static ones remain.
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+      if (!colliders_[i]->rt_->body) syncCollider(*colliders_[i]);
+  }
   if (pendingJoints_) makePendingJoints();
 }
 
@@ -837,18 +847,43 @@ bool PhysicsWorld::anyContinuousBody() const {
 void PhysicsWorld::fixedStep(Engine& engine) {
   const float dt = engine.clock().fixedDeltaTime;
   if (!(dt > 0)) return;
+  ProfileTimer timer;
   movingBodies_.clear();
   syncFromScene();
   startMoves(dt);
   applyEffectors();
   events_.clear();
   world_.SetContinuousPhysics(anyContinuousBody());
+  profile(Section::Sync, timer.lap());
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  profile(Section::Step, timer.lap());
+  profileBox2D();
   ++steps_;
   finishMoves();
   breakJoints(1 / dt);
   writeBack(WriteMode::AfterStep, 1);
+  profile(Section::WriteBack, timer.lap());
   deliverEvents();
+  profile(Section::Events, timer.lap());
+}
+
+void PhysicsWorld::profile(Section s, double ms) {
+  FrameProfile& p = engine_.profile();
+  if (profileSections_.empty()) {
+    // In the order of Section.
+    for (const char* name : {"physics.sync", "physics.step", "physics.writeBack", "physics.events", "box2d.collide",
+                             "box2d.solve", "box2d.solveTOI", "box2d.broadphase"})
+      profileSections_.push_back(p.section(name));
+  }
+  p.add(profileSections_[static_cast<std::size_t>(s)], ms);
+}
+
+void PhysicsWorld::profileBox2D() {
+  const b2Profile& b = world_.GetProfile();
+  profile(Section::Collide, b.collide);
+  profile(Section::Solve, b.solve);
+  profile(Section::SolveTOI, b.solveTOI);
+  profile(Section::Broadphase, b.broadphase);
 }
 
 void PhysicsWorld::animate(Engine& engine) {

@@ -92,6 +92,8 @@ class PhysicsWorld final : public System {
   void addJoint(Joint2D& j);
   void removeJoint(Joint2D& j);
   void remakeJoint(Joint2D& j);
+  /// A body asked for a move or changed how it is blended: the next step looks at every body.
+  void noteBodyRequest() { mustSync_ = true; }
   void addEffector(PointEffector2D& e);
   void removeEffector(PointEffector2D& e);
   /// Outlines traced from a sprite, cached per sprite and pixel version.
@@ -126,6 +128,10 @@ class PhysicsWorld final : public System {
   void breakJoints(float invDt);
   void applyEffectors();
   void deliverEvents();
+  // the frame profile's physics sections
+  enum class Section { Sync, Step, WriteBack, Events, Collide, Solve, SolveTOI, Broadphase };
+  void profile(Section s, double ms);
+  void profileBox2D();
 
   Engine& engine_;
   PhysicsSettings settings_;
@@ -147,6 +153,9 @@ class PhysicsWorld final : public System {
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
   long long steps_ = 0;
+  std::vector<std::size_t> profileSections_;
+  std::uint64_t seenCodeChanges_ = ~0ull;  // the scene's change count at the last full sync
+  bool mustSync_ = true;                   // something besides code changes asks for a full sync
   struct OutlineCacheEntry;
   std::unordered_map<const Sprite*, std::unique_ptr<OutlineCacheEntry>> outlineCache_;
 };

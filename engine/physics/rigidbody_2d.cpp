@@ -49,12 +49,14 @@ void Rigidbody2D::movePosition(Vec2 p) {
   if (!rt_->body || !finite(p)) return;
   rt_->moveToPosition = true;
   rt_->moveTarget = p;
+  rt_->world->noteBodyRequest();
 }
 
 void Rigidbody2D::moveRotation(float deg) {
   if (!rt_->body || !std::isfinite(deg)) return;
   rt_->moveToRotation = true;
   rt_->moveAngle = deg * kDegToRad;
+  rt_->world->noteBodyRequest();
 }
 
 Vec2 Rigidbody2D::worldCenterOfMass() const {
@@ -147,7 +149,10 @@ void Rigidbody2D::setConstraints(RigidbodyConstraints2D c) {
   if (rt_->world) rt_->world->applyBodySettings(*this);
 }
 
-void Rigidbody2D::setInterpolation(RigidbodyInterpolation2D mode) { interpolation_ = mode; }
+void Rigidbody2D::setInterpolation(RigidbodyInterpolation2D mode) {
+  interpolation_ = mode;
+  if (rt_->world) rt_->world->noteBodyRequest();
+}
 
 void Rigidbody2D::setCollisionDetectionMode(CollisionDetectionMode2D mode) {
   collisionDetection_ = mode;

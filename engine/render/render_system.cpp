@@ -221,7 +221,7 @@ void RenderSystem::animate(Engine& engine) {
 }
 
 void RenderSystem::draw(Engine& engine) {
-  if (engine.headless() && !engine.screenshotDue()) return;
+  if (!engine.drawDue()) return;
   if (!canvas_) {
     for (const auto& file : engine.takeScreenshotRequests())
       engine.log().error("cannot take screenshot " + file.string() + ": nothing to draw with");

@@ -24,6 +24,7 @@ TestEngine::TestEngine(TestEngineOptions options) {
   config.seed = options.seed;
   config.echoLog = false;
   config.recordFile = options.recordFile;
+  config.drawEveryFrame = options.drawEveryFrame;
   engine_ = std::make_unique<Engine>(config);
   if (options.installSystems) installSystems(*engine_, options.script);
 }

@@ -17,6 +17,7 @@ struct TestEngineOptions {
   bool installSystems = true;
   std::filesystem::path persistentDir;  ///< empty: a fresh temporary folder
   std::optional<std::filesystem::path> recordFile;  ///< record the run's input here
+  bool drawEveryFrame = false;          ///< draw every frame, as a window does (benchmarks of whole frames)
 };
 
 class TestEngine {

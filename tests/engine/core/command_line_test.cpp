@@ -14,7 +14,7 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 TEST(CommandLine, AllOptions) {
   std::string error;
   auto cl = parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir",
-                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec"},
+                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec", "--profile"},
                   error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->config.headless);
@@ -25,6 +25,7 @@ TEST(CommandLine, AllOptions) {
   EXPECT_EQ(cl->config.device, DeviceType::Handheld);
   EXPECT_EQ(cl->config.seed, 9u);
   EXPECT_EQ(cl->config.recordFile, "/tmp/x.rec");
+  EXPECT_TRUE(cl->config.printProfile);
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {

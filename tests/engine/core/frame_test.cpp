@@ -18,6 +18,22 @@ TEST(Frame, HooksRunInFrameOrder) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:fixed", "a:update", "a:late"}));
 }
 
+TEST(Frame, TheProfileCountsFramesAndNamesEveryPhase) {
+  CoreFixture f("profile");
+  f.scene().create("a").addComponent<Probe>();
+  for (int i = 0; i < 5; ++i) f.engine->runFrame(1.0f / 60);
+  const FrameProfile& p = f.engine->profile();
+  EXPECT_EQ(p.frames(), 5);
+  const std::string summary = p.summary();
+  for (const char* phase : {"Load", "Input", "FixedSteps", "Starts", "Updates", "Routines", "Animate", "LateUpdates",
+                            "Draw", "Removals", "whole frame"})
+    EXPECT_NE(summary.find(phase), std::string::npos) << phase;
+  EXPECT_GT(p.phase(FramePhase::Updates).total, 0);
+  f.engine->profile().reset();
+  EXPECT_EQ(p.frames(), 0);
+  EXPECT_EQ(p.phase(FramePhase::Updates).total, 0);
+}
+
 TEST(Frame, ObjectsSpawnedDuringAFrameStartBeforeTheirFirstUpdate) {
   CoreFixture f("spawn");
   GameObject& maker = f.scene().create("maker");

@@ -1,0 +1,48 @@
+// The physics pair at a small size: the engine's world and a raw Box2D copy of it, stepped the
+// same number of times, end on bit-identical transforms. Anything the engine does to its bodies
+// beyond stepping them (a stray teleport, a mass reset, a changed setting) shows here.
+#include "physics_fixture.h"
+#include "tests/support/raw_world.h"
+
+namespace pz::test {
+namespace {
+
+class PhysicsPair : public PhysicsTest {};
+
+/// An object at p with a body and the given collider, sized before it enters the world: a
+/// collider resized in the world is built twice, and Box2D's broad phase keeps that history.
+template <class C, class Size>
+GameObject& bodyWith(Scene& scene, const char* name, Vec2 p, Size size, void (C::*resize)(Size)) {
+  GameObject& o = scene.create(name);
+  o.transform().setLocalPosition({p.x, p.y, 0});
+  o.addComponent<Rigidbody2D>();
+  auto collider = std::make_unique<C>();
+  ((*collider).*resize)(size);
+  o.attach(std::move(collider));
+  return o;
+}
+
+TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
+  GameObject& floor = scene().create("ground");
+  floor.transform().setLocalPosition({0, -0.5f, 0});
+  auto slab = std::make_unique<BoxCollider2D>();
+  slab->setSize({40, 1});
+  floor.attach(std::move(slab));
+  for (int i = 0; i < 120; ++i) {
+    const Vec2 at = {(i % 12) * 0.55f - 3.0f + (i / 12 % 2) * 0.1f, 0.3f + (i / 12) * 0.55f};
+    if (i % 3 == 0) bodyWith(scene(), "ball", at, 0.25f, &CircleCollider2D::setRadius);
+    else bodyWith(scene(), "crate", at, Vec2{0.5f, 0.5f}, &BoxCollider2D::setSize);
+  }
+  RawWorld raw(physics().box2d());
+  const PhysicsSettings& s = physics().settings();
+  for (int frame = 0; frame < 150; ++frame) {
+    steps(1);
+    raw.mirrorSweeping(physics().box2d());
+    raw.step(0.02f, s.velocityIterations, s.positionIterations);
+  }
+  EXPECT_EQ(transformHash(physics().box2d()), transformHash(raw.world()));
+  EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
+}
+
+}  // namespace
+}  // namespace pz::test
