@@ -114,8 +114,8 @@ void BM_PhysicsPair(benchmark::State& state) {
   pile.engine->profile().reset();
   for (auto _ : state) both(true);
   bench::reportProfile(state, pile.engine->profile());
-  const std::uint64_t engineHash = test::transformHash(pile.physics->box2d());
-  const std::uint64_t rawHash = test::transformHash(raw.world());
+  const std::uint64_t engineHash = worldHash(pile.physics->box2d());
+  const std::uint64_t rawHash = worldHash(raw.world());
   state.counters["engine_ms"] = median(engineMs);
   state.counters["raw_ms"] = median(rawMs);
   // Beside the engine's own physics.step_ms: the step inside the engine should cost what the raw one does.
@@ -127,7 +127,7 @@ void BM_PhysicsPair(benchmark::State& state) {
   int awake = 0;
   for (b2Body* b = pile.physics->box2d().GetBodyList(); b; b = b->GetNext()) awake += b->IsAwake();
   state.counters["awake"] = awake;
-  if (engineHash != rawHash) state.SkipWithError("the engine's and the raw world's transforms differ");
+  if (engineHash != rawHash) state.SkipWithError("the engine and the raw world end on different world hashes");
 }
 
 BENCHMARK(BM_PhysicsPair)->Arg(1000)->Arg(5000)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);

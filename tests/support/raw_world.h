@@ -1,35 +1,17 @@
 #pragma once
 // A plain Box2D world copied body by body from the engine's, then stepped with Box2D's own calls
 // only: the raw side of the physics pair. Copied before the first step, in creation order, it
-// starts as the same world, so two honest steppers end on the same transforms.
+// starts as the same world, so two honest steppers end on the same world hash (worldHash).
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/world_hash.h"
+
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace pz::test {
-
-/// FNV-1a over the bits of every body's position and angle, in the world's body order.
-inline std::uint64_t transformHash(const b2World& world) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    for (int i = 0; i < 4; ++i) {
-      h ^= (bits >> (8 * i)) & 0xffu;
-      h *= 1099511628211ull;
-    }
-  };
-  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-    mix(b->GetPosition().x);
-    mix(b->GetPosition().y);
-    mix(b->GetAngle());
-  }
-  return h;
-}
 
 class RawWorld {
  public:

@@ -1,5 +1,5 @@
 // The physics pair at a small size: the engine's world and a raw Box2D copy of it, stepped the
-// same number of times, end on bit-identical transforms. Anything the engine does to its bodies
+// same number of times, end on the same world hash. Anything the engine does to its bodies
 // beyond stepping them (a stray teleport, a mass reset, a changed setting) shows here.
 #include "physics_fixture.h"
 #include "tests/support/raw_world.h"
@@ -40,7 +40,7 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
     raw.mirrorSweeping(physics().box2d());
     raw.step(0.02f, s.velocityIterations, s.positionIterations);
   }
-  EXPECT_EQ(transformHash(physics().box2d()), transformHash(raw.world()));
+  EXPECT_EQ(worldHash(physics().box2d()), worldHash(raw.world()));
   EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
 }
 
