@@ -1,8 +1,12 @@
+#include "game/power/FastForward.h"
 #include "game/power/UndoRedo.h"
 #include "game/register.h"
 
 namespace pz::game {
 
-void registerPowerComponents() { registerUndoRedo(); }
+void registerPowerComponents() {
+  registerUndoRedo();
+  registerFastForward();
+}
 
 }  // namespace pz::game

@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/power/FastForward.h"
 
 namespace pz::game {
 
@@ -36,7 +37,10 @@ void TimeIndicator::fields(Fields& f) {
 // Late, so the scale set by every update of this frame is the one shown.
 void TimeIndicator::lateUpdate() {
   const float scale = engine().clock().timeScale;
-  const std::string words = describe(scale);
+  std::string words = describe(scale);
+  // Fast-forward that fell back because frames could not keep up says which speed it could not hold.
+  if (const FastForward* ff = FastForward::of(engine()); ff && scale > 1 && ff->held() < ff->chosen())
+    words += " (\u00d7" + factor(ff->chosen()) + " too much)";
   const Color tint = scale <= kStoppedBelow ? stoppedColor : scale < 1 ? slowColor : fastColor;
   if (GameObject* shown = badge ? badge.get() : label ? &label->gameObject() : nullptr)
     shown->setActive(!words.empty());
