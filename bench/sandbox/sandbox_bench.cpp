@@ -1,17 +1,30 @@
-// The sandbox scene under load: 200 dolls and 1,000 props, settled and tumbling, and 500 spawns
-// of the catalogue's current entry in one frame.
+// The sandbox scene under load, every frame drawn: 200 dolls and 1,000 props settled and
+// tumbling; 500 spawns of the doll in one frame; removing 1,000 dolls in one frame and leaving a
+// sandbox of 1,000 dolls; and the bodies-to-frame-time curve beside raw Box2D stepping a copy of
+// the same bodies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include "bench/support/profile_counters.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "tests/support/raw_world.h"
 #include "tests/support/test_engine.h"
 
 namespace pz {
 namespace {
 
+test::TestEngineOptions drawn() {
+  test::TestEngineOptions o;
+  o.drawEveryFrame = true;
+  return o;
+}
+
 struct SandboxRun {
-  test::TestEngine t;
+  test::TestEngine t{drawn()};
   game::ItemManager* items = nullptr;
   SandboxRun() {
     game::ValueHolder::resetSettings();
@@ -34,6 +47,19 @@ struct SandboxRun {
     for (int i = 0; i < count; ++i)
       items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity());
   }
+  PhysicsWorld& physics() { return PhysicsWorld::of(t.engine()); }
+  int awakeBodies() {
+    int awake = 0;
+    for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
+      awake += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake();
+    return awake;
+  }
+  std::vector<GameObject*> rootsNamed(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* r : t->scene().roots())
+      if (r->name() == name) out.push_back(r);
+    return out;
+  }
 };
 
 void populate(SandboxRun& run) {
@@ -46,8 +72,10 @@ void BM_SandboxFrame_Tumbling(benchmark::State& state) {
   SandboxRun run;
   populate(run);
   run.t.frames(2);
+  run.t->profile().reset();
   // Measured while everything falls, collides and piles up.
   for (auto _ : state) run.t.frames(1);
+  bench::reportProfile(state, run.t->profile());
 }
 BENCHMARK(BM_SandboxFrame_Tumbling)->Unit(benchmark::kMillisecond)->Iterations(120);
 
@@ -55,24 +83,103 @@ void BM_SandboxFrame_AtRest(benchmark::State& state) {
   SandboxRun run;
   populate(run);
   run.t.frames(900);  // fifteen seconds: the pile settles and bodies fall asleep
+  run.t->profile().reset();
   for (auto _ : state) run.t.frames(1);
+  bench::reportProfile(state, run.t->profile());
+  const int awake = run.awakeBodies();
+  state.counters["awake"] = awake;
+  if (awake > 0) state.SkipWithError("the pile is not asleep: this is not a frame at rest");
 }
 BENCHMARK(BM_SandboxFrame_AtRest)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 void BM_FiveHundredSpawnsInOneFrame(benchmark::State& state) {
   SandboxRun run;
   run.items->currentItemID = run.entry("Doll");
+  double spawnMs = 0;
   for (auto _ : state) {
+    ProfileTimer timer;
     for (int i = 0; i < 500; ++i) run.items->spawnCurrent({float(i % 20) - 10, 20.0f + i / 20, 0}, Quat::identity());
+    spawnMs += timer.lap();
+    run.t->profile().reset();
     run.t.frames(1);  // the frame they wake, start and get their bodies in
     state.PauseTiming();
-    for (GameObject* r : run.t->scene().roots())
-      if (r->name() == "Doll") run.t->scene().destroy(*r);
+    bench::reportProfile(state, run.t->profile());
+    for (GameObject* r : run.rootsNamed("Doll")) run.t->scene().destroy(*r);
     run.t.frames(1);
     state.ResumeTiming();
   }
+  state.counters["copies_ms"] = spawnMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FiveHundredSpawnsInOneFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DeleteThousandDollsInOneFrame(benchmark::State& state) {
+  SandboxRun run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.fill("Doll", 1000, -15, 30, -2, 0.9f);
+    run.t.frames(2);
+    state.ResumeTiming();
+    for (GameObject* r : run.rootsNamed("Doll")) run.t->scene().destroy(*r);
+    run.t->profile().reset();
+    run.t.frames(1);  // the frame whose end removes them
+    state.PauseTiming();
+    bench::reportProfile(state, run.t->profile());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteThousandDollsInOneFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LeaveSandboxOfThousandDolls(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SandboxRun run;
+    run.fill("Doll", 1000, -15, 30, -2, 0.9f);
+    run.t.frames(2);
+    state.ResumeTiming();
+    run.t->loadScene("Worlds/Menu");  // the frame that unloads the sandbox and builds the menu
+    state.PauseTiming();
+    bench::reportProfile(state, run.t->profile());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LeaveSandboxOfThousandDolls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The curve: n crates dropped over the sandbox's ground, the whole frame drawn, and beside it a
+// raw Box2D copy of the sandbox's world made at the same moment and stepped as often, in turn.
+void BM_SandboxBodiesCurve(benchmark::State& state) {
+  SandboxRun run;
+  const int n = static_cast<int>(state.range(0));
+  run.fill("crate", n, -14, 28, -2, 0.7f);
+  run.t.frames(1);  // the crates' bodies enter the world
+  test::RawWorld raw(run.physics().box2d());
+  const PhysicsSettings& s = run.physics().settings();
+  const float dt = run.t->clock().fixedDeltaTime;
+  std::vector<double> frameMs, rawMs;
+  run.t->profile().reset();
+  ProfileTimer timer;
+  for (auto _ : state) {
+    // The sandbox takes as many fixed steps as its frame time allows; the raw copy takes as many.
+    const long long before = run.physics().stepCount();
+    timer.lap();
+    run.t.frames(1);
+    frameMs.push_back(timer.lap());
+    raw.mirrorSweeping(run.physics().box2d());
+    timer.lap();
+    for (long long i = before; i < run.physics().stepCount(); ++i) raw.step(dt, s.velocityIterations, s.positionIterations);
+    rawMs.push_back(timer.lap());
+  }
+  bench::reportProfile(state, run.t->profile());
+  state.counters["bodies"] = static_cast<double>(run.physics().rigidbodyCount());
+  state.counters["sandbox_frame_ms"] = median(frameMs);
+  state.counters["raw_step_ms"] = median(rawMs);
+  state.counters["ratio"] = median(frameMs) / median(rawMs);
+}
+BENCHMARK(BM_SandboxBodiesCurve)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 }  // namespace pz

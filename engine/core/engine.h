@@ -44,6 +44,20 @@ struct EngineConfig {
   bool printProfile = false;                  ///< print the frame profile's summary at quit
 };
 
+namespace detail {
+/// A small number per system type, so that looking a system up is an array read: components
+/// ask for their systems many times a frame.
+inline std::size_t nextSystemSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+template <class T>
+std::size_t systemSlot() {
+  static const std::size_t slot = nextSystemSlot();
+  return slot;
+}
+}  // namespace detail
+
 class Engine {
  public:
   explicit Engine(EngineConfig config);
@@ -121,7 +135,7 @@ class Engine {
   RoutineScheduler routines_;
   FrameProfile profile_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> byType_;
+  std::vector<System*> bySlot_;  // by detail::systemSlot<T>()
   std::optional<std::string> pendingScene_;
   std::vector<std::filesystem::path> screenshots_;
   double fixedAccumulator_ = 0;
@@ -135,15 +149,17 @@ class Engine {
 template <class T>
 T& Engine::add(std::unique_ptr<T> system) {
   T& ref = *system;
-  byType_[typeid(T)] = system.get();
+  const std::size_t slot = detail::systemSlot<T>();
+  if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+  bySlot_[slot] = system.get();
   systems_.push_back(std::move(system));
   return ref;
 }
 
 template <class T>
 T* Engine::get() const {
-  const auto it = byType_.find(typeid(T));
-  return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
+  const std::size_t slot = detail::systemSlot<T>();
+  return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
 }
 
 }  // namespace pz

@@ -210,11 +210,13 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::setBodyEnabled(Rigidbody2D& rb, bool on) {
+  ++shapeEpoch_;
   b2Body* body = rb.rt_->body;
   if (body && body->IsEnabled() != on) body->SetEnabled(on);
 }
 
 void PhysicsWorld::applyBodySettings(Rigidbody2D& rb) {
+  ++shapeEpoch_;
   b2Body* body = rb.rt_->body;
   if (!body) return;
   const b2BodyType type = toB2(rb.bodyType_);
@@ -275,6 +277,7 @@ void PhysicsWorld::updateConstraintJoint(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::teleport(Rigidbody2D& rb, Vec2 position, float angle) {
+  ++shapeEpoch_;
   auto& rt = rb.rt_.value;
   b2Body* body = rt.body;
   const float unwrapped = body->GetAngle() + wrapAngle(angle - body->GetAngle());
@@ -336,6 +339,7 @@ void PhysicsWorld::rebuildCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
+  ++shapeEpoch_;
   auto& rt = c.rt_.value;
   Transform& ct = c.transform();
   rt.layer = c.gameObject().layer();
@@ -388,6 +392,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
 }
 
 void PhysicsWorld::destroyFixtures(Collider2D& c, bool updateMass) {
+  ++shapeEpoch_;
   auto& rt = c.rt_.value;
   b2Body* host = rt.body ? rt.body->rt_->body : rt.ownBody;
   if (host)
@@ -401,6 +406,7 @@ void PhysicsWorld::destroyFixtures(Collider2D& c, bool updateMass) {
 }
 
 void PhysicsWorld::applyMaterial(Collider2D& c) {
+  ++shapeEpoch_;
   for (b2Fixture* f : c.rt_->fixtures) {
     f->SetSensor(c.isTrigger_);
     f->SetFriction(std::max(0.0f, c.friction_));
@@ -655,6 +661,7 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
   if (!rb && rt.ownBody) {
     const Pose pose = worldPose(t);
     if (finite(pose.position) && std::isfinite(pose.angle)) rt.ownBody->SetTransform(toB2(pose.position), pose.angle);
+    ++shapeEpoch_;
   }
   const Affine2 m = rb ? toBodyFrame(rb->transform(), t) : toBodyFrame(t, t);
   if (!m.nearlyEquals(rt.toBody)) {
@@ -848,6 +855,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   const float dt = engine.clock().fixedDeltaTime;
   if (!(dt > 0)) return;
   ProfileTimer timer;
+  ++shapeEpoch_;  // the step moves bodies, and so do the moves before it
   movingBodies_.clear();
   syncFromScene();
   startMoves(dt);
@@ -856,6 +864,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   world_.SetContinuousPhysics(anyContinuousBody());
   profile(Section::Sync, timer.lap());
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  ++shapeEpoch_;
   profile(Section::Step, timer.lap());
   profileBox2D();
   ++steps_;
@@ -945,6 +954,13 @@ void PhysicsWorld::deliverEvents() {
 
 Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) const {
   if (!finite(point)) return nullptr;
+  // Every activatable item picks at the pointer every frame: the same question in an unchanged
+  // world (no step, no shape built, removed or moved, no layer changed) gets the last answer.
+  const std::uint64_t sceneChanges = engine_.scene().codeChanges();
+  PickMemo& memo = lastPick_;
+  if (memo.valid && memo.point == point && memo.mask == layerMask && memo.shapeEpoch == shapeEpoch_ &&
+      memo.sceneChanges == sceneChanges && memo.triggers == settings_.queriesHitTriggers)
+    return memo.hit;
   struct Query final : b2QueryCallback {
     b2Vec2 p;
     std::uint32_t mask;
@@ -966,6 +982,7 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) cons
   box.lowerBound = query.p - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = query.p + b2Vec2(1e-4f, 1e-4f);
   world_.QueryAABB(&query, box);
+  memo = {true, point, layerMask, shapeEpoch_, sceneChanges, query.triggers, query.hit};
   return query.hit;
 }
 

@@ -154,6 +154,17 @@ class PhysicsWorld final : public System {
   bool pendingJoints_ = false;
   long long steps_ = 0;
   std::vector<std::size_t> profileSections_;
+  // the last point pick, for repeated picks in an unchanged world
+  struct PickMemo {
+    bool valid = false;
+    Vec2 point;
+    std::uint32_t mask = 0;
+    std::uint64_t shapeEpoch = 0, sceneChanges = 0;
+    bool triggers = false;
+    Collider2D* hit = nullptr;
+  };
+  mutable PickMemo lastPick_;
+  std::uint64_t shapeEpoch_ = 0;  // bumps whenever a shape may have appeared, gone or moved
   std::uint64_t seenCodeChanges_ = ~0ull;  // the scene's change count at the last full sync
   bool mustSync_ = true;                   // something besides code changes asks for a full sync
   struct OutlineCacheEntry;

@@ -25,16 +25,16 @@ void Camera::awake() {
 }
 
 Camera* Camera::main(Scene& scene) {
+  // Through the scene's index of cameras, not a scan of every object: pointer picks ask this
+  // many times a frame.
+  Camera* tagged = nullptr;
   Camera* first = nullptr;
-  for (const auto& obj : scene.objects()) {
-    if (!obj->activeInHierarchy() || obj->pendingRemoval()) continue;
-    for (Camera* c : obj->getComponents<Camera>()) {
-      if (!usable(*c)) continue;
-      if (obj->compareTag("MainCamera")) return c;
-      if (!first) first = c;
-    }
-  }
-  return first;
+  scene.forEachOfKind<Camera>([&](Camera& c) {
+    if (tagged || !usable(c) || c.gameObject().pendingRemoval()) return;
+    if (c.gameObject().compareTag("MainCamera")) tagged = &c;
+    else if (!first) first = &c;
+  });
+  return tagged ? tagged : first;
 }
 
 Vec2 Camera::screenSize() const {

@@ -12,8 +12,12 @@
 namespace pz::game {
 
 bool PauseMenu::blocking(Engine& engine) {
-  const PauseMenu* pause = engine.scene().findComponent<PauseMenu>();
-  return pause && pause->open;
+  // Every activatable item asks this every frame: the kind index answers without a scan.
+  const PauseMenu* first = nullptr;
+  engine.scene().forEachOfKind<PauseMenu>([&](const PauseMenu& pause) {
+    if (!first && pause.gameObject().activeInHierarchy()) first = &pause;
+  });
+  return first && first->open;
 }
 
 void PauseMenu::fields(Fields& f) {
