@@ -14,7 +14,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
   p.wait = wait;
   if (p.scheduler) {
     if (wait.kind == RoutineWait::Kind::Seconds) p.wait.until = p.scheduler->now() + wait.until;
-    if (wait.kind == RoutineWait::Kind::NextFrame) p.wait.afterFrame = p.scheduler->frame();
+    p.wait.afterFrame = p.scheduler->frame();
   }
 }
 }  // namespace detail

@@ -23,7 +23,7 @@ class RoutineScheduler;
 struct RoutineWait {
   enum class Kind { None, Seconds, NextFrame, Until } kind = Kind::None;
   double until = 0;                      // scaled time to resume at (Seconds)
-  long long afterFrame = 0;              // frame after which to resume (NextFrame)
+  long long afterFrame = 0;              // frame after which to resume at the earliest
   std::shared_ptr<const bool> ready;     // flag to wait for (Until)
 };
 
@@ -87,7 +87,8 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-/// Waits the given seconds of scaled game time (stretches under a time scale).
+/// Waits the given seconds of scaled game time (stretches under a time scale), and at least until
+/// the next frame: a wait of zero seconds never resumes in the frame that made it (no wait does).
 detail::WaitAwaiter wait(float seconds);
 /// Waits until the next frame's routine phase.
 detail::WaitAwaiter nextFrame();

@@ -33,9 +33,11 @@ void RoutineScheduler::start(Component& owner, Routine routine) {
 }
 
 bool RoutineScheduler::due(const RoutineWait& w) const {
+  // Whatever it waits for, a routine resumes at the earliest in the frame after it suspended.
+  if (clock_.frameCount <= w.afterFrame) return false;
   switch (w.kind) {
     case RoutineWait::Kind::Seconds: return clock_.time >= w.until;
-    case RoutineWait::Kind::NextFrame: return clock_.frameCount > w.afterFrame;
+    case RoutineWait::Kind::NextFrame: return true;
     case RoutineWait::Kind::Until: return !w.ready || *w.ready;
     default: return true;
   }

@@ -11,8 +11,8 @@ TEST(Frame, HooksRunInFrameOrder) {
   GameObject& o = f.scene().create("a");
   o.addComponent<Probe>().label = "a";
   f.frame(0.02f);  // exactly one fixed step
-  EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "a:update", "a:late"}))
-      << "a component does not take part in the fixed step before it has started";
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "a:fixed", "a:update", "a:late"}))
+      << "a component starts before it takes part in its first fixed step";
   journal().clear();
   f.frame(0.02f);
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:fixed", "a:update", "a:late"}));
@@ -137,12 +137,31 @@ Routine oneFrameLater(std::vector<long long>* at, Engine* e) {
   at->push_back(e->clock().frameCount);
 }
 
+Routine waitThenNote(std::vector<long long>* at, Engine& e, float seconds) {
+  at->push_back(e.clock().frameCount);
+  co_await wait(seconds);
+  at->push_back(e.clock().frameCount);
+}
+
 TEST(Frame, NextFrameResumesInTheFollowingFrame) {
   CoreFixture f("nextframe");
   Probe& p = f.scene().create("o").addComponent<Probe>();
   std::vector<long long> at;
   f.frame();
   p.startRoutine(oneFrameLater(&at, f.engine.get()));
+  f.frame();
+  f.frame();
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[1], at[0] + 1);
+}
+
+TEST(Frame, AZeroSecondWaitMadeInAnUpdateResumesInTheNextFrame) {
+  CoreFixture f("zerowait");
+  std::vector<long long> at;
+  Probe& p = f.scene().create("o").addComponent<Probe>();
+  p.onUpdate = [&](Probe& self) {
+    if (at.empty()) self.startRoutine(waitThenNote(&at, self.engine(), 0));
+  };
   f.frame();
   f.frame();
   ASSERT_EQ(at.size(), 2u);

@@ -104,19 +104,6 @@ TEST(Grenade, ImplodeGrenadePullsBodiesIn) {
   EXPECT_LT(right.transform().position().x, 2);
 }
 
-TEST(Grenade, ZeroFuseExplodesOnTheNextFrameAfterShowingTheLitSprite) {
-  World w;
-  GameObject& g = floatingGrenade(w);
-  Ref<GameObject> grenadeRef(&g);
-  g.getComponent<Grenade>()->TimeUntilExplosion = 0;
-  light(g);
-  EXPECT_EQ(g.getComponent<SpriteRenderer>()->sprite, g.getComponent<Grenade>()->GrenadeLitSprite);
-  EXPECT_EQ(w.count("Explosion(Clone)"), 0) << "nothing before the next frame";
-  w.frames(1);
-  EXPECT_EQ(w.count("Explosion(Clone)"), 1);
-  EXPECT_FALSE(grenadeRef);
-}
-
 TEST(Grenade, FusesThatRunOutTogetherEachExplodeButALaterOneEndsWithTheGrenade) {
   struct Case {
     const char* what;

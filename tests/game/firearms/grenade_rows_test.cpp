@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
 #include "game/behaviours/InteractableObject.h"
 #include "tests/game/firearms/firearms_fixture.h"
@@ -34,6 +35,21 @@ TEST(GrenadeRows, AnImplodeGrenadeMatchesBothRowsAndGoesOffTwice) {
   EXPECT_TRUE(w.engine().log().contains("boom"));
   EXPECT_EQ(mostAtOnce(w, "ImplodeExplosion(Clone)", 60), 2u);
   EXPECT_TRUE(w.named("Implode Grenade").empty());
+}
+
+TEST(GrenadeRows, AZeroFuseLitByTheEKeyGoesOffOnTheNextFrame) {
+  SandboxWorld w("3 mouse world 0 0\n5 key down E\n6 key up E\n");
+  GameObject& grenade = w.place("Grenade", "Grenade", {0, 0});
+  grenade.getComponent<game::Grenade>()->TimeUntilExplosion = 0;
+  Ref<GameObject> item(&grenade);
+  w.runTo(5);
+  EXPECT_TRUE(w.engine().log().contains("kabooming")) << "lit in frame 5";
+  EXPECT_TRUE(w.named("Explosion(Clone)").empty()) << "a wait of zero seconds does not end in its own frame";
+  ASSERT_TRUE(item) << "the lit grenade is shown for its activation frame";
+  EXPECT_EQ(grenade.getComponent<SpriteRenderer>()->sprite, grenade.getComponent<game::Grenade>()->GrenadeLitSprite);
+  w.runTo(6);
+  EXPECT_EQ(w.named("Explosion(Clone)").size(), 1u);
+  EXPECT_FALSE(item);
 }
 
 TEST(GrenadeRows, ASecondPressWhileTheFuseBurnsStillGivesOneBlast) {
