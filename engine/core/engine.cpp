@@ -85,8 +85,13 @@ void Engine::runFixedSteps() {
   while (fixedAccumulator_ >= clock_.fixedDeltaTime && steps < clock_.maxFixedStepsPerFrame) {
     fixedAccumulator_ -= clock_.fixedDeltaTime;
     clock_.fixedTime += clock_.fixedDeltaTime;
+    // Whatever came into the scene since the last starts begins before it meets the step: a body
+    // spawned into a contact hands its collision to components that have started.
+    scene_.runStarts();
+    const std::size_t waitingStarts = scene_.pendingStartCount();  // inactive ones stay waiting
     clock_.inFixedStep = true;
     scene_.runFixedUpdates();
+    if (scene_.pendingStartCount() > waitingStarts) scene_.runStarts();  // spawned by fixedUpdate
     forSystems([&](System& s) { s.fixedStep(*this); });
     clock_.inFixedStep = false;
     ++steps;

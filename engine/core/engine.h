@@ -2,8 +2,8 @@
 // Engine: the frame loop and everything one run of the game shares (clock, random generator, log,
 // preferences, folders, device type, scene, content, routines and subsystems).
 //
-// One frame, in order: pending scene load; input; fixed steps (fixedUpdate hooks, physics step,
-// collision and trigger events); starts then updates; routines; animators and particles; late
+// One frame, in order: pending scene load; input; fixed steps (starts, fixedUpdate hooks, physics
+// step, collision and trigger events); starts then updates; routines; animators and particles; late
 // updates; draw; removals.
 
 #include <filesystem>

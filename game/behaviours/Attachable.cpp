@@ -19,7 +19,6 @@ void Attachable::fields(Fields& f) {
 }
 
 void Attachable::start() {
-  if (source) return;  // set up already, by a contact that came before the start
   AudioSystem* audio = engine().get<AudioSystem>();
   addItem = audio ? audio->loadResource(kAttachSound) : nullptr;
   AudioSource& s = gameObject().addComponent<AudioSource>();
@@ -37,8 +36,6 @@ void Attachable::onCollisionEnter(const Collision2D& collision) {
   if (gameObject().pendingRemoval() || !collision.gameObject) return;
   GameObject& wearer = *collision.gameObject;
   if (!accepts(wearer)) return;
-  // A hat spawned touching its wearer meets it in the physics step before its start.
-  if (!started()) start();
   if (!itemToAdd) {
     engine().log().error("Attachable on " + gameObject().name() + ": no itemToAdd template");
     return;

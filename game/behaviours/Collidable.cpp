@@ -17,9 +17,6 @@ void Collidable::start() {
 }
 
 void Collidable::onCollisionEnter(const Collision2D& collision) {
-  // A body spawned into a contact meets it in the physics step before its start: take the
-  // source now, as the start will.
-  if (!started() && !audioSource) audioSource = gameObject().getComponent<AudioSource>();
   impact(collision.relativeVelocity.length());
 }
 

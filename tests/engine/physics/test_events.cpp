@@ -1,6 +1,8 @@
 // Contact events and effectors: collision-enter records, trigger-enter, who gets them, removal
 // during handlers, and point effectors pushing and pulling.
 
+#include <functional>
+
 #include <box2d/box2d.h>
 
 #include "engine/physics/point_effector_2d.h"
@@ -25,11 +27,17 @@ class Recorder : public ComponentOf<Recorder> {
   int* hitCount = nullptr;  // outlives the recorder, for objects a test removes
   bool destroyOtherOnHit = false;
   bool destroySelfOnHit = false;
+  bool startedAtFirstHit = false;
+  std::function<void(Recorder&)> onUpdate;  // extra behaviour, not a field
 
+  void update() override {
+    if (onUpdate) onUpdate(*this);
+  }
   void fixedUpdate() override {
     if (auto* rb = gameObject().getComponent<Rigidbody2D>()) speedsBeforeStep.push_back(rb->velocity().length());
   }
   void onCollisionEnter(const Collision2D& c) override {
+    if (hits.empty()) startedAtFirstHit = started();
     hits.push_back({c.gameObject->name(), c.relativeVelocity, c.contactCount,
                     c.contactCount ? c.contacts[0].normal : Vec2{}, c.rigidbody == c.collider->attachedRigidbody()});
     if (hitCount) ++*hitCount;
@@ -40,6 +48,24 @@ class Recorder : public ComponentOf<Recorder> {
 };
 
 class Events : public PhysicsTest {};
+
+TEST_F(Events, ABodySpawnedIntoAContactHasStartedWhenItsCollisionComes) {
+  ground();
+  Recorder* spawned = nullptr;
+  GameObject& spawner = scene().create("spawner");
+  spawner.addComponent<Recorder>().onUpdate = [&](Recorder& self) {
+    if (spawned) return;
+    GameObject& crate = self.engine().scene().create("crate");
+    crate.transform().setLocalPosition({0, 0.4f, 0});  // sunk into the ground
+    crate.addComponent<Rigidbody2D>();
+    crate.addComponent<BoxCollider2D>();
+    spawned = &crate.addComponent<Recorder>();
+  };
+  steps(3);
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_FALSE(spawned->hits.empty());
+  EXPECT_TRUE(spawned->startedAtFirstHit);
+}
 
 TEST_F(Events, DroppedBodyReportsItsFallSpeedAsRelativeVelocity) {
   GameObject& floor = ground();

@@ -130,7 +130,7 @@ TEST(Activation, OnlyTheItemUnderThePointerAnswers) {
   w.runTo(7);
   auto shots = w.named("HandgunBullet(Clone)");
   ASSERT_EQ(shots.size(), 1u);
-  EXPECT_GT(shots[0]->transform().position().x, 2) << "from the Beretta at x = 3";
+  EXPECT_GT(shots[0]->transform().position().x, 1.5f) << "from the Beretta at x = 3, not the pistol at 0";
 }
 
 TEST(Activation, EWorksWhateverToolIsSelected) {

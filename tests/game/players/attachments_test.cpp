@@ -147,20 +147,25 @@ TEST(Attachable, LoadsThePutOnSoundAndPlaysItWhenWorn) {
   EXPECT_EQ(audio->activeVoiceCount(), before + 1);  // heard out after the item is gone
 }
 
-TEST(Attachable, AHatSpawnedTouchingItsWearerStillPlaysThePutOnSound) {
-  // The contact comes in the physics step before the new hat's start.
-  Wardrobe w;
+TEST(Attachable, AHatSpawnedTouchingItsWearerHasStartedWhenTheContactComes) {
+  // A real contact in the first physics step after the spawn: the hat's start has run by then,
+  // so it has its voice and the put-on sound.
+  SandboxWorld w;
   w.frames(1);
   AudioSystem* audio = w.engine().get<AudioSystem>();
   ASSERT_NE(audio, nullptr);
   const int before = audio->activeVoiceCount();
-  GameObject& hat = w.hat("");
-  const std::size_t authored = hat.getComponents<AudioSource>().size();  // its impact sound's
-  GameObject& crate = w.wearer("crate");
-  Wardrobe::touch(hat, crate);
-  EXPECT_EQ(crate.transform().childCount(), 1u);
+  GameObject& crate = w.spawn("Crate", {3, 30});
+  SandboxWorld::weightless(crate);
+  const std::size_t children = crate.transform().childCount();
+  GameObject& hat = w.spawn("Hat", {3, 30.2f});
+  SandboxWorld::weightless(hat);
+  hat.getComponent<Attachable>()->onlySpecificName = "";
+  Ref<GameObject> item(&hat);
+  for (int i = 0; i < 3 && item; ++i) w.frames(1);
+  EXPECT_FALSE(item) << "worn at the first contact";
+  EXPECT_EQ(crate.transform().childCount(), children + 1);
   EXPECT_EQ(audio->activeVoiceCount(), before + 1);
-  EXPECT_EQ(hat.getComponents<AudioSource>().size(), authored + 1) << "one source of its own, added once";
 }
 
 TEST(Attachable, AHatDroppedOnADollLandsOnItsHead) {
