@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/assert.h"
+
 namespace pz {
 
 /// Base of everything a Ref can point at. Copies get a fresh token: a copy is a new thing.
@@ -21,7 +23,8 @@ class Tracked {
   std::shared_ptr<char> token_ = std::make_shared<char>(0);
 };
 
-/// Generation-checked reference: get() is null once the target has been removed.
+/// A handle that watches its target's life token: get() is null once the target has been removed.
+/// Dereferencing one that reads as none is a bug; check it (or use get()) first.
 template <class T>
 class Ref {
  public:
@@ -36,8 +39,12 @@ class Ref {
     token_ = target ? static_cast<const Tracked*>(target)->lifeToken() : std::weak_ptr<char>{};
   }
   T* get() const { return token_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const {
+    T* target = get();
+    PZ_ASSERT(target, "a Ref to a removed or unset target is dereferenced");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }

@@ -24,6 +24,17 @@ TEST(Objects, HandlesReadNoneAfterRemoval) {
   EXPECT_FALSE(comp);
 }
 
+#if defined(PZ_CHECKED) && PZ_CHECKED
+TEST(ObjectsDeathTest, ADereferencedHandleToARemovedObjectStopsWithItsReason) {
+  CoreFixture f("handles");
+  GameObject& o = f.scene().create("o");
+  Ref<GameObject> obj(&o);
+  f.scene().destroy(o);
+  f.frame();
+  EXPECT_DEATH((void)obj->name(), "removed or unset target");
+}
+#endif
+
 TEST(Objects, WorldPoseThroughTheHierarchy) {
   CoreFixture f("hier");
   GameObject& parent = f.scene().create("parent");

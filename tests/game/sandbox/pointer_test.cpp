@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
 #include "game/sandbox/DragDetect.h"
@@ -32,6 +33,13 @@ TEST(Pointer, AGrabMovesTheBodyOriginToThePointer) {
   s.runTo(7);
   EXPECT_NEAR(box.transform().position().x, 0.2f, 1e-3);
   EXPECT_NEAR(box.transform().position().y, 2.1f, 1e-3);
+  // The drag line runs from the pointer to the held body.
+  const LineRenderer* line = s.scene().find("DragLine")->getComponent<LineRenderer>();
+  ASSERT_TRUE(line->enabled());
+  ASSERT_EQ(line->positionCount(), 2);
+  EXPECT_NEAR(line->getPosition(0).x, 0.2f, 1e-3);
+  EXPECT_NEAR(line->getPosition(0).y, 2.1f, 1e-3);
+  EXPECT_NEAR(line->getPosition(1).x, box.transform().position().x, 0.05f);
 }
 
 TEST(Pointer, AReleaseOneUnitAheadGivesFiftyUnitsPerSecond) {
@@ -201,6 +209,18 @@ TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
   s.frames(1);
   EXPECT_TRUE(bar.spawn);
   EXPECT_FALSE(bar.delete_ || bar.drag || bar.paint || bar.texture || bar.activate);
+  // The buttons show it: the spawn button alone wears the highlight.
+  const std::pair<const char*, bool> buttons[] = {{"dragButton", false},    {"deleteButton", false},
+                                                  {"paintButton", false},   {"textureButton", false},
+                                                  {"spawnButton", true},    {"activateButton", false}};
+  for (auto [name, lit] : buttons) {
+    GameObject* button = s.scene().find(std::string("Canvas/ToolBar/") + name);
+    ASSERT_NE(button, nullptr) << name;
+    const Image* image = button->getComponent<Image>();
+    ASSERT_NE(image, nullptr) << name;
+    EXPECT_EQ(image->color, lit ? bar.buttonColorNew : bar.buttonColor) << name;
+  }
+  EXPECT_NE(bar.buttonColorNew, bar.buttonColor);
   bar.allOff();
   EXPECT_FALSE(bar.drag || bar.delete_ || bar.paint || bar.texture || bar.spawn || bar.activate);
 }
