@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/animator.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "game/items/PredictingButtonID.h"
 #include "game/progress/achManager.h"
 #include "tests/game/sandbox/sandbox_fixture.h"
 
@@ -188,6 +190,60 @@ TEST(Catalogue, TheEnlargedButtonsOverlapNeitherEachOtherNorTheSearchField) {
         EXPECT_TRUE(overlap.w == 0 || overlap.h == 0)
             << rects[i].first << " overlaps " << rects[j].first << (device == DeviceType::Handheld ? " on a phone" : "");
       }
+  }
+}
+
+TEST(Catalogue, WhenTwoEntriesShareANameTheLaterOneIsSelectedByTypingAndByBothButtons) {
+  Sandbox s("3 click Canvas/ItemField\n4 text \"crate\"\n");
+  ItemManager& items = s.items();
+  s.frames(1);
+  const auto first = std::find_if(items.Items.begin(), items.Items.end(),
+                                  [](const auto& entry) { return entry.itemName == "crate"; });
+  ASSERT_NE(first, items.Items.end());
+  items.Items.push_back(*first);  // a second "crate", last in the catalogue
+  const int later = static_cast<int>(items.Items.size()) - 1;
+  s.runTo(6);
+  EXPECT_EQ(items.currentItemID, later);
+  GameObject* list = s.scene().find("VLayoutGroup");
+  ASSERT_NE(list, nullptr);
+  int crates = 0;
+  for (GameObject* button : list->transform().children()) {
+    const auto* id = button->getComponent<game::PredictingButtonID>();
+    ASSERT_NE(id, nullptr);
+    if (items.Items[static_cast<std::size_t>(id->buttonItemId)].itemName != "crate") continue;
+    ++crates;
+    EXPECT_EQ(id->buttonItemId, later);
+  }
+  EXPECT_EQ(crates, 2);
+}
+
+TEST(Catalogue, TheResultListHidesOnlyAfterTheFieldHasBeenUnfocusedForAFifthOfASecondOfGameTime) {
+  // Focused long enough that the waits begun before it have all run out.
+  Sandbox s("3 click Canvas/ItemField\n4 text \"gun\"\n30 mouse move 640 420\n30 mouse down left\n"
+            "31 mouse up left\n");
+  GameObject* list = s.scene().find("VLayoutGroup");
+  ASSERT_NE(list, nullptr);
+  s.runTo(30);
+  EXPECT_NEAR(list->transform().localPosition().y, -180.6f, 1e-3);
+  s.runTo(36);  // unfocused, but not yet for 0.15 s
+  EXPECT_NEAR(list->transform().localPosition().y, -180.6f, 1e-3);
+  s.runTo(45);
+  EXPECT_NEAR(list->transform().localPosition().y, -10000.0f, 1e-3) << "the list is out of sight";
+}
+
+TEST(Catalogue, FlippingMirrorsBothThePreviewAndTheNextCopy) {
+  Sandbox s;
+  ItemManager& items = s.items();
+  const bool was = ValueHolder::flipped;
+  for (const bool flipped : {!was, was}) {
+    items.buttonFlip();
+    s.frames(1);
+    ASSERT_TRUE(items.imageDisp);
+    EXPECT_EQ(items.imageDisp->flipX, flipped);
+    GameObject* copy = items.spawnCurrent({0, 3, 0}, Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    const float templateX = items.current()->itemTemplate->transform().localScale().x;
+    EXPECT_FLOAT_EQ(copy->transform().localScale().x, flipped ? -templateX : templateX);
   }
 }
 

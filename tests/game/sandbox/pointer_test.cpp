@@ -1,6 +1,7 @@
 // The pointer controller in the real sandbox scene: grab, follow, throw, pin, weld, hinge, delete.
 #include <gtest/gtest.h>
 
+#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -86,7 +87,25 @@ TEST(Pointer, MiddleClickPinsWithAMarker) {
   ASSERT_NE(joint, nullptr);
   EXPECT_EQ(joint->connectedBody(), s.scene().find("JointKeep")->getComponent<Rigidbody2D>());
   ASSERT_EQ(box.transform().childCount(), 1u);
-  EXPECT_EQ(box.transform().child(0)->name(), "PinMarker(Clone)");
+  const GameObject* marker = box.transform().child(0);
+  EXPECT_EQ(marker->name(), "PinMarker(Clone)");
+  // It sits on the pinned body, not at the world's origin.
+  EXPECT_NEAR(marker->transform().position().x, box.transform().position().x, 1e-3);
+  EXPECT_NEAR(marker->transform().position().y, box.transform().position().y, 1e-3);
+}
+
+TEST(Pointer, WeldingOntoAColliderWithoutABodyGivesItOne) {
+  Sandbox s("3 mouse world -1 2\n3 key down R\n4 key up R\n5 mouse world 1 2\n5 key down R\n6 key up R\n");
+  GameObject& a = s.crate({-1, 2}, 2, "A");
+  GameObject& post = s.scene().create("Post");
+  post.transform().setPosition({1, 2, 0});
+  post.addComponent<BoxCollider2D>();
+  s.runTo(6);
+  const auto* joint = a.getComponent<FixedJoint2D>();
+  ASSERT_NE(joint, nullptr);
+  const auto* body = post.getComponent<Rigidbody2D>();
+  ASSERT_NE(body, nullptr) << "the second pick gets a body to weld to";
+  EXPECT_EQ(joint->connectedBody(), body);
 }
 
 TEST(Pointer, WeldAndHingeAreDecidedByTheSecondKey) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
 #include "game/boot/ValueHolder.h"
@@ -109,6 +111,19 @@ TEST(ToolActions, OffHeightZeroOnADesktopOnlyDeleteActs) {
   s.runTo(10);
   EXPECT_EQ(s.items().itemsSpawned, spawned);
   EXPECT_EQ(s.scene().find("Doomed"), nullptr);
+  // Nor does the texture tool, with a picture ready.
+  const auto picture = std::make_shared<Texture>(2, 2, std::vector<Color32>(4, Color32{0, 255, 0, 255}));
+  s.toolBar().output = std::make_shared<Sprite>(picture, 2.0f, Vec2{0.5f, 0.5f});
+  s.toolBar().allOff();
+  s.toolBar().texture = true;
+  const auto spriteBefore = painted.getComponent<SpriteRenderer>()->sprite;
+  s.engine().get<Input>()->setMousePosition(
+      Camera::main(s.scene())->worldToScreen(painted.transform().position()).xy());
+  s.engine().get<Input>()->pressMouseButton(0, true);
+  s.frames(2);
+  s.engine().get<Input>()->pressMouseButton(0, false);
+  s.frames(1);
+  EXPECT_EQ(painted.getComponent<SpriteRenderer>()->sprite, spriteBefore);
 }
 
 TEST(ToolActions, OnAPhoneTheHeightDoesNotMatter) {
