@@ -1,5 +1,7 @@
 #include "engine/platform/files.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,6 +77,26 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
     error = "short read of " + file.string();
     return std::nullopt;
   }
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileStart(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                       std::string& error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) {
+    error = "cannot read " + file.string() + ": " + ec.message();
+    return std::nullopt;
+  }
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) {
+    error = reason(("cannot open " + file.string()).c_str());
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(size, maxBytes)));
+  const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  data.resize(got);  // a file that shrank meanwhile gives what it still holds
   return data;
 }
 

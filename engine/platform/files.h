@@ -15,6 +15,11 @@ namespace pz {
 /// the temporary file is removed and error holds the reason.
 bool writeFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error);
 
+/// At most the first maxBytes of the file (all of a shorter one), or nothing when it cannot be
+/// read (error holds why). For formats that end themselves, where what follows is ignored anyway.
+std::optional<std::vector<std::uint8_t>> readFileStart(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                       std::string& error);
+
 /// The whole file, or nothing when it cannot be read (error holds why). Refuses files over maxBytes.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file, std::string& error,
                                                        std::uintmax_t maxBytes = 64u << 20);

@@ -8,6 +8,16 @@ bool isScalarValue(char32_t codePoint) {
     return codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
 }
 
+bool isUtf8(std::string_view text) {
+    ByteReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    try {
+        while (reader.remaining() > 0) reader.utf8Char();
+    } catch (const FormatError&) {
+        return false;
+    }
+    return true;
+}
+
 // --- ByteReader -------------------------------------------------------------------------
 
 void ByteReader::require(std::size_t count, std::string_view what) const {
@@ -51,10 +61,20 @@ std::uint32_t ByteReader::stringLength() {
 std::string ByteReader::lengthPrefixedString() {
     const std::uint32_t length = stringLength();
     require(length, "a string");
-    const auto* first = reinterpret_cast<const char*>(bytes_.data() + offset_);
-    std::string text(first, length);
-    offset_ += length;
-    return text;
+    const std::size_t start = offset_;
+    // Checked in place by the character reader, which refuses what is not UTF-8; .NET writes
+    // every string as UTF-8 (a lone surrogate becomes U+FFFD), so nothing valid is lost.
+    const std::size_t end = offset_ + length;
+    while (offset_ < end) {
+        const std::size_t at = offset_;
+        try {
+            utf8Char();
+        } catch (const FormatError&) {
+            throw FormatError(at, "a string is not valid UTF-8");
+        }
+        if (offset_ > end) throw FormatError(at, "a string is not valid UTF-8: it ends inside a character");
+    }
+    return std::string(reinterpret_cast<const char*>(bytes_.data() + start), length);
 }
 
 char32_t ByteReader::utf8Char() {

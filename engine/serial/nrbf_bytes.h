@@ -88,5 +88,7 @@ private:
 
 /// True for a Unicode scalar value (not a surrogate, at most U+10FFFF).
 bool isScalarValue(char32_t codePoint);
+/// True when text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isUtf8(std::string_view text);
 
 }  // namespace pz::nrbf::wire

@@ -1,5 +1,6 @@
 #include "engine/serial/nrbf_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -53,6 +54,19 @@ bool isDecimalText(std::string_view text) {
         if (!isDigit(c)) return false;
     }
     return true;
+}
+
+bool isDecimalInRange(std::string_view text) {
+    static constexpr std::string_view kMax = "79228162514264337593543950335";  // 2^96 - 1
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = text.substr(std::min(point + 1, text.size()));
+    while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+    if (whole.size() != kMax.size()) return whole.size() < kMax.size();
+    if (whole != kMax) return whole < kMax;
+    // At the very top of the range a fraction that rounds up leaves it.
+    return fraction.empty() || fraction.front() < '5';
 }
 
 }  // namespace pz::nrbf::wire

@@ -66,5 +66,8 @@ std::string recordName(std::uint8_t recordType);
 /// True when `text` is a decimal number as the invariant culture writes one:
 /// an optional '-', digits, and optionally '.' followed by digits.
 bool isDecimalText(std::string_view text);
+/// True when decimal text (isDecimalText) lies within System.Decimal's range, ±(2^96 − 1): .NET
+/// rounds away digits past what a Decimal holds but refuses a value too large to hold.
+bool isDecimalInRange(std::string_view text);
 
 }  // namespace pz::nrbf::wire

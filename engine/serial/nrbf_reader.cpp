@@ -25,16 +25,18 @@ using wire::ByteReader;
 using wire::FormatError;
 using wire::RecordType;
 
-/// A container node whose slots (members or elements) are still being read.
+/// A container node whose slots (members or elements) are still being read. Slots are appended
+/// as their records are read, never made ahead: a declared count costs nothing by itself.
 struct Frame {
-    std::vector<Value>* slots;
+    Node* node;
+    std::size_t count;
     /// Member types of a typed class object; null for arrays and untyped class objects.
     const std::vector<TypeInfo>* memberTypes;
     /// Element type of an array; null for class objects.
     const TypeInfo* elementType;
     std::size_t next = 0;
 
-    bool done() const { return next == slots->size(); }
+    bool done() const { return next == count; }
     bool isArray() const { return elementType != nullptr; }
     /// Declared type of the next slot, or null when the stream gives none.
     const TypeInfo* nextType() const {
@@ -43,12 +45,19 @@ struct Frame {
     }
 };
 
-/// A member reference to patch once every object is known.
+/// A member reference to patch once every object is known: slot `index` of `owner`.
 struct Fixup {
-    Value* slot;
+    Node* owner;
+    std::size_t index;
     ObjectId id;
     std::size_t offset;
 };
+
+/// Slot index of a class object's members or an array's elements.
+Value& slotOf(Node& owner, std::size_t index) {
+    if (ClassObject* object = owner.asClass()) return object->values[index];
+    return owner.asArray()->elements[index];
+}
 
 /// Saturating a * b for the slot budget.
 std::size_t saturatingProduct(std::size_t a, std::size_t b) {
@@ -76,9 +85,7 @@ ArrayKind arrayKindOf(BinaryArrayType type) {
 class StreamReader {
 public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReadLimits& limits)
-        : in_(bytes),
-          limits_(limits),
-          slotBudget_(std::max(limits.minimumSlots, saturatingProduct(bytes.size(), limits.slotsPerInputByte))) {}
+        : in_(bytes), limits_(limits) {}
 
     Graph run() {
         readHeader();
@@ -164,10 +171,25 @@ private:
         }
         const TypeInfo* type = frame.nextType();
         if (type && type->binaryType == BinaryType::Primitive) {
-            (*frame.slots)[frame.next++] = readPrimitive(type->primitiveType);
+            Node* owner = frame.node;
+            ++frame.next;
+            store(*owner, readPrimitive(type->primitiveType), in_.offset());
             return;
         }
         readSlotRecord();
+    }
+
+    /// Appends the next slot value of owner, counting it against the limit.
+    void store(Node& owner, Value value, std::size_t offset) {
+        countSlot(offset);
+        if (ClassObject* object = owner.asClass()) object->values.push_back(std::move(value));
+        else owner.asArray()->elements.push_back(std::move(value));
+    }
+
+    void countSlot(std::size_t offset) {
+        if (++slotsUsed_ > limits_.maxSlots) {
+            throw FormatError(offset, "holds more than " + std::to_string(limits_.maxSlots) + " values");
+        }
     }
 
     /// Reads the record(s) for the next slot of the top frame: libraries first, then one value.
@@ -185,18 +207,21 @@ private:
                 skipNulls(frame, type, start);
                 return;
             }
-            Value* slot = &(*frame.slots)[frame.next++];
-            // `frame` may dangle from here on: reading a nested object can grow the stack.
-            *slot = readSlotValue(code, start, slot);
+            Node* owner = frame.node;
+            const std::size_t index = frame.next++;
+            // `frame` may dangle from here on: reading a nested object can grow the stack. The
+            // nested object is another node, so owner's slots are still `index` long after it.
+            Value value = readSlotValue(code, start, *owner, index);
+            store(*owner, std::move(value), start);
             return;
         }
     }
 
-    Value readSlotValue(std::uint8_t code, std::size_t start, Value* slot) {
+    Value readSlotValue(std::uint8_t code, std::size_t start, Node& owner, std::size_t index) {
         switch (static_cast<RecordType>(code)) {
             case RecordType::ObjectNull: return Value();
             case RecordType::MemberReference:
-                fixups_.push_back(Fixup{slot, in_.i32(), start});
+                fixups_.push_back(Fixup{&owner, index, in_.i32(), start});
                 return Value();
             case RecordType::MemberPrimitiveTyped: return readPrimitive(readPrimitiveType(start));
             case RecordType::MessageEnd: throw FormatError(start, "the stream ends inside an object");
@@ -209,12 +234,14 @@ private:
     void skipNulls(Frame& frame, RecordType type, std::size_t start) {
         if (!frame.isArray()) throw FormatError(start, "a run of nulls is only allowed inside an array");
         const std::uint32_t count = type == RecordType::ObjectNullMultiple256 ? in_.u8() : in_.u32();
-        const std::size_t left = frame.slots->size() - frame.next;
+        const std::size_t left = frame.count - frame.next;
         if (count == 0 || count > left) {
             throw FormatError(start, "a run of " + std::to_string(count) + " nulls does not fit the " +
                                          std::to_string(left) + " elements left in the array");
         }
-        frame.next += count;  // slots start out null
+        countSlot(start);  // one entry, whatever the count
+        frame.node->asArray()->elements.appendNulls(count);
+        frame.next += count;
     }
 
     // --- primitives ---------------------------------------------------------------------
@@ -229,7 +256,7 @@ private:
 
     Value readPrimitive(PrimitiveType type) {
         switch (type) {
-            case PrimitiveType::Boolean: return Value(in_.u8() != 0);
+            case PrimitiveType::Boolean: return readBoolean();
             case PrimitiveType::Byte: return Value(in_.u8());
             case PrimitiveType::SByte: return Value(in_.i8());
             case PrimitiveType::Char: return Value(Char{in_.utf8Char()});
@@ -249,6 +276,13 @@ private:
         throw FormatError(in_.offset(), "invalid primitive type " + std::to_string(static_cast<int>(type)));
     }
 
+    Value readBoolean() {
+        const std::size_t start = in_.offset();
+        const std::uint8_t byte = in_.u8();
+        if (byte > 1) throw FormatError(start, "a Boolean is " + std::to_string(byte) + ", not 0 or 1");
+        return Value(byte == 1);
+    }
+
     Value readDateTime() {
         const std::uint64_t word = in_.u64();
         return Value(DateTime{static_cast<std::int64_t>(word & wire::kDateTimeTicksMask),
@@ -259,6 +293,7 @@ private:
         const std::size_t start = in_.offset();
         std::string text = in_.lengthPrefixedString();
         if (!wire::isDecimalText(text)) throw FormatError(start, "a Decimal value is not a decimal number");
+        if (!wire::isDecimalInRange(text)) throw FormatError(start, "a Decimal value is outside the range of a Decimal");
         return Value::decimal(std::move(text));
     }
 
@@ -358,12 +393,11 @@ private:
         if (count > in_.remaining()) {
             throw FormatError(start, "the values of " + std::to_string(count) + " members do not fit the stream");
         }
-        reserveSlots(count, start);
         const bool typed = layout->typed;
-        Node& node = graph_.addClass(std::move(layout), std::vector<Value>(count), id);
+        Node& node = graph_.addClass(std::move(layout), std::vector<Value>(), id);
         registerObject(id, node, start);
         ClassObject& object = *node.asClass();
-        pushFrame(Frame{&object.values, typed ? &object.layout->memberTypes : nullptr, nullptr}, start);
+        pushFrame(Frame{&node, count, typed ? &object.layout->memberTypes : nullptr, nullptr}, start);
         return node;
     }
 
@@ -423,24 +457,17 @@ private:
             saturatingProduct(count, wire::minimumSize(array.elementType.primitiveType)) > in_.remaining()) {
             throw FormatError(start, "an array of " + std::to_string(count) + " primitives does not fit the stream");
         }
-        reserveSlots(count, start);
-        array.elements.resize(count);
+        if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            throw FormatError(start, "an array of " + std::to_string(count) + " elements is larger than any array may be");
+        }
         Node& node = graph_.addArray(std::move(array), id);
         registerObject(id, node, start);
         Array& stored = *node.asArray();
-        pushFrame(Frame{&stored.elements, nullptr, &stored.elementType}, start);
+        pushFrame(Frame{&node, count, nullptr, &stored.elementType}, start);
         return node;
     }
 
     // --- bookkeeping --------------------------------------------------------------------
-
-    void reserveSlots(std::size_t count, std::size_t start) {
-        if (count > slotBudget_) {
-            throw FormatError(start, "declares " + std::to_string(count) +
-                                         " members or elements, more than a stream of this size may hold");
-        }
-        slotBudget_ -= count;
-    }
 
     void registerObject(ObjectId id, Node& node, std::size_t start) {
         if (id == 0) throw FormatError(start, "object id 0 is not valid");
@@ -464,13 +491,13 @@ private:
                 throw FormatError(fixup.offset, "reference to object " + std::to_string(fixup.id) +
                                                     ", which the stream never defines");
             }
-            *fixup.slot = Value(*target->second);
+            slotOf(*fixup.owner, fixup.index) = Value(*target->second);
         }
     }
 
     ByteReader in_;
     ReadLimits limits_;
-    std::size_t slotBudget_;
+    std::size_t slotsUsed_ = 0;
     ObjectId rootId_ = 0;
     Graph graph_;
     std::unordered_map<ObjectId, Node*> objects_;

@@ -19,11 +19,10 @@ namespace pz::nrbf {
 struct ReadLimits {
     /// Deepest nesting of objects written inline inside other objects.
     std::size_t maxDepth = 256;
-    /// Array and member slots allowed per input byte. Only runs of nulls (ObjectNullMultiple)
-    /// make slots cheaper than a byte each, so this caps what a few bytes can expand into.
-    std::size_t slotsPerInputByte = 4;
-    /// Slots always allowed, whatever the input size, so small files may hold sparse arrays.
-    std::size_t minimumSlots = std::size_t{1} << 16;
+    /// Member and element values, all told. Slots are made only as the stream's own records
+    /// fill them (a run of nulls is one entry whatever its length), so memory follows the
+    /// records read; this caps it for a stream that is nothing but records.
+    std::size_t maxSlots = std::size_t{1} << 22;
 };
 
 /// The outcome of read(): a graph, or why the bytes are not a readable stream.

@@ -1,5 +1,6 @@
 #include "engine/serial/nrbf_value.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 #include <unordered_map>
@@ -227,6 +228,81 @@ bool ClassObject::set(std::string_view name, Value value) {
     return true;
 }
 
+// --- Elements ---------------------------------------------------------------------------
+
+const Elements::Run* Elements::runHolding(std::size_t i) const {
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t index, const Run& run) {
+        return index < run.start;
+    });
+    if (after == runs_.begin()) return nullptr;
+    const Run& run = *std::prev(after);
+    return i < run.start + run.count ? &run : nullptr;
+}
+
+std::size_t Elements::storedIndex(std::size_t i) const {
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), i, [](std::size_t index, const Run& run) {
+        return index < run.start;
+    });
+    if (after == runs_.begin()) return i;
+    const Run& run = *std::prev(after);
+    return i - run.nullsBefore - run.count;
+}
+
+const Value& Elements::operator[](std::size_t i) const {
+    static const Value kNull;
+    return runHolding(i) ? kNull : values_[storedIndex(i)];
+}
+
+Value& Elements::operator[](std::size_t i) {
+    const Run* found = runHolding(i);
+    if (!found) return values_[storedIndex(i)];
+    // Split the run around i and give i a slot: the stored values before it are those before
+    // the run's start.
+    const std::size_t at = static_cast<std::size_t>(found - runs_.data());
+    const Run run = *found;
+    const std::size_t slot = run.start - run.nullsBefore;
+    values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(slot), Value());
+    std::vector<Run> pieces;
+    if (i > run.start) pieces.push_back({run.start, i - run.start, run.nullsBefore});
+    if (i + 1 < run.start + run.count) pieces.push_back({i + 1, run.start + run.count - i - 1, run.nullsBefore + (i - run.start)});
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at));
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), pieces.begin(), pieces.end());
+    for (std::size_t r = at + pieces.size(); r < runs_.size(); ++r) --runs_[r].nullsBefore;
+    return values_[slot];
+}
+
+void Elements::push_back(Value value) {
+    values_.push_back(std::move(value));
+    ++size_;
+}
+
+void Elements::appendNulls(std::size_t count) {
+    if (count == 0) return;
+    if (!runs_.empty() && runs_.back().start + runs_.back().count == size_) {
+        runs_.back().count += count;
+    } else {
+        const std::size_t before = runs_.empty() ? 0 : runs_.back().nullsBefore + runs_.back().count;
+        runs_.push_back({size_, count, before});
+    }
+    size_ += count;
+}
+
+std::size_t Elements::nullsFrom(std::size_t i) const {
+    std::size_t n = 0;
+    while (i + n < size_) {
+        if (const Run* run = runHolding(i + n)) {
+            n = run->start + run->count - i;
+        } else if (values_[storedIndex(i + n)].isNull()) {
+            ++n;
+        } else {
+            break;
+        }
+    }
+    return n;
+}
+
+// --- Array ------------------------------------------------------------------------------
+
 Array Array::single(TypeInfo elementType, std::vector<Value> elements) {
     Array array;
     array.kind = ArrayKind::Single;
@@ -310,6 +386,23 @@ private:
     bool sameValue(const Value& a, const Value& b) {
         if (a.node() || b.node()) return pair(a.node(), b.node());
         return samePrimitive(a, b);
+    }
+
+    /// Runs of nulls are compared as runs, so two huge sparse arrays compare in their records' time.
+    bool sameValues(const Elements& a, const Elements& b) {
+        if (a.size() != b.size()) return false;
+        std::size_t i = 0;
+        while (i < a.size()) {
+            const std::size_t nulls = a.nullsFrom(i);
+            if (nulls != b.nullsFrom(i)) return false;
+            if (nulls > 0) {
+                i += nulls;
+                continue;
+            }
+            if (!sameValue(a[i], b[i])) return false;
+            ++i;
+        }
+        return true;
     }
 
     bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,6 +241,80 @@ struct ClassObject {
     bool set(std::string_view name, Value value);
 };
 
+/// The elements of an array, in which a run of nulls takes the room of one entry whatever its
+/// length: a stream may declare an array of two billion elements and fill it with one null-run
+/// record of five bytes, and what it costs must be what its records cost.
+class Elements {
+public:
+    Elements() = default;
+    Elements(std::vector<Value> values) : values_(std::move(values)), size_(values_.size()) {}
+    Elements(std::initializer_list<Value> values) : Elements(std::vector<Value>(values)) {}
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    /// Element i (i < size()); a null inside a run reads as a shared null value.
+    const Value& operator[](std::size_t i) const;
+    /// Writable element i; one inside a run of nulls is first given a slot of its own.
+    Value& operator[](std::size_t i);
+    void push_back(Value value);
+    template <typename... Args>
+    Value& emplace_back(Args&&... args) {
+        push_back(Value(std::forward<Args>(args)...));
+        return values_.back();
+    }
+    /// Appends count nulls as one run.
+    void appendNulls(std::size_t count);
+    /// How many elements from i on are null in a row (0 when element i is not null).
+    std::size_t nullsFrom(std::size_t i) const;
+    /// Elements that take a slot of their own (everything but the runs): what memory grows with.
+    std::size_t storedCount() const { return values_.size(); }
+
+    /// Read-only iteration in index order.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Value;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Value*;
+        using reference = const Value&;
+        const_iterator(const Elements* owner, std::size_t index) : owner_(owner), index_(index) {}
+        reference operator*() const { return (*owner_)[index_]; }
+        pointer operator->() const { return &(*owner_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++index_;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
+
+    private:
+        const Elements* owner_;
+        std::size_t index_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+private:
+    /// count nulls at element index start; nullsBefore counts the run nulls at lower indices.
+    struct Run {
+        std::size_t start;
+        std::size_t count;
+        std::size_t nullsBefore;
+    };
+    /// The run holding element i, or null.
+    const Run* runHolding(std::size_t i) const;
+    /// Index in values_ of element i, which is not in a run.
+    std::size_t storedIndex(std::size_t i) const;
+
+    std::vector<Value> values_;
+    std::vector<Run> runs_;  // by start, never adjacent to one another
+    std::size_t size_ = 0;
+};
+
 /// Array shapes. A jagged array is a one-dimensional array whose elements are arrays.
 enum class ArrayKind : std::uint8_t { Single, Jagged, Rectangular };
 
@@ -250,7 +326,7 @@ struct Array {
     /// Lower bound of each dimension (usually 0), same size as `lengths`.
     std::vector<std::int32_t> lowerBounds;
     TypeInfo elementType;
-    std::vector<Value> elements;
+    Elements elements;
 
     std::size_t rank() const { return lengths.size(); }
     /// A zero-based one-dimensional array of these elements.

@@ -291,8 +291,7 @@ private:
         }
         std::size_t i = 0;
         while (i < array.elements.size()) {
-            std::size_t nulls = 0;
-            while (i + nulls < array.elements.size() && array.elements[i + nulls].isNull()) ++nulls;
+            const std::size_t nulls = array.elements.nullsFrom(i);
             if (nulls > 0) {
                 writeNullRun(nulls);
                 i += nulls;
@@ -405,11 +404,13 @@ private:
 
     void writeDecimal(std::string_view text, const Place& place) {
         if (!wire::isDecimalText(text)) throw WriteError(place.describe() + ": Decimal text is not a decimal number");
+        if (!wire::isDecimalInRange(text)) throw WriteError(place.describe() + ": Decimal is outside a Decimal's range");
         out_.lengthPrefixedString(text);
     }
 
     static void checkText(const std::string& text, const char* what) {
         if (text.size() > kMaxStringBytes) throw WriteError(std::string(what) + " is too long for the format");
+        if (!wire::isUtf8(text)) throw WriteError(std::string(what) + " is not valid UTF-8");
     }
 
     const Node* root_ = nullptr;

@@ -28,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const WriteResult written = write(result.graph());
     if (!written.ok()) fail("an accepted graph cannot be written", written.error);
-    ReadLimits limits;  // the rewrite can be shorter than the input: keep the input's slot budget
-    limits.minimumSlots = std::max(limits.minimumSlots, size * limits.slotsPerInputByte);
-    const Result reread = read(written.bytes, limits);
+    const Result reread = read(written.bytes);
     if (!reread.ok()) fail("the rewritten stream does not read", reread.error());
     if (!(reread.graph() == result.graph())) fail("the rewritten graph differs", "");
     return 0;

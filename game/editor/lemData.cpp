@@ -66,8 +66,14 @@ nrbf::Node& addList(nrbf::Graph& graph, const std::shared_ptr<const nrbf::ClassL
   return graph.addClass(listLayout, {nrbf::Value(array), nrbf::Value(size), nrbf::Value(size)});
 }
 
+/// A stored list: its element array and how many of them are in use (_size).
+struct ListItems {
+  const nrbf::Elements* elements;
+  std::size_t size;
+};
+
 /// The elements of a stored list, up to its _size; nothing when it is not a list.
-std::optional<std::vector<nrbf::Value>> listItems(const nrbf::Value* list) {
+std::optional<ListItems> listItems(const nrbf::Value* list) {
   const nrbf::ClassObject* object = list ? list->asClass() : nullptr;
   if (!object) return std::nullopt;
   const nrbf::Value* items = object->member("_items");
@@ -76,7 +82,7 @@ std::optional<std::vector<nrbf::Value>> listItems(const nrbf::Value* list) {
   const nrbf::Value* sizeValue = object->member("_size");
   const std::int32_t size = sizeValue ? sizeValue->asInt32().value_or(-1) : -1;
   if (size < 0 || static_cast<std::size_t>(size) > array->elements.size()) return std::nullopt;
-  return std::vector<nrbf::Value>(array->elements.begin(), array->elements.begin() + size);
+  return ListItems{&array->elements, static_cast<std::size_t>(size)};
 }
 
 std::optional<Vec2> readPoint(const nrbf::Value& item) {
@@ -133,16 +139,22 @@ std::optional<lemData> lemData::decode(std::span<const std::uint8_t> bytes, cons
     error = "the positions or sprites list is missing or malformed";
     return std::nullopt;
   }
+  // Checked before anything is built: a list may claim millions of nulls in a few bytes.
+  if (points->size != pictures->size) {
+    error = "the positions and sprites lists differ in length";
+    return std::nullopt;
+  }
   lemData record;
-  for (const nrbf::Value& item : *points) {
-    const auto p = readPoint(item);
+  for (std::size_t i = 0; i < points->size; ++i) {
+    const auto p = readPoint((*points->elements)[i]);
     if (!p) {
       error = "a stored position is not a pair of 32-bit floats";
       return std::nullopt;
     }
     record.positions().push_back(*p);
   }
-  for (const nrbf::Value& item : *pictures) {
+  for (std::size_t i = 0; i < pictures->size; ++i) {
+    const nrbf::Value& item = (*pictures->elements)[i];
     const nrbf::ClassObject* picture = item.asClass();
     const nrbf::Value* name = picture ? picture->member("name") : nullptr;
     const auto text = name ? name->asString() : std::nullopt;

@@ -17,6 +17,10 @@ namespace pz::game {
 
 namespace {
 constexpr std::string_view kClassName = "achData";
+// Both streams end themselves, so only their start is read: a stream past these sizes is no
+// file of ours (the achievements take a few hundred bytes, a level some 50 bytes an object).
+constexpr std::uintmax_t kMaxAchievementFileBytes = 1u << 20;
+constexpr std::uintmax_t kMaxLevelFileBytes = 16u << 20;
 
 std::shared_ptr<const nrbf::ClassLayout> achDataLayout() {
   auto layout = std::make_shared<nrbf::ClassLayout>();
@@ -79,7 +83,7 @@ std::optional<achData> Save::LoadData(Engine& engine) {
     return std::nullopt;
   }
   std::string error;
-  const auto bytes = readWholeFile(path, error);
+  const auto bytes = readFileStart(path, kMaxAchievementFileBytes, error);
   if (!bytes) {
     engine.log().error("cannot read the achievements, starting without them: " + error);
     return std::nullopt;
@@ -130,7 +134,7 @@ std::optional<lemData> Save::LoadDataEditor(Engine& engine) {
     return std::nullopt;
   }
   std::string error;
-  const auto bytes = readWholeFile(path, error);
+  const auto bytes = readFileStart(path, kMaxLevelFileBytes, error);
   if (!bytes) {
     engine.log().error("cannot read the level: " + error);
     return std::nullopt;

@@ -96,17 +96,29 @@ TEST(NrbfReaderRecords, ObjectArraysWithNullRuns) {
     EXPECT_EQ(array->elements[299].asString(), "last");
 }
 
-// Null runs cost a few bytes for any count, so the slots a stream may declare are capped in
-// proportion to its size; a caller expecting sparse arrays raises the cap.
-TEST(NrbfReaderRecords, SparseArraysBeyondTheSlotBudgetNeedRaisedLimits) {
-    StreamBytes s;
-    s.header().u8(16).i32(1).i32(100'000).u8(14).i32(100'000).end();
-    const Result refused = read(s);
+// A run of nulls costs its record whatever its length, so the longest array .NET allows takes a
+// few bytes of memory; what caps a stream is the values its records really hold.
+TEST(NrbfReaderRecords, NullRunsCostTheirRecordAndValuesAreCapped) {
+    StreamBytes sparse;
+    sparse.header().u8(16).i32(1).i32(0x7FFFFFFF).u8(14).i32(0x7FFFFFFF).end();
+    const Result read1 = read(sparse);
+    ASSERT_TRUE(read1.ok()) << read1.error();
+    const Array* array = read1.graph().rootValue().asArray();
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->elements.size(), 0x7FFFFFFFu);
+    EXPECT_TRUE(array->elements[123'456'789].isNull());
+    EXPECT_EQ(array->elements.storedCount(), 0u);
+
+    StreamBytes many;
+    many.header().u8(15).i32(1).i32(200).u8(kInt32);
+    for (int i = 0; i < 200; ++i) many.i32(i);
+    many.end();
+    ReadLimits small;
+    small.maxSlots = 100;
+    const Result refused = read(many, small);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find("more than a stream of this size may hold"), std::string::npos);
-    ReadLimits roomy;
-    roomy.minimumSlots = 1 << 20;
-    EXPECT_TRUE(read(s, roomy).ok());
+    EXPECT_NE(refused.error().find("holds more than 100 values"), std::string::npos) << refused.error();
+    EXPECT_TRUE(read(many).ok());
 }
 
 TEST(NrbfReaderRecords, StopsAtMessageEndAndIgnoresTheRest) {
@@ -191,6 +203,20 @@ std::vector<Malformed> malformedStreams() {
          withRoot([](StreamBytes& s) { s.u8(16).i32(1).i32(1).u8(0); }), "cannot stand for a member"},
         {"bad decimal",
          withRoot([](StreamBytes& s) { s.u8(16).i32(1).i32(1).u8(8).u8(5).str("12,5"); }), "not a decimal number"},
+        {"decimal past 2^96",
+         withRoot([](StreamBytes& s) { s.u8(16).i32(1).i32(1).u8(8).u8(5).str("79228162514264337593543950336"); }),
+         "outside the range of a Decimal"},
+        {"decimal with thirty whole digits",
+         withRoot([](StreamBytes& s) { s.u8(16).i32(1).i32(1).u8(8).u8(5).str("-100000000000000000000000000000.5"); }),
+         "outside the range of a Decimal"},
+        {"boolean of 2", withRoot([](StreamBytes& s) { s.u8(15).i32(1).i32(2).u8(kBoolean).u8(1).u8(2); }),
+         "a Boolean is 2, not 0 or 1"},
+        {"string not UTF-8", withRoot([](StreamBytes& s) { s.u8(6).i32(1).raw({3, 'a', 0xC3, 0x28}); }),
+         "a string is not valid UTF-8"},
+        {"string cut inside a character", withRoot([](StreamBytes& s) { s.u8(6).i32(1).raw({2, 'a', 0xC3, 0xA9}); }),
+         "a string is not valid UTF-8"},
+        {"class name not UTF-8", withRoot([](StreamBytes& s) { s.u8(4).i32(1).raw({2, 0xED, 0xA0}).i32(0); }),
+         "a string is not valid UTF-8"},
         {"bad char", withRoot([](StreamBytes& s) { s.u8(15).i32(1).i32(1).u8(kChar).u8(0xFF); }), "invalid UTF-8"},
         {"overlong char",
          withRoot([](StreamBytes& s) { s.u8(15).i32(1).i32(1).u8(kChar).raw({0xC0, 0x80}); }), "invalid UTF-8"},
@@ -205,16 +231,13 @@ std::vector<Malformed> malformedStreams() {
          "stream ends inside a string"},
         {"huge primitive array",
          withRoot([](StreamBytes& s) { s.u8(15).i32(1).i32(0x7FFFFFFF).u8(kInt32); }), "does not fit the stream"},
-        {"huge object array",
-         withRoot([](StreamBytes& s) { s.u8(16).i32(1).i32(0x7FFFFFFF).u8(14).i32(0x7FFFFFFF).end(); }),
-         "more than a stream of this size may hold"},
         {"huge rectangular array",
          withRoot([](StreamBytes& s) {
              s.u8(7).i32(1).u8(2).i32(4);
              for (int i = 0; i < 4; ++i) s.i32(0x7FFFFFFF);
              s.u8(kObject);
          }),
-         "more than a stream of this size may hold"},
+         "larger than any array may be"},
         {"huge member count",
          withRoot([](StreamBytes& s) { s.u8(2).i32(1).str("C").i32(0x7FFFFFFF); }), "member count 2147483647"},
     };

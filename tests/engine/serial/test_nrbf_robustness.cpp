@@ -91,9 +91,8 @@ std::vector<std::vector<std::uint8_t>> baseStreams() {
 void expectStableRoundTrip(const Graph& graph, std::size_t inputSize) {
     const WriteResult written = write(graph);
     ASSERT_TRUE(written.ok()) << written.error;
-    ReadLimits limits;  // the rewrite may be shorter than the input: keep the input's budget
-    limits.minimumSlots = std::max(limits.minimumSlots, inputSize * limits.slotsPerInputByte);
-    const Result reread = read(written.bytes, limits);
+    (void)inputSize;
+    const Result reread = read(written.bytes);
     ASSERT_TRUE(reread.ok()) << reread.error();
     EXPECT_TRUE(reread.graph() == graph);
 }
@@ -230,8 +229,8 @@ TEST(NrbfRobustness, MemoryStaysProportionalToInput) {
     constexpr int kCount = 60'000;
     std::vector<StreamBytes> inputs(5);
     const std::string padding(100'000, 'p');
-    const int budget = static_cast<int>(ReadLimits{}.slotsPerInputByte * (padding.size() + 40));
-    inputs[0].header().u8(16).i32(1).i32(2).string(2, padding).u8(16).i32(3).i32(budget - 2).u8(14).i32(budget - 2);
+    constexpr int kLongest = 0x7FFFFFFF;
+    inputs[0].header().u8(16).i32(1).i32(2).string(2, padding).u8(16).i32(3).i32(kLongest).u8(14).i32(kLongest);
     inputs[1].header().u8(16).i32(1).i32(kCount);
     for (int i = 2; i < kCount + 2; ++i) inputs[1].u8(16).i32(i).i32(4).u8(13).u8(4);
     inputs[2].header().u8(16).i32(1).i32(kCount);
@@ -245,6 +244,17 @@ TEST(NrbfRobustness, MemoryStaysProportionalToInput) {
         const std::vector<std::uint8_t>& bytes = input.end().bytes();
         EXPECT_LT(retainedBytes(bytes), 128 * bytes.size() + (std::size_t{2} << 20)) << bytes.size() << " input bytes";
     }
+}
+
+// What follows MessageEnd is not the stream's: a short stream padded to 64 MB costs what the
+// short stream does, however much its array claims.
+TEST(NrbfRobustness, PaddingAfterTheStreamCostsNothing) {
+    StreamBytes s;
+    s.header().u8(16).i32(1).i32(0x0FFFFFFF).u8(14).i32(0x0FFFFFFF).end();
+    std::vector<std::uint8_t> bytes = s.bytes();
+    const std::size_t streamSize = bytes.size();
+    bytes.resize(std::size_t{64} << 20, 0);
+    EXPECT_LT(retainedBytes(bytes), std::size_t{64} << 10) << "a " << streamSize << "-byte stream and padding";
 }
 #endif
 

@@ -124,6 +124,9 @@ TEST(LevelStream, BytesThatAreNoLevelGiveNothing) {
   level.positions() = {{1, 2}};
   level.sprites() = {namedSprite("editor_square")};
   const Bytes good = level.encode();
+  lemData uneven;
+  uneven.positions() = {{1, 2}, {3, 4}};
+  uneven.sprites() = {namedSprite("editor_square")};
   struct Case {
     const char* what;
     Bytes bytes;
@@ -134,6 +137,7 @@ TEST(LevelStream, BytesThatAreNoLevelGiveNothing) {
       {"text", {'h', 'e', 'l', 'l', 'o'}, true},
       {"cut short", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), true},
       {"another record", Save::encode(game::achData{}), false},
+      {"lists of different lengths", uneven.encode(), true},
   };
   for (const Case& c : cases) {
     std::string error;

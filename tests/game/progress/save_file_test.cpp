@@ -196,6 +196,34 @@ TEST(AchievementFile, BadFilesBootToTheFirstSceneWithAllFlagsFalse) {
   }
 }
 
+// A short stream padded to 64 MB: only the file's start is read, and an array claiming 268
+// million nulls (once 6.4 GB of slots) costs its record. Either way start-up goes on, quickly and in little memory.
+TEST(AchievementFile, AStreamPaddedTo64MegabytesReadsAsTheStreamAlone) {
+  const std::vector<std::uint8_t> sparse = {0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0,  // header
+                                            0x10, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F,  // object array, 2^28 - 1 long
+                                            0x0E, 0xFF, 0xFF, 0xFF, 0x0F,               // all of it null
+                                            0x0B};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    bool loads;
+  };
+  for (const Case& c : {Case{"achievements", achStream(kMixed), true}, Case{"a sparse array", sparse, false}}) {
+    SCOPED_TRACE(c.what);
+    TestEngine t;
+    std::vector<std::uint8_t> bytes = c.stream;
+    bytes.resize(std::size_t{64} << 20, 0);
+    writeBytes(achFile(t), bytes);
+    t->log().clearRecent();
+    const auto back = Save::LoadData(t.engine());
+    ASSERT_EQ(back.has_value(), c.loads);
+    if (back) EXPECT_EQ(flagsOfRecord(*back), kMixed);
+    EXPECT_EQ(countLines(t.engine(), "[error]"), 0);
+    boot(t);
+    EXPECT_EQ(t->scene().path(), "Worlds/Tutorial");
+  }
+}
+
 TEST(AchievementFile, ADirectoryInPlaceOfTheFileIsReportedAndSkipped) {
   TestEngine t;
   std::filesystem::create_directories(achFile(t));
