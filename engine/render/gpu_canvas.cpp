@@ -18,12 +18,14 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 uniform vec2 screen;
+uniform vec2 origin;
 out vec2 fragUv;
 out vec4 fragColor;
 void main() {
   fragUv = uv;
   fragColor = color;
-  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+  vec2 p = (position - origin) / screen;
+  gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
 }
 )";
 
@@ -47,7 +49,7 @@ void main() {
 // saturation toward the luma; then the vignette over the graded picture.
 constexpr const char* kPostFragment = R"(#version 330 core
 uniform sampler2D picture;
-uniform vec2 origin;
+uniform vec2 corner;
 uniform vec2 size;
 uniform vec3 tint;
 uniform float brightness;
@@ -58,7 +60,7 @@ uniform float vignetteIntensity;
 uniform float vignetteSmoothness;
 out vec4 outColor;
 void main() {
-  vec2 uv = (gl_FragCoord.xy - origin) / size;
+  vec2 uv = (gl_FragCoord.xy - corner) / size;
   vec3 c = texture(picture, uv).rgb * tint;
   c = brightness >= 0.0 ? c + vec3(brightness) : c * (1.0 + brightness);
   c = (c - 0.5) * contrast + 0.5;
@@ -135,8 +137,8 @@ PixelRect PixelRect::around(Rect r) {
 
 struct GpuCanvas::Programs {
   GLuint batch = 0, post = 0;
-  GLint screen = -1;
-  GLint origin = -1, size = -1, tint = -1, brightness = -1, contrast = -1, saturation = -1, vignetteColor = -1,
+  GLint screen = -1, batchOrigin = -1;
+  GLint corner = -1, size = -1, tint = -1, brightness = -1, contrast = -1, saturation = -1, vignetteColor = -1,
         vignetteIntensity = -1, vignetteSmoothness = -1;
   ~Programs() {
     if (batch) glDeleteProgram(batch);
@@ -154,9 +156,10 @@ GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>
     return;
   }
   p.screen = glGetUniformLocation(p.batch, "screen");
+  p.batchOrigin = glGetUniformLocation(p.batch, "origin");
   glUseProgram(p.post);
   glUniform1i(glGetUniformLocation(p.post, "picture"), 0);
-  p.origin = glGetUniformLocation(p.post, "origin");
+  p.corner = glGetUniformLocation(p.post, "corner");
   p.size = glGetUniformLocation(p.post, "size");
   p.tint = glGetUniformLocation(p.post, "tint");
   p.brightness = glGetUniformLocation(p.post, "brightness");
@@ -214,29 +217,40 @@ void GpuCanvas::begin(int width, int height) {
   height_ = std::max(height, 1);
   textures_->collect();
   resizeTarget(width_, height_);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-  glViewport(0, 0, width_, height_);
+  if (!ok_) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glUseProgram(programs_->batch);
-  glUniform2f(programs_->screen, static_cast<float>(width_), static_cast<float>(height_));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   batchTexture_ = 0;
+  gradedView_.reset();
   clip_.reset();
+  target(frameBuffer_, 0, 0, width_, height_);
+}
+
+void GpuCanvas::target(unsigned buffer, int x, int y, int w, int h) {
+  glBindFramebuffer(GL_FRAMEBUFFER, buffer);
+  glViewport(0, 0, w, h);
+  glUniform2f(programs_->screen, static_cast<float>(w), static_cast<float>(h));
+  glUniform2f(programs_->batchOrigin, static_cast<float>(x), static_cast<float>(y));
+  originX_ = x;
+  originY_ = y;
+  targetRows_ = h;
   applyClip();
 }
 
-void GpuCanvas::applyClip() {
-  if (!clip_) {
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
+void GpuCanvas::scissor(const PixelRect& r) {
+  // Framebuffers count rows from the bottom.
   glEnable(GL_SCISSOR_TEST);
-  // The framebuffer counts rows from the bottom.
-  const PixelRect& c = *clip_;
-  glScissor(c.x, height_ - (c.y + std::max(c.h, 0)), std::max(c.w, 0), std::max(c.h, 0));
+  const int w = std::max(r.w, 0), h = std::max(r.h, 0);
+  glScissor(r.x - originX_, targetRows_ - (r.y - originY_ + h), w, h);
+}
+
+void GpuCanvas::applyClip() {
+  if (clip_) scissor(*clip_);
+  else glDisable(GL_SCISSOR_TEST);
 }
 
 void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
@@ -251,12 +265,8 @@ void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
 void GpuCanvas::fill(Color c, const PixelRect* area) {
   if (!ok_) return;
   flush();
-  if (area) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area->x, height_ - (area->y + std::max(area->h, 0)), std::max(area->w, 0), std::max(area->h, 0));
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
+  if (area) scissor(*area);
+  else glDisable(GL_SCISSOR_TEST);
   glClearColor(c.r, c.g, c.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   applyClip();
@@ -322,34 +332,38 @@ void GpuCanvas::flush() {
                indices_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
+  triangles_ += static_cast<long long>(indices_.size() / 3);
   vertices_.clear();
   indices_.clear();
 }
 
-void GpuCanvas::postProcess(const PostProcessing& post, const PixelRect& view) {
+void GpuCanvas::beginGradedView(const PixelRect& view) {
   if (!ok_ || view.w <= 0 || view.h <= 0) return;
   flush();
   if (view.w != postW_ || view.h != postH_ || !postBuffer_) {
     if (!makeTarget(view.w, view.h, postBuffer_, postTexture_)) {
       log_.error("cannot post-process: no framebuffer of " + std::to_string(view.w) + " x " + std::to_string(view.h));
       glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+      postW_ = postH_ = 0;
       return;
     }
     postW_ = view.w;
     postH_ = view.h;
   }
-  // The view's pixels as they are now become the picture the pass reads.
-  const int bottom = height_ - (view.y + view.h);
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, postBuffer_);
-  glBlitFramebuffer(view.x, bottom, view.x + view.w, bottom + view.h, 0, 0, view.w, view.h, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+  gradedView_ = view;
+  target(postBuffer_, view.x, view.y, view.w, view.h);
+}
+
+void GpuCanvas::finishGradedView(const PostProcessing& post) {
+  if (!ok_ || !gradedView_) return;
+  flush();
+  const PixelRect view = *gradedView_;
+  gradedView_.reset();
+  target(frameBuffer_, 0, 0, width_, height_);
 
   const Programs& p = *programs_;
   glUseProgram(p.post);
-  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(bottom));
+  glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(height_ - (view.y + view.h)));
   glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
   glUniform3f(p.tint, post.tint.r, post.tint.g, post.tint.b);
   glUniform1f(p.brightness, std::clamp(post.brightness, -1.0f, 1.0f));
@@ -361,8 +375,7 @@ void GpuCanvas::postProcess(const PostProcessing& post, const PixelRect& view) {
   glUniform1f(p.vignetteSmoothness, std::clamp(post.vignetteSmoothness, 0.01f, 1.0f));
   glBindTexture(GL_TEXTURE_2D, postTexture_);
   glDisable(GL_BLEND);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(view.x, bottom, view.w, view.h);
+  scissor(view);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
 

@@ -61,8 +61,11 @@ class GpuCanvas {
   /// Sends what is batched.
   void flush();
 
-  /// Grades and vignettes the frame's pixels inside view.
-  void postProcess(const PostProcessing& post, const PixelRect& view);
+  /// Sends what follows, up to finishGradedView(), into a picture of view's size (coordinates stay
+  /// the frame's), so the grade can read it without copying the frame.
+  void beginGradedView(const PixelRect& view);
+  /// Grades and vignettes that picture into the frame over the view.
+  void finishGradedView(const PostProcessing& post);
 
   /// The frame's pixels, row 0 at the top.
   std::vector<Color32> readPixels();
@@ -71,8 +74,9 @@ class GpuCanvas {
   /// Waits until the GPU has finished the frame (benchmarks time the whole of the drawing).
   void finish();
 
-  /// Calls that drew since the canvas was made, and quads (two triangles each) counted alike.
+  /// Calls that drew, and the triangles they drew, since the canvas was made.
   long long drawCalls() const { return drawCalls_; }
+  long long triangles() const { return triangles_; }
   GpuTextures& textures() { return *textures_; }
 
  private:
@@ -81,6 +85,9 @@ class GpuCanvas {
   /// texture cannot be drawn. Sets image to where its pixels are.
   bool use(Texture* texture, GpuImage& image);
   void resizeTarget(int width, int height);
+  /// Binds a framebuffer whose pixel (0, 0) is the frame's (x, y), h rows tall.
+  void target(unsigned buffer, int x, int y, int w, int h);
+  void scissor(const PixelRect& r);
   void applyClip();
 
   Log& log_;
@@ -91,6 +98,8 @@ class GpuCanvas {
   unsigned frameBuffer_ = 0, frameTexture_ = 0;
   unsigned postBuffer_ = 0, postTexture_ = 0;
   int postW_ = 0, postH_ = 0;
+  std::optional<PixelRect> gradedView_;
+  int originX_ = 0, originY_ = 0, targetRows_ = 0;
   int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
   unsigned batchTexture_ = 0;
   Vec2 white_;
@@ -98,6 +107,7 @@ class GpuCanvas {
   std::vector<GpuVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   long long drawCalls_ = 0;
+  long long triangles_ = 0;
 };
 
 }  // namespace pz

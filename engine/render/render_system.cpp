@@ -252,9 +252,8 @@ void RenderSystem::renderFrame() {
   gpu_->makeCurrent();
   const Vec2 size = windowSize();
   canvas_->begin(static_cast<int>(size.x), static_cast<int>(size.y));
-  Camera* camera = Camera::main(engine_.scene());
-  canvas_->fill(camera ? camera->barColor : Color::black());
-  if (camera) drawWorld(*camera);
+  if (Camera* camera = Camera::main(engine_.scene())) drawWorld(*camera);
+  else canvas_->fill(Color::black());
   drawOverlays();
   canvas_->setClip(std::nullopt);
   canvas_->flush();
@@ -267,15 +266,20 @@ void RenderSystem::finishDrawing() {
 
 void RenderSystem::drawWorld(Camera& camera) {
   const Rect view = Camera::viewportFor(windowSize(), camera.aspect);
-  if (view.w <= 0 || view.h <= 0) return;
   const PixelRect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                        static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
+  // The bars only where the view leaves room for them: each full-frame fill costs the rasteriser.
+  if (clip.x > 0 || clip.y > 0 || clip.w < canvas_->width() || clip.h < canvas_->height())
+    canvas_->fill(camera.barColor);
+  if (clip.w <= 0 || clip.h <= 0) return;
+  auto* post = camera.gameObject().getComponent<PostProcessing>();
+  const bool graded = post && post->enabled();
+  if (graded) canvas_->beginGradedView(clip);
   canvas_->fill(camera.backgroundColor, &clip);
   canvas_->setClip(clip);
   WorldPainter(*this, camera, view).drawScene(engine_.scene());
-  if (auto* post = camera.gameObject().getComponent<PostProcessing>(); post && post->enabled())
-    canvas_->postProcess(*post, clip);
   canvas_->setClip(std::nullopt);
+  if (graded) canvas_->finishGradedView(*post);
 }
 
 void RenderSystem::drawOverlays() {

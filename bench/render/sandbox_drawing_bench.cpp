@@ -1,0 +1,111 @@
+// Drawing in the sandbox scene: the empty sandbox against the 60 Hz frame, and the share drawing
+// takes of the whole frame with 200 dolls and 1,000 props. Headless frames do not draw, so each
+// measured frame is the engine's frame followed by drawing it (waited for on the GPU).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/render/gpu_canvas.h"
+#include "engine/render/render_system.h"
+#include "game/boot/ValueHolder.h"
+#include "game/items/ItemManager.h"
+#include "tests/support/test_engine.h"
+
+namespace pz {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+struct Sandbox {
+  test::TestEngine t;
+  RenderSystem* render = nullptr;
+  game::ItemManager* items = nullptr;
+  Sandbox() {
+    game::ValueHolder::resetSettings();
+    t->loadBootScene();
+    t.frames(1);
+    t->loadScene("Worlds/Default");
+    t.frames(1);
+    render = t->get<RenderSystem>();
+    for (auto& o : t->scene().objects())
+      if (auto* m = o->getComponent<game::ItemManager>()) items = m;
+  }
+  void fill(const std::string& name, int count, float x0, float width, float y0, float step) {
+    for (std::size_t i = 0; i < items->Items.size(); ++i)
+      if (items->Items[i].itemName == name) items->currentItemID = static_cast<int>(i);
+    const int perRow = std::max(1, static_cast<int>(width / step));
+    for (int i = 0; i < count; ++i)
+      items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity());
+  }
+  bool ready() const { return render && render->canvas() && items; }
+};
+
+/// Runs the frame, then draws it; adds each part's milliseconds to the lists.
+void frameAndDraw(Sandbox& s, std::vector<double>& updateMs, std::vector<double>& drawMs, std::vector<double>& wholeMs) {
+  const auto start = Clock::now();
+  s.t.frames(1);
+  const auto drawStart = Clock::now();
+  s.render->renderFrame();
+  s.render->finishDrawing();
+  const auto end = Clock::now();
+  updateMs.push_back(msBetween(start, drawStart));
+  drawMs.push_back(msBetween(drawStart, end));
+  wholeMs.push_back(msBetween(start, end));
+}
+
+void report(benchmark::State& state, Sandbox& s, const std::vector<double>& update, const std::vector<double>& draw,
+            const std::vector<double>& whole, long long calls, long long triangles) {
+  const auto frames = static_cast<double>(std::max<std::size_t>(draw.size(), 1));
+  state.counters["update_ms"] = median(update);
+  state.counters["draw_ms"] = median(draw);
+  state.counters["frame_ms"] = median(whole);
+  state.counters["draw_share"] = median(draw) / median(whole);
+  state.counters["draw_of_60hz"] = median(draw) / (1000.0 / 60);
+  state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - calls) / frames;
+  state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - triangles) / frames;
+}
+
+void BM_EmptySandboxDrawing(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  s.t.frames(30);
+  std::vector<double> update, draw, whole;
+  const long long calls = s.ready() ? s.render->canvas()->drawCalls() : 0;
+  const long long triangles = s.ready() ? s.render->canvas()->triangles() : 0;
+  for (auto _ : state) frameAndDraw(s, update, draw, whole);
+  if (s.ready()) report(state, s, update, draw, whole, calls, triangles);
+}
+BENCHMARK(BM_EmptySandboxDrawing)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+/// range(0): 0 while the pile tumbles, 1 once it has settled.
+void BM_SandboxDrawingShare(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  if (s.ready()) {
+    s.fill("Doll", 200, -10, 20, -2, 1.0f);
+    s.fill("crate", 500, -10, 20, 8, 0.8f);
+    s.fill("ball", 500, -10, 20, 16, 0.7f);
+    s.t.frames(state.range(0) ? 900 : 2);
+  }
+  std::vector<double> update, draw, whole;
+  const long long calls = s.ready() ? s.render->canvas()->drawCalls() : 0;
+  const long long triangles = s.ready() ? s.render->canvas()->triangles() : 0;
+  for (auto _ : state) frameAndDraw(s, update, draw, whole);
+  if (s.ready()) report(state, s, update, draw, whole, calls, triangles);
+}
+BENCHMARK(BM_SandboxDrawingShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
+}  // namespace pz
