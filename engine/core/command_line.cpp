@@ -229,6 +229,7 @@ const char* commandLineHelp() {
          "  --frame-time S      fixed frame time in seconds (default 1/60 when headless)\n"
          "  --script FILE       timed input, one event a line\n"
          "  --record FILE       write this run's input to FILE as a script, to replay with --script\n"
+         "  --stats N           log frame time, memory and object count every N frames\n"
          "  --scene PATH        load this scene instead of the first scene\n"
          "  --data-dir DIR      persistent data folder\n"
          "  --device KIND       desktop, handheld, console or unknown\n"
@@ -275,6 +276,11 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
       auto events = parseScript(text.str(), *v, error);
       if (!events) return {};
       cl.script = std::move(*events);
+    } else if (opt == "--stats") {
+      auto v = value();
+      int n = 0;
+      if (!v || !parseNumber(*v, n) || n <= 0) { if (v) error = "--stats needs a whole number of frames above 0, not \"" + *v + "\""; return {}; }
+      cl.config.statsEvery = n;
     } else if (opt == "--record") {
       auto v = value();
       if (!v) return {};

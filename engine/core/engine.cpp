@@ -144,19 +144,50 @@ void Engine::shutdown() {
   if (config_.printProfile) std::fputs(profile_.summary().c_str(), stdout);
 }
 
+namespace {
+
+/// The process's resident memory in kB (0 where /proc cannot tell).
+long long residentKilobytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long long pages = 0, resident = 0;
+  const int read = std::fscanf(f, "%lld %lld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * 4 : 0;
+}
+
+}  // namespace
+
+// Wall-clock time is measured here only to be reported; nothing in the game reads it.
+void Engine::noteFrameTime(double seconds) {
+  if (config_.statsEvery <= 0) return;
+  if (stats_.count == 0) stats_.first = clock_.frameCount;
+  ++stats_.count;
+  stats_.total += seconds;
+  stats_.worst = std::max(stats_.worst, seconds);
+  if (stats_.count < config_.statsEvery) return;
+  char line[200];
+  std::snprintf(line, sizeof line, "frame stats: frames %lld-%lld mean %.3f ms max %.3f ms rss %lld kB objects %zu",
+                stats_.first, clock_.frameCount, 1000 * stats_.total / stats_.count, 1000 * stats_.worst,
+                residentKilobytes(), scene_.objects().size());
+  log_.info(line);
+  stats_ = {};
+}
+
 int Engine::run() {
   using SteadyClock = std::chrono::steady_clock;
   auto last = SteadyClock::now();
   while (!quitRequested_) {
     float delta;
+    const auto start = SteadyClock::now();
     if (config_.frameTime) {
       delta = *config_.frameTime;
     } else {
-      const auto now = SteadyClock::now();
-      delta = std::chrono::duration<float>(now - last).count();
-      last = now;
+      delta = std::chrono::duration<float>(start - last).count();
+      last = start;
     }
     runFrame(delta);
+    noteFrameTime(std::chrono::duration<double>(SteadyClock::now() - start).count());
   }
   shutdown();
   return exitCode_;

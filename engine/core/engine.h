@@ -38,6 +38,7 @@ struct EngineConfig {
   std::optional<std::string> scene;           ///< replaces the first scene start-up asks for
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> recordFile;  ///< write the run's input here as a script
+  int statsEvery = 0;                         ///< log frame time and memory every this many frames
   std::string bootScene = "Boot";             ///< loaded first, once
   bool echoLog = true;                        ///< log lines also on stderr
   bool drawEveryFrame = false;                ///< headless runs draw every frame, not only for screenshots
@@ -121,6 +122,7 @@ class Engine {
 
  private:
   void applyPendingLoad();
+  void noteFrameTime(double seconds);
   void runFixedSteps();
   template <class F> void forSystems(F&& f);
 
@@ -144,6 +146,11 @@ class Engine {
   bool firstSceneAsked_ = false;     // the first load after the boot scene has been asked for
   bool pendingIsChosenScene_ = false;  // the pending load is config.scene
   int exitCode_ = 0;
+  struct FrameStats {
+    long long first = 0;  // first frame of the window
+    int count = 0;
+    double total = 0, worst = 0;  // seconds
+  } stats_;
 };
 
 template <class T>
