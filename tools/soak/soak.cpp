@@ -1,0 +1,293 @@
+#include "soak.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace pz::soak {
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+bool isWidgetKind(const std::string& kind) {
+  return kind == "Button" || kind == "Toggle" || kind == "Slider" || kind == "InputField";
+}
+
+/// The operations a button's clicks call.
+std::vector<std::string> callsOf(const json& component) {
+  std::vector<std::string> calls;
+  if (!component.contains("onClick") || !component["onClick"].is_array()) return calls;
+  for (const json& b : component["onClick"])
+    if (b.is_object() && b.contains("call") && b["call"].is_string()) calls.push_back(b["call"]);
+  return calls;
+}
+
+bool leadsToMenu(const std::vector<std::string>& calls) {
+  return std::any_of(calls.begin(), calls.end(),
+                     [](const std::string& c) { return c.find("Menu") != std::string::npos || c == "Leave"; });
+}
+
+// Quitting would end the soak early; the rest of the game is fair game.
+bool quits(const std::vector<std::string>& calls) {
+  return std::find(calls.begin(), calls.end(), "Exit") != calls.end();
+}
+
+struct Collector {
+  Plan& plan;
+  bool menu;
+
+  void walk(const json& obj, const std::string& parent) {
+    if (!obj.is_object() || !obj.contains("name") || !obj["name"].is_string()) return;
+    const std::string path = parent.empty() ? obj["name"].get<std::string>() : parent + "/" + obj["name"].get<std::string>();
+    if (obj.contains("components") && obj["components"].is_array())
+      for (const json& c : obj["components"]) {
+        if (!c.is_object() || !c.contains("kind") || !c["kind"].is_string() || !isWidgetKind(c["kind"])) continue;
+        const auto calls = callsOf(c);
+        if (quits(calls)) continue;
+        if (menu && c["kind"] == "Button") plan.menuButtons.push_back(path);
+        else if (leadsToMenu(calls)) plan.wayBack.push_back(path);
+        else plan.widgets.push_back(path);
+      }
+    if (obj.contains("children") && obj["children"].is_array())
+      for (const json& child : obj["children"]) walk(child, path);
+  }
+};
+
+std::optional<json> readJson(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+void unique(std::vector<std::string>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+std::optional<Plan> readPlan(const fs::path& content, std::string& error) {
+  Plan plan;
+  const fs::path worlds = content / "scenes" / "Worlds";
+  const auto menu = readJson(worlds / "Menu.json");
+  if (!menu || !menu->contains("objects")) {
+    error = "cannot read the menu scene " + (worlds / "Menu.json").string();
+    return std::nullopt;
+  }
+  for (const json& o : (*menu)["objects"]) Collector{plan, true}.walk(o, "");
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::path& dir : {worlds, content / "templates"})
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (e.path().extension() == ".json" && e.path().filename() != "Menu.json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());  // the same plan on every machine
+  for (const fs::path& f : files) {
+    const auto doc = readJson(f);
+    if (!doc) continue;
+    if (doc->contains("objects") && (*doc)["objects"].is_array())
+      for (const json& o : (*doc)["objects"]) Collector{plan, false}.walk(o, "");
+    else Collector{plan, false}.walk(*doc, "");  // a template is one object
+  }
+  unique(plan.wayBack);
+  unique(plan.widgets);
+  if (plan.menuButtons.empty()) {
+    error = "the menu scene has no buttons to open scenes with";
+    return std::nullopt;
+  }
+  return plan;
+}
+
+namespace {
+
+// The keys the game reads, the editing keys of its fields, and the time and tool keys.
+const std::vector<std::string> kKeys = {"Q", "R", "T", "E", "S", "W", "Z", "Y", "F", "Space", "RightAlt", "Tab",
+                                        "Return", "Up", "Down", "Left", "Right", "Backspace", "LeftShift",
+                                        "LeftCtrl", "RightCtrl", "1", "2", "3"};
+const std::vector<std::string> kWords = {"doll", "crate", "grenade", "help", "gravity", "nuke", "a", "Pistol",
+                                         "powerandmass", "é ü 漢字", "\"quoted\"", "-1e39"};
+const char* const kButtons[] = {"left", "right", "middle"};
+
+class Writer {
+ public:
+  Writer(std::uint64_t seed) : random_(seed) {}
+  std::mt19937_64& random() { return random_; }
+  int below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
+  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+  float between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(random_); }
+  template <class T> const T& pick(const std::vector<T>& v) { return v[below(static_cast<int>(v.size()))]; }
+
+  void line(long long frame, const std::string& text) { lines_.emplace(frame, text); }
+  std::string text() const {
+    std::string out;
+    for (const auto& [frame, l] : lines_) out += std::to_string(frame) + " " + l + "\n";
+    return out;
+  }
+
+ private:
+  std::mt19937_64 random_;
+  std::multimap<long long, std::string> lines_;  // by frame, in the order written within one
+};
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string randomText(Writer& w) {
+  if (w.chance(0.2)) {
+    std::string s;
+    const int n = 1 + w.below(w.chance(0.1) ? 400 : 20);
+    for (int i = 0; i < n; ++i) s += static_cast<char>('a' + w.below(26));
+    return s;
+  }
+  return w.pick(kWords);
+}
+
+void randomFrame(Writer& w, const Plan& plan, long long f, long long end) {
+  if (w.chance(0.08)) w.line(f, "mouse move " + std::to_string(w.below(1280)) + " " + std::to_string(w.below(720)));
+  if (w.chance(0.03)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "mouse world %.2f %.2f", w.between(-9, 9), w.between(-5, 5));
+    w.line(f, text);
+  }
+  if (w.chance(0.02)) {
+    const std::string b = kButtons[w.below(3)];
+    w.line(f, "mouse down " + b);
+    w.line(std::min(end, f + 1 + w.below(40)), "mouse up " + b);
+  }
+  if (w.chance(0.002)) w.line(f, "mouse wheel 0 " + std::to_string(w.below(5) - 2));
+  if (w.chance(0.02)) {
+    const std::string k = w.pick(kKeys);
+    w.line(f, "key down " + k);
+    w.line(std::min(end, f + 1 + w.below(30)), "key up " + k);
+  }
+  if (w.chance(0.006) && !plan.widgets.empty()) w.line(f, "click " + w.pick(plan.widgets));
+  // Escape leaves some scenes for the menu: rare, so each phase mostly stays in its scene.
+  if (w.chance(0.0003)) {
+    w.line(f, "key down Escape");
+    w.line(std::min(end, f + 2), "key up Escape");
+  }
+  if (w.chance(0.003)) w.line(f, "text " + quoted(randomText(w)));
+}
+
+}  // namespace
+
+std::string makeScript(const Plan& plan, std::uint64_t seed, long long frames, long long phaseFrames) {
+  Writer w(seed);
+  std::string header = "# soak seed " + std::to_string(seed) + " frames " + std::to_string(frames) + " phase " +
+                       std::to_string(phaseFrames) + "\n";
+  if (plan.widgets.empty() && plan.wayBack.empty()) return header;
+  long long phase = 0;
+  for (long long start = 1; start <= frames; start += phaseFrames, ++phase) {
+    const long long end = std::min(frames, start + phaseFrames - 1);
+    // Back to the menu from wherever the last phase ended, then into the next of its scenes.
+    long long f = start;
+    for (const std::string& back : plan.wayBack) {
+      w.line(f, "click " + back);
+      f += 2;
+    }
+    w.line(f, "key down Escape");
+    w.line(f + 1, "key up Escape");
+    f += 20;
+    w.line(f, "click " + plan.menuButtons[phase % plan.menuButtons.size()]);
+    for (f += 20; f <= end; ++f) randomFrame(w, plan, f, end);
+  }
+  return header + w.text();
+}
+
+// ---- judging ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Window {
+  long long first, last;
+  double mean;
+  long long rss;
+  int line;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// How far a stretch may fall behind the run's median before it counts as a freeze.
+constexpr double kSlowFactor = 10;
+constexpr double kSlowFloorMs = 1000.0 / 60;  // a stretch still at 60 frames a second is fine
+// How much the resident memory's floor may rise from the middle of the run to its end.
+constexpr double kGrowthFactor = 1.25;
+constexpr long long kGrowthFloorKb = 64 * 1024;
+
+void judgeSpeed(const std::vector<Window>& windows, std::vector<Finding>& out) {
+  std::vector<double> means;
+  for (const Window& w : windows) means.push_back(w.mean);
+  const double m = median(means);
+  for (const Window& w : windows) {
+    if (w.mean <= std::max(kSlowFactor * m, kSlowFloorMs)) continue;
+    char text[200];
+    std::snprintf(text, sizeof text, "frames %lld-%lld took %.1f ms a frame, %.0f times the run's median of %.2f ms",
+                  w.first, w.last, w.mean, m > 0 ? w.mean / m : 0.0, m);
+    out.push_back({text});
+    return;  // the first stretch is the one to replay
+  }
+}
+
+void judgeMemory(const std::vector<Window>& windows, std::vector<Finding>& out) {
+  if (windows.size() < 9) return;
+  const std::size_t third = windows.size() / 3;
+  auto floorOf = [&](std::size_t from, std::size_t to) {
+    long long low = windows[from].rss;
+    for (std::size_t i = from; i < to; ++i) low = std::min(low, windows[i].rss);
+    return low;
+  };
+  const long long middle = floorOf(third, 2 * third), last = floorOf(2 * third, windows.size());
+  if (last > middle * kGrowthFactor && last - middle > kGrowthFloorKb)
+    out.push_back({"memory keeps growing: its floor rose from " + std::to_string(middle / 1024) + " MB in the middle third to " +
+                   std::to_string(last / 1024) + " MB in the last"});
+}
+
+}  // namespace
+
+std::vector<Finding> judge(const std::vector<std::string>& logLines) {
+  std::vector<Finding> out;
+  static const std::regex nonFinite(R"((^|[^A-Za-z_])[-+]?(nan|inf|infinity)([^A-Za-z_]|$))", std::regex::icase);
+  static const std::regex stats(R"(frame stats: frames (\d+)-(\d+) mean ([0-9.]+) ms max [0-9.]+ ms rss (\d+) kB)");
+  std::vector<Window> windows;
+  bool quitPath = false;
+  int reported = 0;
+  for (std::size_t i = 0; i < logLines.size(); ++i) {
+    const std::string& l = logLines[i];
+    std::smatch m;
+    if (std::regex_search(l, m, stats)) {
+      windows.push_back({std::stoll(m[1]), std::stoll(m[2]), std::stod(m[3]), std::stoll(m[4]), static_cast<int>(i + 1)});
+      continue;
+    }
+    if (l.find("world hash: ") != std::string::npos) quitPath = true;
+    // Script lines quote what they could not play; only the game's own numbers count.
+    if (l.find("script line ") != std::string::npos) continue;
+    if (std::regex_search(l, nonFinite) && reported++ < 5) out.push_back({"non-finite value at log line " + std::to_string(i + 1) + ": " + l});
+  }
+  judgeSpeed(windows, out);
+  judgeMemory(windows, out);
+  if (windows.empty()) out.push_back({"no frame stats in the log (was the game run with --stats?)"});
+  if (!quitPath) out.push_back({"the run never reached its quit path (no world hash line)"});
+  return out;
+}
+
+}  // namespace pz::soak
