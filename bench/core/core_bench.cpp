@@ -1,4 +1,4 @@
-// Engine core costs: the update pass, spawning templates, finding by name.
+// Engine core costs: the update pass, spawning templates, unloading a big scene, finding by name.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -69,6 +69,29 @@ void BM_Spawn1000CopiesOfA10ObjectTemplate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Spawn1000CopiesOfA10ObjectTemplate)->Unit(benchmark::kMillisecond);
+
+// A scene of 200,000 objects, named and tagged alike in groups as spawned items are, unloaded by a
+// scene load: the frame that clears it.
+void BM_UnloadSceneOf200kObjects(benchmark::State& state) {
+  BenchEngine b;
+  std::filesystem::create_directories(b.dir / "data/scenes");
+  std::ofstream(b.dir / "data/scenes/Empty.json") << R"({"objects": []})";
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 20000; ++i) {
+      GameObject& root = b.engine->scene().create("Doll");
+      root.setTag("Item");
+      for (int j = 0; j < 9; ++j) b.engine->scene().create("limb", &root).addComponent<Spinner>();
+    }
+    b.engine->profile().reset();
+    state.ResumeTiming();
+    b.engine->loadScene("Empty");
+    b.engine->runFrame(1.0f / 60);
+  }
+  state.counters["Load_ms"] = b.engine->profile().meanMs("Load");
+  state.SetItemsProcessed(state.iterations() * 200000);
+}
+BENCHMARK(BM_UnloadSceneOf200kObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FindOneNameAmong10k(benchmark::State& state) {
   BenchEngine b;

@@ -1,8 +1,8 @@
 // The physics pair: the engine (scene objects with a transform, a Rigidbody2D, a BoxCollider2D, a
 // SpriteRenderer and one component with an update hook) against a raw Box2D world copied from the
 // engine's own before the first step. Both are stepped in the same loop, frame by frame in turn;
-// each side's median frame and their ratio are the figures, and the run
-// fails when the two worlds' final transforms differ, since then they did not do the same work.
+// each side's median frame and their ratio are the figures, and the run fails when the two worlds
+// end on different world hashes, since then they did not do the same work.
 
 #include <benchmark/benchmark.h>
 

@@ -98,7 +98,10 @@ void BM_FiveHundredSpawnsInOneFrame(benchmark::State& state) {
   double spawnMs = 0;
   for (auto _ : state) {
     ProfileTimer timer;
-    for (int i = 0; i < 500; ++i) run.items->spawnCurrent({float(i % 20) - 10, 20.0f + i / 20, 0}, Quat::identity());
+    // A grid whose rows sit a doll's height apart, so the frame pays for the spawns rather than
+    // for prying apart 500 dolls spawned inside each other.
+    for (int i = 0; i < 500; ++i)
+      run.items->spawnCurrent({float(i % 25) - 12, 20.0f + 2.0f * float(i / 25), 0}, Quat::identity());
     spawnMs += timer.lap();
     run.t->profile().reset();
     run.t.frames(1);  // the frame they wake, start and get their bodies in
@@ -116,7 +119,7 @@ void BM_DeleteThousandDollsInOneFrame(benchmark::State& state) {
   SandboxRun run;
   for (auto _ : state) {
     state.PauseTiming();
-    run.fill("Doll", 1000, -15, 30, -2, 0.9f);
+    run.fill("Doll", 1000, -30, 60, -2, 2.0f);
     run.t.frames(2);
     state.ResumeTiming();
     for (GameObject* r : run.rootsNamed("Doll")) run.t->scene().destroy(*r);
@@ -133,8 +136,9 @@ void BM_LeaveSandboxOfThousandDolls(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     SandboxRun run;
-    run.fill("Doll", 1000, -15, 30, -2, 0.9f);
+    run.fill("Doll", 1000, -30, 60, -2, 2.0f);
     run.t.frames(2);
+    run.t->profile().reset();
     state.ResumeTiming();
     run.t->loadScene("Worlds/Menu");  // the frame that unloads the sandbox and builds the menu
     state.PauseTiming();

@@ -64,6 +64,12 @@ class Component : public Tracked {
   /// A deep copy of this component (fields by value; references are re-pointed by the copier).
   virtual std::unique_ptr<Component> clone() const = 0;
   virtual std::uint32_t hooks() const = 0;
+  /// Whether this component is of the kind whose tag is given (see ComponentOf::kindTag) or of a
+  /// kind made from it: a kind test without dynamic_cast, for getComponent.
+  virtual bool hasKindTag(const void* tag) const {
+    (void)tag;
+    return false;
+  }
   /// The registered kind name ("DragDetect"), or the C++ type name when unregistered.
   std::string_view kindName() const;
 
@@ -99,6 +105,13 @@ class ComponentOf : public Base {
     return std::make_unique<Kind>(static_cast<const Kind&>(*this));
   }
   std::uint32_t hooks() const override { return kHooks; }
+  using KindType = Kind;
+  /// A tag unique to Kind.
+  static const void* kindTag() {
+    static const char tag = 0;
+    return &tag;
+  }
+  bool hasKindTag(const void* tag) const override { return tag == kindTag() || Base::hasKindTag(tag); }
 
  private:
   static constexpr std::uint32_t computeHooks() {

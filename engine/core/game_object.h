@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,22 @@ class GameObject : public Tracked {
 
 // ---- template definitions -------------------------------------------------------------------
 
+namespace detail {
+/// c as a T, or null. A kind made with ComponentOf<T> is tested by its tag, which costs a few
+/// compares where a dynamic_cast compares type names; other types (family bases) are cast.
+template <class T>
+T* asKind(Component* c) {
+  if constexpr (requires { typename T::KindType; }) {
+    if constexpr (std::is_same_v<typename T::KindType, T>) return c->hasKindTag(T::kindTag()) ? static_cast<T*>(c) : nullptr;
+  }
+  return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval_) return t;
+    if (auto* t = detail::asKind<T>(c.get()); t && !c->pendingRemoval_) return t;
   return nullptr;
 }
 
@@ -102,7 +115,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval_) out.push_back(t);
+    if (auto* t = detail::asKind<T>(c.get()); t && !c->pendingRemoval_) out.push_back(t);
   return out;
 }
 

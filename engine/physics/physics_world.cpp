@@ -417,13 +417,19 @@ void PhysicsWorld::applyMaterial(Collider2D& c) {
 }
 
 void PhysicsWorld::adoptColliders(Rigidbody2D& rb) {
-  // Colliders at or below the new body that sat on a static body or on a body further up.
-  for (Collider2D* c : rb.gameObject().getComponentsInChildren<Collider2D>(true)) {
-    if (!c->rt_->world || c->rt_->body == &rb) continue;
-    if (nearestBody(c->gameObject()) != &rb) continue;
-    destroyFixtures(*c, true);
-    buildFixtures(*c);
-  }
+  // Colliders at or below the new body that sat on a static body or on a body further up. The
+  // walk stops at objects with bodies of their own: what lies below them stays theirs.
+  const std::function<void(GameObject&)> visit = [&](GameObject& obj) {
+    if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return;
+    for (std::size_t i = 0; i < obj.components().size(); ++i) {
+      auto* c = dynamic_cast<Collider2D*>(obj.components()[i].get());
+      if (!c || !c->rt_->world || c->rt_->body == &rb) continue;
+      destroyFixtures(*c, true);
+      buildFixtures(*c);
+    }
+    for (GameObject* child : obj.transform().children()) visit(*child);
+  };
+  visit(rb.gameObject());
 }
 
 void PhysicsWorld::releaseColliders(Rigidbody2D& rb) {
