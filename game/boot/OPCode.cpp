@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/game_services.h"
+#include "game/boot/GameConfig.h"
 #include "game/boot/scene_paths.h"
 #include "game/progress/Save.h"
 #include "game/progress/achManager.h"
@@ -12,6 +13,7 @@ namespace pz::game {
 void OPCode::fields(Fields& f) { f("ach", ach); }
 
 void OPCode::start() {
+  GameConfig::read(engine());
   startGameServices();
   loadAchievements();
   openFirstScene();

@@ -6,6 +6,7 @@
 #include "engine/platform/browser.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "game/boot/GameConfig.h"
 #include "game/boot/ValueHolder.h"
 #include "game/boot/scene_paths.h"
 #include "game/progress/unlock.h"
@@ -17,6 +18,11 @@ void YOUSPINMERIGHTROUND::load(std::string_view path) { engine().loadScene(std::
 void YOUSPINMERIGHTROUND::Play() { load(scenes::Default); }
 
 void YOUSPINMERIGHTROUND::PayPalDonation() {
+  const std::string& donationUrl = GameConfig::donationUrl;
+  if (donationUrl.empty()) {
+    engine().log().error("no donation page is configured (" + std::string(GameConfig::kFile) + ")");
+    return;
+  }
   if (engine().headless()) {
     engine().log().info("headless run: not opening " + donationUrl + " in the browser");
     return;

@@ -27,8 +27,6 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
   // achievement icons
   std::shared_ptr<Sprite> achieveImg;   ///< icon of the settings achievement
   std::shared_ptr<Sprite> achieveImg2;  ///< icon of the editor achievement
-  /// The donation page; only http and https addresses are opened.
-  std::string donationUrl = "https://example.org/donate";
 
   /// Slowest and fastest logo spin, degrees per second; each step draws anew between them.
   static constexpr float kMinSpin = 5000;
@@ -38,7 +36,7 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
 
   // -- button operations (each load takes effect at the start of the next frame) ---------------
   void Play();            ///< the sandbox
-  void PayPalDonation();  ///< opens donationUrl in the browser (not in headless runs)
+  void PayPalDonation();  ///< opens GameConfig::donationUrl in the browser (not in headless runs)
   void Controls();
   void Exit();            ///< quits the game
   void Settings();        ///< then grants ach_Settings with achieveImg
@@ -57,7 +55,7 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
 
   void fields(Fields& f) override {
     f("drawDrag", drawDrag)("muteToggle", muteToggle)("fpsToggle", fpsToggle)("draggableSlider1", draggableSlider1)(
-        "achieveImg", achieveImg)("achieveImg2", achieveImg2)("donationUrl", donationUrl);
+        "achieveImg", achieveImg)("achieveImg2", achieveImg2);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/boot/GameConfig.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
 
@@ -53,7 +54,7 @@ void console::Send() {
   } else if (command == "powerandmass") {
     answer("big hammer time");
     dropHammer();
-  } else if (command == kBinaryPhrase) {
+  } else if (!GameConfig::consolePhrase.empty() && command == GameConfig::consolePhrase) {
     answer("w04h h4x3r!!1!");
     unlockAchievement(engine(), &achManager::ach_hacker, achieveImg);
   } else if (command == "marblewolfgnome") {

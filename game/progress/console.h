@@ -2,7 +2,7 @@
 // console: the developer console on the console panel. Tab shows and hides the panel; the player
 // types a word into input and presses the send control (Send), and the answer goes to log. A few
 // words act on the scene (knock the heads off every doll, drop a big hammer at the pointer), the
-// binary phrase unlocks ach_hacker, and anything else is answered with a "not found" line.
+// binary phrase (GameConfig::consolePhrase) unlocks ach_hacker, and anything else is answered with a "not found" line.
 //
 // Showing the panel gives its input field the keyboard focus. Hidden, the panel sits far below the
 // screen, so neither clicks nor typing reach it; hiding it also takes the focus from the field.
@@ -34,8 +34,6 @@ class console : public ComponentOf<console> {
   std::vector<Ref<GameObject>> heads;   ///< kept for content; no command uses it
   std::shared_ptr<Sprite> achieveImg;   ///< icon of the hacker achievement's pop-up
 
-  /// The phrase that unlocks ach_hacker: forty binary digits (the bits of "plimz").
-  static constexpr std::string_view kBinaryPhrase = "0111000001101100011010010110110101111010";
   /// What "marblewolfgnome" leaves in the input field: fifteen bullets (U+2022).
   static constexpr std::string_view kBullets =
       "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/boot/GameConfig.h"
 #include "game/progress/console.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/pointer.h"
@@ -117,18 +118,33 @@ TEST_F(Console, AnswersEachWordExactly) {
 }
 
 TEST_F(Console, TheBinaryPhraseUnlocksTheHackerAchievementOnce) {
-  ASSERT_EQ(console::kBinaryPhrase.size(), 40u);
-  EXPECT_EQ(console::kBinaryPhrase.find_first_not_of("01"), std::string_view::npos);
+  const std::string phrase = game::GameConfig::consolePhrase;  // read from the content at start
+  ASSERT_EQ(phrase.size(), 40u);
+  EXPECT_EQ(phrase.find_first_not_of("01"), std::string::npos);
   g.watchPopUp();
-  EXPECT_EQ(send(std::string(console::kBinaryPhrase)), "w04h h4x3r!!1!");
+  EXPECT_EQ(send(phrase), "w04h h4x3r!!1!");
   EXPECT_TRUE(g.holder().ach_hacker);
   EXPECT_EQ(g.popUpIcon(), "ach_hacker");
   g.frames(10);
   g.watchPopUp();
   log->setText("");
-  EXPECT_EQ(send(std::string(console::kBinaryPhrase)), "w04h h4x3r!!1!");
+  EXPECT_EQ(send(phrase), "w04h h4x3r!!1!");
   EXPECT_TRUE(g.holder().ach_hacker);
   EXPECT_EQ(g.popUpIcon(), "") << "no second pop-up";
+}
+
+TEST_F(Console, ThePhraseIsTheConfiguredOneAndNoneMatchesWhileItIsOff) {
+  const std::string builtIn = game::GameConfig::consolePhrase;
+  const std::string other = "1111111111000000000011111111110000000000";
+  game::GameConfig::parse(g.engine(), R"({"donationUrl": "https://a.example", "consolePhrase": ")" + other + R"("})",
+                          "config.json");
+  EXPECT_EQ(send(builtIn), "Command '" + builtIn + "' not found.");
+  EXPECT_EQ(send(other), "w04h h4x3r!!1!");
+  g.holder().ach_hacker = false;
+  game::GameConfig::parse(g.engine(), R"({"donationUrl": "https://a.example", "consolePhrase": "01"})", "config.json");
+  EXPECT_EQ(send(""), "Command '' not found.") << "an empty phrase is off, not matched by empty input";
+  EXPECT_FALSE(g.holder().ach_hacker);
+  game::GameConfig::read(g.engine());
 }
 
 TEST_F(Console, MarbleWolfGnomeHidesTheFieldTextAndLeavesTheAnswer) {
