@@ -1,6 +1,9 @@
 // Pictures from outside within limits: the size read from the header before any decoding, the
 // refusal of pictures over the limits, decoding in the background, and the placeholder.
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -146,6 +149,35 @@ TEST_F(PictureReaderTest, APictureDeclaringTwentyThousandASideNeverReachesTheDra
   EXPECT_FALSE(engine().content().buildScene("Huge", scene()));
   addCamera();
   EXPECT_TRUE(shoot());
+}
+
+// The header reader must agree with real encoders: a picture written as JPEG and as BMP by SDL
+// is sized from its header and decodes at that size.
+TEST_F(PictureReaderTest, PicturesFromRealEncodersAreSizedAndDecoded) {
+  std::vector<Color32> pixels(static_cast<std::size_t>(40 * 24), kRed);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 40, 24, 32, 40 * 4, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  const auto jpeg = dataDir() / "real.jpg", bmp = dataDir() / "real.bmp";
+  ASSERT_EQ(IMG_SaveJPG(surface, jpeg.c_str(), 90), 0) << IMG_GetError();
+  ASSERT_EQ(SDL_SaveBMP(surface, bmp.c_str()), 0) << SDL_GetError();
+  SDL_FreeSurface(surface);
+  for (const auto& [file, format] : {std::pair{jpeg, PictureFormat::Jpeg}, std::pair{bmp, PictureFormat::Bmp}}) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto header = readPictureHeader(bytes, error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_EQ(header->format, format);
+    EXPECT_EQ(header->width, 40);
+    EXPECT_EQ(header->height, 24);
+    const auto texture = loadPicture(file, engine().log());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 40);
+    EXPECT_EQ(texture->height(), 24);
+    EXPECT_TRUE(near(texture->pixel(20, 12), kRed, 24));
+  }
 }
 
 TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
