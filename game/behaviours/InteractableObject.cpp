@@ -14,7 +14,7 @@
 #include "game/behaviours/Grenade.h"
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/pointer.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -34,7 +34,7 @@ bool nameHas(const GameObject& obj, std::string_view part) { return obj.name().f
 void InteractableObject::update() {
   const Input* input = engine().get<Input>();
   const PhysicsWorld* world = engine().get<PhysicsWorld>();
-  if (!input || !world || PauseMenu::blocking(engine())) return;
+  if (!input || !world || worldBlocked(engine())) return;
   // Every item picks on every frame; only the one under the pointer passes the precondition.
   const std::optional<RaycastHit2D> pick = world->raycast(pointerWorldPoint(engine()).xy(), {0, 0});
   if (input->getKeyDown(Key::E)) DoNormalInteraction(pick);

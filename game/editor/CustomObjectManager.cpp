@@ -22,7 +22,7 @@
 #include "game/editor/lemManager.h"
 #include "game/progress/Save.h"
 #include "game/sandbox/pointer.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -98,7 +98,7 @@ void CustomObjectManager::update() {
   if (GameObject* menus = Canvas.get()) menus->transform().setPosition(inMenus ? kMenusShown : kMenusHidden);
 
   const Input* input = e.get<Input>();
-  if (!input || PauseMenu::blocking(e)) return;
+  if (!input || worldBlocked(e)) return;
   const bool inBand = mousePos.x > -kPlaceBand && mousePos.x < kPlaceBand;
   if (input->getMouseButtonDown(kPrimary) && (!inMenus || inBand)) place();
   // A size or a mass typed into a field is no key command: Input hides those keys while typing.

@@ -14,7 +14,7 @@
 #include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -39,7 +39,8 @@ InputField* fieldOf(const CRef<Text>& nameDisp) {
 void ItemManager::fields(Fields& f) {
   f("Items", Items)("currentItemID", currentItemID)("nameDisp", nameDisp)("imageDisp", imageDisp);
   f("itemsSpawned", itemsSpawned)("achieveImg", achieveImg)("achieveImg2", achieveImg2)("field", field);
-  f("listedNames", listedNames)("buttonTemplate", buttonTemplate)("buttonsMobile", buttonsMobile);
+  f("listedNames", listedNames)("buttonTemplate", buttonTemplate)("buttonsMobile", buttonsMobile)(
+      "previewBox", previewBox);
 }
 
 const SCOOBJ* ItemManager::current() const {
@@ -63,6 +64,7 @@ void ItemManager::start() {
     });
   }
   engine().log().info(std::to_string(static_cast<int>(Items.size()) - 1));
+  fitPreview();
 }
 
 void ItemManager::update() {
@@ -77,7 +79,12 @@ void ItemManager::update() {
     }
   }
   const Input* input = e.get<Input>();
-  if (input && input->getMouseButtonDown(kRightButton) && !PauseMenu::blocking(e)) spawnCurrent(pointerWorldPoint(e), transform().rotation());
+  if (input && !worldBlocked(e)) {
+    if (input->getMouseButtonDown(kRightButton)) spawnCurrent(pointerWorldPoint(e), transform().rotation());
+    // The arrow keys step like the arrow buttons; while a field is typed in, Input keeps them.
+    if (input->getKeyDown(Key::Left)) buttonLeft();
+    if (input->getKeyDown(Key::Right)) buttonRight();
+  }
   if (imageDisp) imageDisp->flipX = ValueHolder::flipped;
   checkAchievements();
 }
@@ -103,6 +110,22 @@ void ItemManager::showCurrent() {
   if (!entry) return;
   if (InputField* f = fieldOf(nameDisp)) f->setText(entry->itemName);
   if (imageDisp) imageDisp->sprite = entry->itemImage;
+  fitPreview();
+}
+
+// Item pictures differ tenfold in size: a pistol at the doll's scale is a speck, a plank overflows.
+void ItemManager::fitPreview() {
+  if (!imageDisp || !imageDisp->sprite || previewBox.x <= 0 || previewBox.y <= 0) return;
+  const Vec2 size = imageDisp->sprite->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float scale = std::min(previewBox.x / size.x, previewBox.y / size.y);
+  imageDisp->transform().setLocalScale({scale, scale, 1});
+}
+
+void ItemManager::select(int id) {
+  if (id < 0 || id >= static_cast<int>(Items.size())) return;
+  currentItemID = id;
+  showCurrent();
 }
 
 void ItemManager::buttonRight() {

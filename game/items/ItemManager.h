@@ -29,6 +29,7 @@ class ItemManager : public ComponentOf<ItemManager> {
   std::vector<std::string> listedNames;      ///< names that matched the last search
   Ref<GameObject> buttonTemplate;            ///< template of one result button
   std::vector<CRef<Button>> buttonsMobile;   ///< enlarged on handheld devices
+  Vec2 previewBox;                           ///< world size the preview is scaled to fit; 0: as authored
 
   void fields(Fields& f) override;
   void start() override;
@@ -50,10 +51,13 @@ class ItemManager : public ComponentOf<ItemManager> {
   GameObject* spawnCurrent(Vec3 P, Quat R);
   /// The current entry, or null when the catalogue is empty.
   const SCOOBJ* current() const;
+  /// Makes entry id the current one, as stepping to it would (ignored when out of range).
+  void select(int id);
 
  private:
   Routine DoDefocus(Ref<GameObject> layout);
   void checkAchievements();
+  void fitPreview();
 };
 
 void registerItemManager();

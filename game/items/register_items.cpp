@@ -1,4 +1,5 @@
 #include "engine/core/registry.h"
+#include "game/items/CatalogueGrid.h"
 #include "game/items/CursorChanger.h"
 #include "game/items/Item2.h"
 #include "game/items/ItemSpawner.h"
@@ -20,6 +21,7 @@ void registerItemComponents() {
       .method("buttonRandom", &Item2::buttonRandom)
       .method("buttonReload", &Item2::buttonReload);
   reg.add<ItemSpawner>("ItemSpawner");
+  registerCatalogueGrid();
   reg.add<SelectItems>("SelectItems")
       .method("buttonRight", &SelectItems::buttonRight)
       .method("buttonLeft", &SelectItems::buttonLeft);

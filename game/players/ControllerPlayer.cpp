@@ -16,7 +16,7 @@
 #include "game/players/Player4.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 
 
 namespace pz::game {
@@ -40,7 +40,7 @@ void ControllerPlayer<Kind>::start() {
 template <class Kind>
 void ControllerPlayer<Kind>::update() {
   const Input* input = this->engine().template get<Input>();
-  if (!input || PauseMenu::blocking(this->engine())) return;
+  if (!input || worldBlocked(this->engine())) return;
   constexpr const PlayerControls& names = Kind::kControls;
   const float h = input->getAxis(names.horizontal);
   const float v = input->getAxis(names.vertical);

@@ -14,7 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
 #include "game/power/UndoRedo.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/pointer.h"
 
@@ -63,8 +63,8 @@ void DragDetect::update() {
     dragging = false;
     setLabel("Drag: N/A");
   }
-  // Behind the pause panel the world takes no action; a held body waits where it is.
-  if (PauseMenu::blocking(e)) return;
+  // Behind a panel the world takes no action; a held body waits where it is.
+  if (worldBlocked(e)) return;
   if (toolBar && toolBar->drag) dragBlock(pointer);
   if (text) text->transform().setPosition({pointer.x + 0.8f, pointer.y - 0.65f, 0});
   pin(pointer);

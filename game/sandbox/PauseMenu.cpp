@@ -11,15 +11,6 @@
 
 namespace pz::game {
 
-bool PauseMenu::blocking(Engine& engine) {
-  // Every activatable item asks this every frame: the kind index answers without a scan.
-  const PauseMenu* first = nullptr;
-  engine.scene().forEachOfKind<PauseMenu>([&](const PauseMenu& pause) {
-    if (!first && pause.gameObject().activeInHierarchy()) first = &pause;
-  });
-  return first && first->open;
-}
-
 void PauseMenu::fields(Fields& f) {
   f("panel", panel)("mainPage", mainPage)("keysPage", keysPage)("open", open);
 }

@@ -18,9 +18,6 @@ class PauseMenu : public ComponentOf<PauseMenu> {
   /// Time scale while open (the stop controls' scale: the clock still moves a little).
   static constexpr float kPausedScale = 0.0000001f;
 
-  /// True while the active scene's pause panel is open: world actions wait.
-  static bool blocking(Engine& engine);
-
   void fields(Fields& f) override;
   void start() override;
   void update() override;

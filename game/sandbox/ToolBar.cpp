@@ -18,7 +18,7 @@
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/pointer.h"
-#include "game/sandbox/PauseMenu.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -64,7 +64,7 @@ bool ToolBar::heightAllows() const {
 
 void ToolBar::lateUpdate() {
   const Input* input = engine().get<Input>();
-  if (!input || PauseMenu::blocking(engine())) return;
+  if (!input || worldBlocked(engine())) return;
   const Vec3 pointer = pointerWorldPoint(engine());
   const bool gated = !heightAllows();
   if (input->getMouseButton(kPrimaryButton)) heldActions(pointer, gated);
