@@ -83,7 +83,7 @@ void CatalogueGrid::build() {
 
 float CatalogueGrid::buildGroup(const std::string& title, const std::vector<int>& ids, float top) {
   Scene& scene = engine().scene();
-  GameObject& heading = widget(scene, title, *cells, {0, top}, {kPerRow * (kCellWidth + kGap), kTitleHeight});
+  GameObject& heading = widget(scene, "Group " + title, *cells, {0, top}, {kPerRow * (kCellWidth + kGap), kTitleHeight});
   label(heading, title, 28, {0.96f, 0.81f, 0.34f, 1}).alignment = TextAnchor::MiddleLeft;
   top += kTitleHeight;
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -98,7 +98,8 @@ float CatalogueGrid::buildGroup(const std::string& title, const std::vector<int>
 GameObject& CatalogueGrid::buildCell(int id, Vec2 at) {
   Scene& scene = engine().scene();
   const SCOOBJ& entry = catalogue->Items[static_cast<std::size_t>(id)];
-  GameObject& cell = widget(scene, entry.itemName, *cells, at, {kCellWidth, kCellHeight});
+  // Not the entry's own name: the game finds spawned items by exact name ("Colt Python").
+  GameObject& cell = widget(scene, "Cell " + entry.itemName, *cells, at, {kCellWidth, kCellHeight});
   Image& back = cell.addComponent<Image>();
   back.sprite = cellSprite;
   back.sliceBorder = 4;

@@ -176,3 +176,18 @@ TEST(CatalogueGrid, AClickOnTheGridReachesNothingBeneathIt) {
 
 }  // namespace
 }  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST(CatalogueGrid, ItsCellsDoNotPassForSpawnedItems) {
+  Sandbox s;
+  game::CatalogueGrid& grid = gridOf(s);
+  grid.Open();
+  s.frames(1);
+  // The tutorial waits for an object named "Colt Python"; an open grid must not give it one.
+  for (const auto& entry : s.items().Items) EXPECT_EQ(s.scene().find(entry.itemName), nullptr) << entry.itemName;
+}
+
+}  // namespace
+}  // namespace pz::test
