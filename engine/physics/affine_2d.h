@@ -34,6 +34,12 @@ struct Affine2 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
            std::isfinite(ty);
   }
+  /// Finite, and no entry larger than limit in size (a scale or offset too large to mean anything).
+  bool usable(float limit) const {
+    for (float v : {a, b, c, d, tx, ty})
+      if (!(std::abs(v) <= limit)) return false;
+    return true;
+  }
 };
 
 }  // namespace pz

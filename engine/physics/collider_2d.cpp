@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sprite_outline.h"
+#include "engine/physics/usable.h"
 
 namespace pz {
 
@@ -21,7 +22,7 @@ constexpr float kMinRadius = 0.0025f;
 bool ShapeList::addPolygon(const std::vector<Vec2>& corners) {
   std::vector<Vec2> kept;
   for (Vec2 p : corners) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (!physics::usable(p, physics::kMaxCoordinate)) return false;
     const bool near = std::any_of(kept.begin(), kept.end(), [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
     if (!near) kept.push_back(p);
   }
@@ -37,7 +38,8 @@ bool ShapeList::addPolygon(const std::vector<Vec2>& corners) {
 }
 
 bool ShapeList::addCircle(Vec2 centre, float radius) {
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radius) || radius < kMinRadius) return false;
+  if (!physics::usable(centre, physics::kMaxCoordinate) || !(radius >= kMinRadius && radius <= physics::kMaxCoordinate))
+    return false;
   b2CircleShape shape;
   shape.m_p = {centre.x, centre.y};
   shape.m_radius = radius;

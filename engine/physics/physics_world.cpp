@@ -14,6 +14,7 @@
 #include "engine/physics/point_effector_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/sprite_outline.h"
+#include "engine/physics/usable.h"
 
 namespace pz {
 
@@ -28,6 +29,7 @@ constexpr float kMaxTurn = 0.95f * b2_maxRotation;      // radians per step
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float usableGravityScale(float s) { return std::isfinite(s) ? physics::capped(s, physics::kMaxSpeed) : 1.0f; }
 float wrapAngle(float a) { return std::remainder(a, 2 * kPi); }
 
 /// A turn about z by the angle whose sine and cosine are given, without trigonometry.
@@ -48,6 +50,9 @@ float zRadians(const Quat& q) {
 struct Pose {
   Vec2 position;
   float angle = 0;  // radians
+  bool usable() const {
+    return physics::usable(position, physics::kMaxCoordinate) && physics::usable(angle, physics::kMaxAngle);
+  }
 };
 
 Pose worldPose(const Transform& t) {
@@ -166,14 +171,14 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
     return;
   }
   Pose pose = worldPose(rb.transform());
-  if (!finite(pose.position) || !std::isfinite(pose.angle)) pose = {};
+  if (!pose.usable()) pose = {};
   b2BodyDef def;
   def.type = toB2(rb.bodyType_);
   def.position = toB2(pose.position);
   def.angle = pose.angle;
   def.enabled = obj.activeInHierarchy() && rb.enabled();
   def.bullet = rb.collisionDetection_ == CollisionDetectionMode2D::Continuous;
-  def.gravityScale = rb.gravityScale_;
+  def.gravityScale = usableGravityScale(rb.gravityScale_);
   def.linearDamping = std::max(0.0f, rb.drag_);
   def.angularDamping = std::max(0.0f, rb.angularDrag_);
   def.fixedRotation = hasFlag(rb.constraints_, RigidbodyConstraints2D::FreezeRotation);
@@ -221,7 +226,7 @@ void PhysicsWorld::applyBodySettings(Rigidbody2D& rb) {
   if (!body) return;
   const b2BodyType type = toB2(rb.bodyType_);
   if (body->GetType() != type) body->SetType(type);
-  body->SetGravityScale(rb.gravityScale_);
+  body->SetGravityScale(usableGravityScale(rb.gravityScale_));
   body->SetLinearDamping(std::max(0.0f, rb.drag_));
   body->SetAngularDamping(std::max(0.0f, rb.angularDrag_));
   body->SetBullet(rb.collisionDetection_ == CollisionDetectionMode2D::Continuous);
@@ -236,10 +241,10 @@ void PhysicsWorld::applyMass(Rigidbody2D& rb) {
   if (!body || body->GetType() != b2_dynamicBody) return;
   // Box2D spreads mass by density; scale it so the total is the body's mass.
   body->ResetMassData();
-  const float mass = std::max(kMinMass, rb.mass_);
+  const float mass = std::isfinite(rb.mass_) ? std::clamp(rb.mass_, kMinMass, physics::kMaxMass) : 1.0f;
   b2MassData md;
   body->GetMassData(&md);
-  if (body->GetFixtureList() == nullptr || md.mass <= 0 || !std::isfinite(md.mass)) {
+  if (body->GetFixtureList() == nullptr || !(md.mass > 0) || !std::isfinite(md.mass + md.I + md.center.x + md.center.y)) {
     md.center.SetZero();
     md.I = mass / 6;  // a unit square's inertia, so joints and torques still act sensibly
   } else {
@@ -357,7 +362,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
   } else {
     rt.body = nullptr;
     Pose pose = worldPose(ct);
-    if (!finite(pose.position) || !std::isfinite(pose.angle)) pose = {};
+    if (!pose.usable()) pose = {};
     if (!rt.ownBody) {
       b2BodyDef def;
       def.position = toB2(pose.position);
@@ -369,7 +374,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     rt.toBody = toBodyFrame(ct, ct);
     host = rt.ownBody;
   }
-  if (rt.toBody.finite()) {
+  if (rt.toBody.usable(physics::kMaxCoordinate)) {
     ShapeList shapes;
     c.buildShapes(rt.toBody, shapes);
     b2FixtureDef def;
@@ -514,8 +519,9 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
     anchorB = other ? toB2(toBodyFrame(other->transform(), other->transform()).apply(j.connectedAnchor_))
                     : toB2(j.connectedAnchor_);
   }
-  if (!std::isfinite(anchorA.x + anchorA.y + anchorB.x + anchorB.y)) {
-    report("its anchors are not finite");
+  if (!physics::usable(fromB2(anchorA), physics::kMaxCoordinate) ||
+      !physics::usable(fromB2(anchorB), physics::kMaxCoordinate)) {
+    report("its anchors are not finite or lie too far out");
     rt.pending = false;
     return false;
   }
@@ -596,7 +602,8 @@ void PhysicsWorld::applyEffectors() {
       rb->rt_->effectorStamp = stamp;
       const Vec2 toBody = fromB2(body->GetWorldCenter()) - centre;
       const float distance = toBody.length();
-      if (distance > 1e-6f) body->ApplyForceToCenter(toB2(toBody * (effector->forceAt(distance, variation) / distance)), true);
+      const float push = physics::capped(effector->forceAt(distance, variation), physics::kMaxForce);
+      if (distance > 1e-6f && std::isfinite(push)) body->ApplyForceToCenter(toB2(toBody * (push / distance)), true);
       if (effector->drag > 0) body->ApplyForceToCenter(-effector->drag * body->GetMass() * body->GetLinearVelocity(), true);
       if (effector->angularDrag > 0)
         body->ApplyTorque(-effector->angularDrag * body->GetInertia() * body->GetAngularVelocity(), true);
@@ -633,7 +640,7 @@ void PhysicsWorld::syncBody(Rigidbody2D& rb) {
     rt.nested = t.parent() != nullptr;  // may have been reparented
     if (rt.nested) refreshAbove(rt.watch, t);
     const Pose pose = worldPose(t);
-    if (finite(pose.position) && std::isfinite(pose.angle) &&
+    if (pose.usable() &&
         !samePose(pose.position, pose.angle, rt.shownPosition, rt.shownAngle))
       teleport(rb, pose.position, pose.angle);
   }
@@ -666,7 +673,7 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
   }
   if (!rb && rt.ownBody) {
     const Pose pose = worldPose(t);
-    if (finite(pose.position) && std::isfinite(pose.angle)) rt.ownBody->SetTransform(toB2(pose.position), pose.angle);
+    if (pose.usable()) rt.ownBody->SetTransform(toB2(pose.position), pose.angle);
     ++shapeEpoch_;
   }
   const Affine2 m = rb ? toBodyFrame(rb->transform(), t) : toBodyFrame(t, t);
@@ -849,6 +856,72 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   }
 }
 
+void PhysicsWorld::keepMotionUsable() {
+  bool recovered = false;
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody2D& rb = *bodies_[i];
+    const b2Body* body = rb.rt_->body;
+    if (!body->IsAwake()) continue;  // a body at rest was checked when it went to sleep
+    const b2Vec2 v = body->GetLinearVelocity();
+    const Pose now{fromB2(body->GetPosition()), body->GetAngle()};
+    if (now.usable() && std::isfinite(v.x + v.y + body->GetAngularVelocity())) continue;
+    recover(rb);
+    recovered = true;
+  }
+  // Box2D writes its solver state back to every body of an island, static ones too, so a fault in
+  // a step also reaches the scenery the faulty body touched.
+  if (recovered) restoreScenery();
+}
+
+void PhysicsWorld::restoreScenery() {
+  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+    if (body->GetType() != b2_staticBody) continue;
+    if (Pose{fromB2(body->GetPosition()), body->GetAngle()}.usable()) continue;
+    Pose pose;
+    if (auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer)) {
+      pose = {rb->rt_->shownPosition, rb->rt_->shownAngle};
+    } else if (b2Fixture* f = body->GetFixtureList(); f && colliderOf(f)) {
+      pose = worldPose(colliderOf(f)->transform());
+    }
+    if (!pose.usable()) pose = {};
+    const bool enabled = body->IsEnabled();
+    body->SetEnabled(false);  // drops the contacts that hold the failed step's impulses
+    body->SetTransform(toB2(pose.position), pose.angle);
+    body->SetEnabled(enabled);
+  }
+}
+
+void PhysicsWorld::recover(Rigidbody2D& rb) {
+  // Left alone, the body would carry the fault through its joints and contacts to every body it
+  // touches, and its bounding box would pair with every shape in the world.
+  auto& rt = rb.rt_.value;
+  b2Body* body = rt.body;
+  const Pose last{rt.shownPosition, rt.shownAngle};
+  const bool putBack = last.usable();
+  if (!rt.reportedUnusable)
+    engine_.log().error("Rigidbody2D on " + rb.gameObject().name() + ": its motion went non-finite or out of bounds; " +
+                        (putBack ? "it is put back at rest where it was last shown" : "it is removed"));
+  rt.reportedUnusable = true;
+  // Joints and contacts keep the impulses of the failed step for the next one: make them anew.
+  std::vector<Joint2D*> joints;
+  for (b2JointEdge* e = body->GetJointList(); e; e = e->next)
+    if (Joint2D* j = jointOf(e->joint)) joints.push_back(j);
+  for (Joint2D* j : joints) remakeJoint(*j);
+  body->SetEnabled(false);  // drops its contacts and its place in the broad phase
+  if (!putBack) {
+    engine_.scene().destroy(rb.gameObject());
+    return;
+  }
+  body->SetTransform(toB2(last.position), last.angle);
+  body->SetLinearVelocity({0, 0});
+  body->SetAngularVelocity(0);
+  body->SetEnabled(rb.gameObject().activeInHierarchy() && rb.enabled());
+  rt.previousPosition = last.position;
+  rt.previousAngle = last.angle;
+  rt.moving = rt.moveToPosition = rt.moveToRotation = false;
+  if (rt.constraintJoint) updateConstraintJoint(rb);
+}
+
 bool PhysicsWorld::anyContinuousBody() const {
   for (const Rigidbody2D* rb : bodies_)
     if (rb->collisionDetection_ == CollisionDetectionMode2D::Continuous && rb->rt_->body &&
@@ -874,6 +947,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   profile(Section::Step, timer.lap());
   profileBox2D();
   ++steps_;
+  keepMotionUsable();
   finishMoves();
   breakJoints(1 / dt);
   writeBack(WriteMode::AfterStep, 1);

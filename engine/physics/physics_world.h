@@ -6,7 +6,7 @@
 //
 // Each fixed step, in order: bring the bodies up to date with changes made by code (moved,
 // reparented or rescaled transforms, layer changes, move-position requests, pending joints), apply
-// effector forces, step Box2D, finish moves, break overloaded joints, write back the poses of awake
+// effector forces, step Box2D, put back any body whose motion went non-finite, finish moves, break overloaded joints, write back the poses of awake
 // bodies, then deliver the contact events that began in the step.
 
 #include <memory>
@@ -113,6 +113,9 @@ class PhysicsWorld final : public System {
   enum class WriteMode { AfterStep, Blend };
   void writeBack(WriteMode mode, float alpha);
   void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
+  void keepMotionUsable();
+  void recover(Rigidbody2D& rb);
+  void restoreScenery();
   // shapes and bodies
   Rigidbody2D* nearestBody(const GameObject& obj) const;
   Affine2 toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const;

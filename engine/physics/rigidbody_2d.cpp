@@ -1,17 +1,21 @@
 #include "engine/physics/rigidbody_2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <box2d/b2_body.h>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/usable.h"
 
 namespace pz {
 
 namespace {
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+// Non-finite values are refused; finite ones too large to mean anything are cut to the limits.
+b2Vec2 toB2Force(Vec2 f) { return toB2(physics::capped(f, physics::kMaxForce)); }
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
@@ -46,14 +50,14 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::movePosition(Vec2 p) {
-  if (!rt_->body || !finite(p)) return;
+  if (!rt_->body || !physics::usable(p, physics::kMaxCoordinate)) return;
   rt_->moveToPosition = true;
   rt_->moveTarget = p;
   rt_->world->noteBodyRequest();
 }
 
 void Rigidbody2D::moveRotation(float deg) {
-  if (!rt_->body || !std::isfinite(deg)) return;
+  if (!rt_->body || !physics::usable(deg * kDegToRad, physics::kMaxAngle)) return;
   rt_->moveToRotation = true;
   rt_->moveAngle = deg * kDegToRad;
   rt_->world->noteBodyRequest();
@@ -74,7 +78,7 @@ void Rigidbody2D::setVelocity(Vec2 v) {
   if (!b || !finite(v)) return;
   if (hasFlag(constraints_, RigidbodyConstraints2D::FreezePositionX)) v.x = 0;
   if (hasFlag(constraints_, RigidbodyConstraints2D::FreezePositionY)) v.y = 0;
-  b->SetLinearVelocity(toB2(v));
+  b->SetLinearVelocity(toB2(physics::capped(v, physics::kMaxSpeed)));
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -86,14 +90,14 @@ void Rigidbody2D::setAngularVelocity(float degPerSecond) {
   b2Body* b = rt_->body;
   if (!b || !std::isfinite(degPerSecond)) return;
   if (hasFlag(constraints_, RigidbodyConstraints2D::FreezeRotation)) degPerSecond = 0;
-  b->SetAngularVelocity(degPerSecond * kDegToRad);
+  b->SetAngularVelocity(physics::capped(degPerSecond * kDegToRad, physics::kMaxAngularSpeed));
 }
 
 void Rigidbody2D::addForce(Vec2 force, ForceMode2D mode) {
   b2Body* b = rt_->body;
   if (!b || !finite(force)) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(toB2(force), true);
-  else b->ApplyForceToCenter(toB2(force), true);
+  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(toB2Force(force), true);
+  else b->ApplyForceToCenter(toB2Force(force), true);
 }
 
 void Rigidbody2D::addRelativeForce(Vec2 localForce, ForceMode2D mode) {
@@ -105,14 +109,15 @@ void Rigidbody2D::addRelativeForce(Vec2 localForce, ForceMode2D mode) {
 
 void Rigidbody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
   b2Body* b = rt_->body;
-  if (!b || !finite(force) || !finite(worldPoint)) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulse(toB2(force), toB2(worldPoint), true);
-  else b->ApplyForce(toB2(force), toB2(worldPoint), true);
+  if (!b || !finite(force) || !physics::usable(worldPoint, physics::kMaxCoordinate)) return;
+  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulse(toB2Force(force), toB2(worldPoint), true);
+  else b->ApplyForce(toB2Force(force), toB2(worldPoint), true);
 }
 
 void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
   b2Body* b = rt_->body;
   if (!b || !std::isfinite(torque)) return;
+  torque = physics::capped(torque, physics::kMaxForce);
   if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
   else b->ApplyTorque(torque, true);
 }
@@ -129,13 +134,13 @@ void Rigidbody2D::sleep() {
 
 void Rigidbody2D::setMass(float kg) {
   if (!std::isfinite(kg)) return;
-  mass_ = std::max(0.0001f, kg);
+  mass_ = std::clamp(kg, 0.0001f, physics::kMaxMass);
   if (rt_->world) rt_->world->applyMass(*this);
 }
 
 void Rigidbody2D::setGravityScale(float scale) {
   if (!std::isfinite(scale)) return;
-  gravityScale_ = scale;
+  gravityScale_ = physics::capped(scale, physics::kMaxSpeed);
   if (rt_->world) rt_->world->applyBodySettings(*this);
 }
 

@@ -57,7 +57,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
 
   // -- settings ----------------------------------------------------------------------------------
   float mass() const { return mass_; }   ///< kilograms
-  void setMass(float kg);                ///< clamped to at least 0.0001
+  void setMass(float kg);                ///< clamped to 0.0001 to 1e9; non-finite is refused
   float gravityScale() const { return gravityScale_; }
   void setGravityScale(float scale);
   RigidbodyType2D bodyType() const { return bodyType_; }
@@ -115,6 +115,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     std::uint32_t effectorStamp = 0;
     int depth = 0;                   // scratch: hierarchy depth during write-back
     bool nested = false;             // its object has a parent
+    bool reportedUnusable = false;   // its motion once went non-finite or out of bounds
   };
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -1,0 +1,139 @@
+// Values no body can use: NaN and absurd numbers at every way into the physics world, and a body
+// whose motion goes non-finite inside a step anyway.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/fixed_joint_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace pz::test {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class UnusableValues : public PhysicsTest {
+ protected:
+  /// Every Box2D body of the world has a finite, bounded pose and a finite motion.
+  bool worldIsSound() {
+    for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext()) {
+      const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+      if (!std::isfinite(p.x + p.y + b->GetAngle() + v.x + v.y + b->GetAngularVelocity()))
+        return false;
+      if (std::abs(p.x) > 1e5f || std::abs(p.y) > 1e5f) return false;
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        const b2AABB box = f->GetAABB(0);
+        if (!box.IsValid() || box.upperBound.x - box.lowerBound.x > 1e5f) return false;
+      }
+    }
+    return true;
+  }
+  /// The transform of every object with a body is finite.
+  bool transformsAreFinite() {
+    for (const auto& o : scene().objects()) {
+      const Vec3 p = o->transform().position();
+      if (o->getComponent<Rigidbody2D>() && !std::isfinite(p.x + p.y)) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(UnusableValues, NoEntryPointLetsANonFiniteOrAbsurdValueIntoTheWorld) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& crate, GameObject& other)> apply;
+  };
+  const Case cases[] = {
+      {"NaN position", [](GameObject& c, GameObject&) { c.transform().setPosition({kNaN, 1, 0}); }},
+      {"far-off position", [](GameObject& c, GameObject&) { c.transform().setPosition({1e30f, 1, 0}); }},
+      {"NaN angle", [](GameObject& c, GameObject&) { c.transform().setRotation(Quat{0, 0, kNaN, 1}); }},
+      {"NaN scale", [](GameObject& c, GameObject&) { c.transform().setLocalScale({kNaN, 1, 1}); }},
+      {"absurd scale", [](GameObject& c, GameObject&) { c.transform().setLocalScale({1e30f, 1e30f, 1}); }},
+      {"NaN move target", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).movePosition({kNaN, 0}); }},
+      {"far-off move target", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).movePosition({0, 1e30f}); }},
+      {"NaN velocity", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setVelocity({kNaN, 0}); }},
+      {"absurd velocity", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setVelocity({1e37f, -1e37f}); }},
+      {"NaN spin", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setAngularVelocity(kNaN); }},
+      {"NaN force", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({kNaN, 1}); }},
+      {"infinite impulse",
+       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({kInf, 0}, ForceMode2D::Impulse); }},
+      {"absurd impulse",
+       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({3e38f, 3e38f}, ForceMode2D::Impulse); }},
+      {"NaN force point",
+       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForceAtPosition({1, 1}, {kNaN, 0}); }},
+      {"absurd torque",
+       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addTorque(3e38f, ForceMode2D::Impulse); }},
+      {"NaN mass", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setMass(kNaN); }},
+      {"absurd mass", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setMass(3e38f); }},
+      {"NaN gravity scale", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setGravityScale(kNaN); }},
+      {"NaN anchor",
+       [](GameObject& c, GameObject& o) {
+         auto& j = c.addComponent<FixedJoint2D>();
+         j.setConnectedBody(&PhysicsTest::rb(o));
+         j.setAnchor({kNaN, 0});
+       }},
+      {"far-off connected anchor",
+       [](GameObject& c, GameObject& o) {
+         auto& j = c.addComponent<HingeJoint2D>();
+         j.setConnectedBody(&PhysicsTest::rb(o));
+         j.setConnectedAnchor({1e30f, 0});
+       }},
+      {"anchor on an object of NaN scale",
+       [](GameObject& c, GameObject& o) {
+         c.transform().setLocalScale({kNaN, kNaN, 1});
+         c.addComponent<FixedJoint2D>().setConnectedBody(&PhysicsTest::rb(o));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& o : scene().objects()) scene().destroy(*o);
+    steps(1);
+    ground();
+    GameObject& crate = box("crate", {0, 1});
+    GameObject& other = box("other", {1.5f, 1});
+    steps(1);
+    c.apply(crate, other);
+    steps(20);
+    EXPECT_TRUE(worldIsSound());
+    EXPECT_TRUE(transformsAreFinite());
+  }
+}
+
+TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoilsNothing) {
+  // The crawl began so: a weld between two bodies was solved while one of them held a motion
+  // no longer usable, and the fault spread through the weld and the contacts to a whole pile.
+  ground();
+  GameObject& a = box("a", {0, 0.5f});
+  GameObject& b = box("b", {1, 0.5f});
+  GameObject& neighbour = box("neighbour", {2.2f, 0.5f});
+  a.addComponent<FixedJoint2D>().setConnectedBody(&rb(b));
+  steps(5);
+  const Vec3 shownA = a.transform().position();
+  for (int k = 0; k < 2; ++k) {
+    rb(a).body()->SetLinearVelocity({kInf, -kInf});  // as a failed solve leaves it
+    steps(1);
+    EXPECT_TRUE(worldIsSound());
+    EXPECT_TRUE(transformsAreFinite());
+  }
+  EXPECT_NEAR(a.transform().position().x, shownA.x, 0.05f) << "put back where it was last shown";
+  const auto& lines = engine().log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Rigidbody2D on a: its motion went non-finite") != std::string::npos; }),
+            1)
+      << "reported once per body";
+  steps(50);
+  EXPECT_TRUE(worldIsSound());
+  EXPECT_TRUE(a.getComponent<FixedJoint2D>()->isMade()) << "the weld is made anew and holds";
+  EXPECT_NEAR((b.transform().position() - a.transform().position()).length(), 1, 0.05f);
+  EXPECT_LT(physics().box2d().GetContactCount(), 12) << "no shape pairs with every other";
+  EXPECT_NEAR(neighbour.transform().position().y, 0.5f, 0.05f) << "the neighbour sits where it sat";
+}
+
+}  // namespace
+}  // namespace pz::test
