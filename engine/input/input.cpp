@@ -23,6 +23,9 @@ bool isEditingKey(Key k) {
   }
 }
 
+/// Keys that edit a field only together with Ctrl: select all, copy, paste, cut.
+bool isShortcutKey(Key k) { return k == Key::A || k == Key::C || k == Key::V || k == Key::X; }
+
 std::size_t index(Key k) { return static_cast<std::size_t>(k); }
 
 /// Keys that belong to a focused input field. Tab types nothing into a one-line field.
@@ -198,7 +201,9 @@ void Input::pressKey(Key k, bool down, bool repeat) {
   feed([this, k, down, repeat] {
     const std::size_t i = index(k);
     if (!repeat || keyHeld_[i]) record(event(ScriptEvent::Type::Key, std::string(keyName(k)), down));
-    if (down && isEditingKey(k)) textEdits_.push_back({{}, k});
+    const bool ctrl = keyHeld_[index(Key::LeftCtrl)] || keyHeld_[index(Key::RightCtrl)];
+    const bool shift = keyHeld_[index(Key::LeftShift)] || keyHeld_[index(Key::RightShift)];
+    if (down && (isEditingKey(k) || (ctrl && isShortcutKey(k)))) textEdits_.push_back({{}, k, shift, ctrl});
     if (down && !keyHeld_[i]) {
       keyDown_[i] = true;
       keyTaken_[i] = keyDownTaken_[i] = textInputWanted_ && isTypingKey(k);
@@ -210,6 +215,17 @@ void Input::pressKey(Key k, bool down, bool repeat) {
     }
     if (!repeat) keyHeld_[i] = down;
   });
+}
+
+std::string Input::clipboardText() const {
+  if (sdl_)
+    if (auto text = InputSdl::clipboardText()) return *text;
+  return clipboard_;
+}
+
+void Input::setClipboardText(const std::string& utf8) {
+  clipboard_ = utf8;
+  if (sdl_) InputSdl::setClipboardText(utf8);
 }
 
 bool Input::getMouseButton(int b) const { return b >= 0 && b < kMouseButtonCount && mouseHeld_[b]; }

@@ -39,11 +39,13 @@ class InputSdl;
 constexpr int kMouseButtonCount = 5;
 
 /// One editing step typed this frame for a text field, in the order typed: either text (UTF-8)
-/// or an editing key (Backspace, Delete, Return, KeypadEnter, Escape, Left, Right, Home, End),
-/// including the keyboard's auto-repeats.
+/// or an editing key (Backspace, Delete, Return, KeypadEnter, Escape, Left, Right, Home, End, and
+/// A, C, V, X while Ctrl is held), including the keyboard's auto-repeats.
 struct TextEdit {
   std::string text;
   std::optional<Key> key;
+  bool shift = false;  ///< a Shift key was held with the key (selecting)
+  bool ctrl = false;   ///< a Ctrl key was held with the key (clipboard, select all)
 };
 
 class Input : public System {
@@ -100,6 +102,10 @@ class Input : public System {
   /// Asks the platform for text input (on-screen keyboard, input method) while a field is focused.
   void setTextInputActive(bool on) { textInputWanted_ = on; }
   bool textInputActive() const { return textInputWanted_; }
+  /// The clipboard's text: the system's in runs with a window, one kept by this Input otherwise
+  /// (headless runs and tests), so copy and paste work alike in both.
+  std::string clipboardText() const;
+  void setClipboardText(const std::string& utf8);
 
   // -- feeding (devices, scripts, tests) -------------------------------------------------------
   /// A key went down or up. repeat: the keyboard's auto-repeat of a held key (no new down edge,
@@ -191,6 +197,7 @@ class Input : public System {
   std::string typedText_;
   std::vector<TextEdit> textEdits_;
   bool textInputWanted_ = false;
+  std::string clipboard_;
 
   std::array<Pad, kMaxControllers> pads_{};
   std::vector<AxisState> axes_;

@@ -258,6 +258,19 @@ void InputSdl::handle(const SDL_Event& e, Engine& engine) {
   }
 }
 
+std::optional<std::string> InputSdl::clipboardText() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return std::nullopt;
+  char* text = SDL_GetClipboardText();  // "" (not null) when the clipboard holds no text
+  if (!text) return std::nullopt;
+  std::string out(text);
+  SDL_free(text);
+  return out;
+}
+
+void InputSdl::setClipboardText(const std::string& utf8) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(utf8.c_str());
+}
+
 void InputSdl::syncTextInput(bool wanted) {
   // Text input needs the video subsystem; until the window exists there is nothing to switch.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include <SDL.h>
 
@@ -30,6 +31,10 @@ class InputSdl {
   void syncTextInput(bool wanted);
   /// Closes the controllers and SDL's controller handling (idempotent).
   void close();
+
+  /// The system clipboard's text; nothing before the window's video subsystem is up.
+  static std::optional<std::string> clipboardText();
+  static void setClipboardText(const std::string& utf8);
 
   /// The key for an SDL key, or nothing for keys the game has no name for.
   static std::optional<Key> keyFromSdl(SDL_Keycode sym);

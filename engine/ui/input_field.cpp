@@ -82,7 +82,22 @@ void InputField::deactivateInputField() {
 }
 
 void InputField::pointerDown(const PointerEvent& e) {
-  if (isInteractable()) e.ui.setFocus(this);
+  if (!isInteractable()) return;
+  const bool wasFocused = isFocused();
+  e.ui.setFocus(this);
+  pressedAt_ = e.ui.fieldByteAt(*this, e.screen);
+  dragSelecting_ = false;
+  // The click that gives focus selects as focusing does; a click on the focused field moves the caret.
+  if (wasFocused && pressedAt_) collapseTo(*pressedAt_);
+}
+
+void InputField::pointerDrag(const PointerEvent& e) {
+  if (!isFocused() || !pressedAt_) return;
+  const auto at = e.ui.fieldByteAt(*this, e.screen);
+  if (!at || (!dragSelecting_ && *at == *pressedAt_)) return;
+  dragSelecting_ = true;
+  anchor_ = *pressedAt_;
+  caret_ = *at;
 }
 
 void InputField::focusGained(double t) {
@@ -98,74 +113,95 @@ void InputField::focusLost() {
 }
 
 void InputField::insert(std::string_view utf8Text) {
-  // One notification per character, as if each were typed on its own; the first character
-  // replaces the selection.
-  bool replaced = false;
-  for (std::size_t i = 0; i < utf8Text.size();) {
-    const std::size_t n = utf8::next(utf8Text, i) - i;
-    replaced = eraseSelection() || replaced;
-    if (characterLimit > 0 && utf8::length(text) >= static_cast<std::size_t>(characterLimit)) break;
-    const std::size_t at = caretPosition();
-    text.insert(at, utf8Text.substr(i, n));
-    collapseTo(at + n);
-    i += n;
-    replaced = false;
-    changed();
+  // In one piece: the selection goes, then as much as the limit leaves room for goes in at the
+  // caret. Counting and inserting once keeps a long paste linear in its length.
+  const bool replaced = eraseSelection();
+  std::size_t fits = utf8Text.size();
+  if (characterLimit > 0) {
+    const std::size_t have = utf8::length(text), limit = static_cast<std::size_t>(characterLimit);
+    fits = 0;
+    for (std::size_t room = have < limit ? limit - have : 0; room > 0 && fits < utf8Text.size(); --room)
+      fits = utf8::next(utf8Text, fits);
   }
-  if (replaced) changed();  // the selection went but nothing fitted in its place
+  if (fits > 0) {
+    const std::size_t at = caretPosition();
+    text.insert(at, utf8Text.substr(0, fits));
+    collapseTo(at + fits);
+  }
+  if (fits > 0 || replaced) changed();
 }
 
-bool InputField::applyEdits(const std::vector<TextEdit>& edits, double t) {
-  bool end = false;
+namespace {
+/// Clipboard text as one line: line breaks and tabs become spaces, a trailing break goes.
+std::string asOneLine(std::string pasted) {
+  while (!pasted.empty() && (pasted.back() == '\n' || pasted.back() == '\r')) pasted.pop_back();
+  for (char& c : pasted)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return utf8::sanitize(pasted);
+}
+}  // namespace
+
+void InputField::moveCaret(std::size_t to, bool select) {
+  if (select) caret_ = to;
+  else collapseTo(to);
+}
+
+void InputField::copySelection(Input* input) const {
+  const auto [from, to] = selection();
+  if (input && from != to) input->setClipboardText(text.substr(from, to - from));
+}
+
+bool InputField::applyKey(const TextEdit& e, Input* input) {
+  const std::size_t at = caretPosition();
+  const auto [from, to] = selection();
+  switch (*e.key) {
+    case Key::Return: case Key::KeypadEnter: case Key::Escape:
+      return true;
+    case Key::Backspace:
+    case Key::Delete: {
+      if (readOnly) break;
+      const bool back = *e.key == Key::Backspace;
+      if (eraseSelection()) {
+        changed();
+      } else if (back ? at > 0 : at < text.size()) {
+        const std::size_t a = back ? utf8::previous(text, at) : at, b = back ? at : utf8::next(text, at);
+        text.erase(a, b - a);
+        collapseTo(a);
+        changed();
+      }
+      break;
+    }
+    case Key::Left: moveCaret(!e.shift && from != to ? from : utf8::previous(text, at), e.shift); break;
+    case Key::Right: moveCaret(!e.shift && from != to ? to : utf8::next(text, at), e.shift); break;
+    case Key::Home: moveCaret(0, e.shift); break;
+    case Key::End: moveCaret(text.size(), e.shift); break;
+    case Key::A:
+      anchor_ = 0;
+      caret_ = text.size();
+      break;
+    case Key::C: copySelection(input); break;
+    case Key::X:  // a read-only field copies
+      copySelection(input);
+      if (!readOnly && input && eraseSelection()) changed();
+      break;
+    case Key::V:
+      if (!readOnly && input) insert(asOneLine(input->clipboardText()));
+      break;
+    default: break;
+  }
+  return false;
+}
+
+bool InputField::applyEdits(const std::vector<TextEdit>& edits, double t, Input* input) {
   for (const TextEdit& e : edits) {
-    if (end) break;
+    blinkStart_ = t;
     if (!e.key) {
       if (!readOnly) insert(e.text);
-      blinkStart_ = t;
-      continue;
+    } else if (applyKey(e, input)) {
+      return true;
     }
-    const std::size_t at = caretPosition();
-    switch (*e.key) {
-      case Key::Return: case Key::KeypadEnter: case Key::Escape:
-        end = true;
-        break;
-      case Key::Backspace:
-        if (readOnly) break;
-        if (eraseSelection()) {
-          changed();
-        } else if (at > 0) {
-          const std::size_t from = utf8::previous(text, at);
-          text.erase(from, at - from);
-          collapseTo(from);
-          changed();
-        }
-        break;
-      case Key::Delete:
-        if (readOnly) break;
-        if (eraseSelection()) {
-          changed();
-        } else if (at < text.size()) {
-          text.erase(at, utf8::next(text, at) - at);
-          changed();
-        }
-        break;
-      case Key::Left: {
-        const auto [from, to] = selection();
-        collapseTo(from != to ? from : utf8::previous(text, at));
-        break;
-      }
-      case Key::Right: {
-        const auto [from, to] = selection();
-        collapseTo(from != to ? to : utf8::next(text, at));
-        break;
-      }
-      case Key::Home: collapseTo(0); break;
-      case Key::End: collapseTo(text.size()); break;
-      default: break;
-    }
-    blinkStart_ = t;
   }
-  return end;
+  return false;
 }
 
 void InputField::refreshVisuals() {

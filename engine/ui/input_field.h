@@ -3,14 +3,21 @@
 // else (or Return, Escape) takes focus away. Gaining focus selects the whole text (unless
 // onFocusSelectAll is off), so what is typed first replaces it. While focused and not readOnly,
 // typed text goes in at the caret (UTF-8; Backspace and Delete remove one whole character or the
-// selection, Left, Right, Home and End move the caret and drop the selection), and a blinking caret
-// shows where. Its textComponent shows the text; the placeholder shows while the text is empty.
+// selection), and a blinking caret shows where. Left, Right, Home and End move the caret and drop
+// the selection, with Shift they select; a click on the focused field puts the caret there and a
+// drag selects. Ctrl+A selects all, Ctrl+C copies the selection, Ctrl+X cuts it and Ctrl+V pastes
+// (line breaks become spaces). Its textComponent shows the text; the placeholder shows while the
+// text is empty.
 //
-// onValueChanged runs on every real change of the text, one notification per typed character or
-// deleted character and one per setText() that changes it; a write of the same text is not a
-// change. onEndEdit runs when focus goes.
+// Text goes in whole: a step of typing or a paste is one insertion and one notification, so a long
+// line costs time in proportion to its length, and characterLimit cuts it once.
+//
+// onValueChanged runs on every real change of the text: one notification per editing step (the
+// characters typed in one frame, a paste, a deletion) and one per setText() that changes it; a
+// write of the same text is not a change. onEndEdit runs when focus goes.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,14 +79,19 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   /// Shows the authored text (cut to characterLimit) in textComponent.
   void awake() override { setTextWithoutNotify(text); }
   void pointerDown(const PointerEvent& e) override;
+  void pointerDrag(const PointerEvent& e) override;
   void refreshVisuals() override;
-  /// Applies this frame's typing; returns true when Return or Escape asks to end editing.
-  bool applyEdits(const std::vector<TextEdit>& edits, double unscaledTime);
+  /// Applies this frame's typing, the clipboard through input (none: no copy and paste); returns
+  /// true when Return or Escape asks to end editing.
+  bool applyEdits(const std::vector<TextEdit>& edits, double unscaledTime, Input* input = nullptr);
   void focusGained(double unscaledTime);
   void focusLost();
 
  private:
   void changed();
+  bool applyKey(const TextEdit& e, Input* input);  // true when the key ends editing
+  void moveCaret(std::size_t to, bool select);
+  void copySelection(Input* input) const;
   void insert(std::string_view utf8);
   bool eraseSelection();  // true when something was selected (and is now gone)
   void collapseTo(std::size_t bytes) { caret_ = anchor_ = bytes; }
@@ -87,6 +99,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
 
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;  // the selection's other end; equal to caret_ when none
+  std::optional<std::size_t> pressedAt_;  // where the last press on the text went down
+  bool dragSelecting_ = false;            // the pointer has moved off the press point since
   double blinkStart_ = 0;
   Listeners<std::string> changed_, ended_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/utf8.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
@@ -224,6 +225,7 @@ void UISystem::beginFrame(Engine& engine) {
   std::vector<Item> items;
   Collector collector(items);
   walkAll(collector);
+  walked_ = items;
   handlePointer(engine, items);
   handleTyping(engine);
   applyStates(items);
@@ -269,7 +271,7 @@ void UISystem::handleTyping(Engine& engine) {
     setFocus(nullptr);
     return;
   }
-  if (input && field->applyEdits(input->textEdits(), engine.clock().unscaledTime)) setFocus(nullptr);
+  if (input && field->applyEdits(input->textEdits(), engine.clock().unscaledTime, input)) setFocus(nullptr);
 }
 
 void UISystem::applyStates(const std::vector<Item>& items) {
@@ -348,21 +350,55 @@ void UISystem::drawItem(Draw2D& draw, const Item& item) {
   }
 }
 
-void UISystem::drawCaret(Draw2D& draw, InputField& field, const Item& fieldItem) {
+UISystem::CaretLine UISystem::caretLine(TextRenderer& text, InputField& field, const Item& box) {
   Text* shown = field.textComponent.get();
-  const Item& box = caretText_ && shown && caretText_->obj.get() == &shown->gameObject() ? *caretText_ : fieldItem;
   const TextStyle style = shown ? shown->style(box.pixelsPerUnit) : TextStyle{};
-  TextRenderer& text = draw.text();
   const float lineHeight = text.lineHeight(style.size);
   const float whole = text.advance(field.text, style.size);
   float left = box.rect.x;
   if (style.align == TextAlign::Centre) left += (box.rect.w - whole) / 2;
   if (style.align == TextAlign::Right) left += box.rect.w - whole;
-  // The x of a byte position of the text.
-  auto xAt = [&](std::size_t bytes) { return left + text.advance(std::string_view(field.text).substr(0, bytes), style.size); };
   float y = box.rect.y;
   if (style.valign == TextVAlign::Middle) y += (box.rect.h - lineHeight) / 2;
   if (style.valign == TextVAlign::Bottom) y += box.rect.h - lineHeight;
+  return {left, y, lineHeight, style.size};
+}
+
+std::optional<std::size_t> UISystem::fieldByteAt(InputField& field, Vec2 screen) {
+  Text* shown = field.textComponent.get();
+  RenderSystem* render = engine_.get<RenderSystem>();
+  if (!shown || !render) return std::nullopt;
+  const auto box = std::find_if(walked_.begin(), walked_.end(),
+                                [&](const Item& item) { return item.obj.get() == &shown->gameObject(); });
+  if (box == walked_.end()) return std::nullopt;
+  TextRenderer& text = render->text();
+  const CaretLine line = caretLine(text, field, *box);
+  const std::string_view all = field.text;
+  auto xAt = [&](std::size_t bytes) { return line.left + text.advance(all.substr(0, bytes), line.size); };
+  // Prefix widths grow with the prefix, so a binary search over the character boundaries finds
+  // the nearest in a few measurements, however long the text.
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = 0; i < all.size();) bounds.push_back(i = utf8::next(all, i));
+  std::size_t lo = 0, hi = bounds.size() - 1;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (xAt(bounds[mid]) < screen.x) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo > 0 && screen.x - xAt(bounds[lo - 1]) < xAt(bounds[lo]) - screen.x) --lo;
+  return bounds[lo];
+}
+
+void UISystem::drawCaret(Draw2D& draw, InputField& field, const Item& fieldItem) {
+  Text* shown = field.textComponent.get();
+  const Item& box = caretText_ && shown && caretText_->obj.get() == &shown->gameObject() ? *caretText_ : fieldItem;
+  TextRenderer& text = draw.text();
+  const CaretLine line = caretLine(text, field, box);
+  const float lineHeight = line.height, y = line.top;
+  // The x of a byte position of the text.
+  auto xAt = [&](std::size_t bytes) {
+    return line.left + text.advance(std::string_view(field.text).substr(0, bytes), line.size);
+  };
   if (const auto [from, to] = field.selection(); from != to) {
     const float x0 = xAt(from);
     draw.fillRect({x0, y, xAt(to) - x0, lineHeight}, field.selectionColor);

@@ -67,6 +67,9 @@ class UISystem : public System, public OverlayDrawer {
   InputField* focusedField() const;
   /// Moves keyboard focus (null: none); the field losing it runs its end-of-edit notification.
   void setFocus(InputField* field);
+  /// The character boundary of field's text nearest a window point's x, as the field was laid out
+  /// this frame; nothing when its text is not on a canvas or there is no drawing system to measure.
+  std::optional<std::size_t> fieldByteAt(InputField& field, Vec2 screen);
 
   /// Makes a canvas known (Canvas::awake calls this).
   void track(Canvas& canvas);
@@ -91,6 +94,12 @@ class UISystem : public System, public OverlayDrawer {
   void applyStates(const std::vector<Item>& items);
   void drawItem(Draw2D& draw, const Item& item);
   void drawCaret(Draw2D& draw, InputField& field, const Item& fieldItem);
+  /// Where field's text line starts and sits in box, measured with text.
+  struct CaretLine {
+    float left, top, height;
+    int size;
+  };
+  static CaretLine caretLine(TextRenderer& text, InputField& field, const Item& box);
   void attachOverlay();
 
   Engine& engine_;
@@ -99,6 +108,7 @@ class UISystem : public System, public OverlayDrawer {
   Ref<Component> hovered_, pressed_, focused_;
   bool overWidget_ = false;
   std::optional<Item> caretText_;  // the focused field's text, as last walked
+  std::vector<Item> walked_;       // every widget, as walked at the start of this frame
 };
 
 /// The first control on obj (a component that is a Selectable), or null.

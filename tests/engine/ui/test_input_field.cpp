@@ -1,5 +1,5 @@
-// Input fields: focus by click, typing (UTF-8), Backspace by whole characters, read-only, and one
-// notification per real change.
+// Input fields: focus by click, typing (UTF-8), Backspace by whole characters, read-only, selection
+// by keys and pointer, the clipboard, long lines, and one notification per real change.
 #include <gtest/gtest.h>
 
 #include "engine/ui/button.h"
@@ -36,7 +36,7 @@ void makeField(test::WidgetFixture& t, FieldScene& s) {
   s.field->addEndEditListener([&s](const std::string& v) { s.ends.push_back(v); });
 }
 
-TEST(InputFieldTyping, FocusedFieldTakesTextOneNotificationPerCharacter) {
+TEST(InputFieldTyping, FocusedFieldTakesTextOneNotificationPerEditingStep) {
   test::WidgetFixture t("1 click Canvas/Field\n3 text \"h\xc3\xa9llo\"\n4 key down Backspace\n4 key up Backspace\n");
   FieldScene s;
   makeField(t, s);
@@ -47,10 +47,10 @@ TEST(InputFieldTyping, FocusedFieldTakesTextOneNotificationPerCharacter) {
   EXPECT_EQ(s.field->text, "h\xc3\xa9llo");
   EXPECT_EQ(s.shown->text, "h\xc3\xa9llo");
   EXPECT_FALSE(s.placeholder->enabled());
-  EXPECT_EQ(s.changes, (std::vector<std::string>{"h", "h\xc3\xa9", "h\xc3\xa9l", "h\xc3\xa9ll", "h\xc3\xa9llo"}));
+  EXPECT_EQ(s.changes, (std::vector<std::string>{"h\xc3\xa9llo"})) << "what one frame typed goes in at once";
   t.frames(1);
   EXPECT_EQ(s.field->text, "h\xc3\xa9ll");
-  EXPECT_EQ(s.changes.size(), 6u);
+  EXPECT_EQ(s.changes.size(), 2u);
 }
 
 TEST(InputFieldTyping, BackspaceRemovesAWholeCharacter) {
@@ -92,7 +92,7 @@ TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
 TEST(InputFieldTyping, FocusSelectsAllSoTypingReplacesTheShownText) {
   struct Case { const char* what; bool selectAll; std::function<void(Input&)> type; const char* want; int changes; };
   const Case cases[] = {
-      {"typing replaces", true, [](Input& in) { in.typeText("pi"); }, "pi", 2},
+      {"typing replaces", true, [](Input& in) { in.typeText("pi"); }, "pi", 1},
       {"Backspace clears", true, [](Input& in) { in.pressKey(Key::Backspace, true); }, "", 1},
       {"Right keeps and moves to the end", true, [](Input& in) { in.pressKey(Key::Right, true); in.typeText("s"); }, "Dolls", 1},
       {"no select-all appends", false, [](Input& in) { in.typeText("s"); }, "Dolls", 1},
@@ -155,6 +155,115 @@ TEST(InputFieldFocus, ClickElsewhereReturnAndEscapeEndEditing) {
     t.input().typeText("!");
     t.frames();
     EXPECT_EQ(s.field->text, "ok") << c.what;
+  }
+}
+
+/// Presses a key with Ctrl (or Shift) held, as a keyboard does.
+void chord(Input& in, Key modifier, Key key) {
+  in.pressKey(modifier, true);
+  in.pressKey(key, true);
+  in.pressKey(key, false);
+  in.pressKey(modifier, false);
+}
+
+TEST(InputFieldEditing, ShiftSelectsAndTheClipboardCopiesCutsAndPastes) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    std::function<void(Input&)> keys;
+    const char* seed;  // the clipboard before
+    const char* text;
+    const char* clipboard;  // after
+  };
+  const Case cases[] = {
+      {"Shift+Left twice, Ctrl+C", false,
+       [](Input& in) { chord(in, Key::LeftShift, Key::Left); chord(in, Key::LeftShift, Key::Left); chord(in, Key::LeftCtrl, Key::C); },
+       "kept", "pistol", "ol"},
+      {"Shift+Home, Ctrl+X", false,
+       [](Input& in) { in.pressKey(Key::Left, true); chord(in, Key::RightShift, Key::Home); chord(in, Key::LeftCtrl, Key::X); },
+       "kept", "l", "pisto"},
+      {"Ctrl+V at the caret, lines joined", false,
+       [](Input& in) { in.pressKey(Key::Home, true); chord(in, Key::LeftCtrl, Key::V); },
+       "a\nb\xc3\xa9\t\n", "a b\xc3\xa9 pistol", "a\nb\xc3\xa9\t\n"},
+      {"Ctrl+A, Ctrl+V replaces all", false,
+       [](Input& in) { chord(in, Key::LeftCtrl, Key::A); chord(in, Key::RightCtrl, Key::V); }, "hat", "hat", "hat"},
+      {"read-only: copy, no cut, no paste", true,
+       [](Input& in) { chord(in, Key::LeftCtrl, Key::A); chord(in, Key::LeftCtrl, Key::X); chord(in, Key::LeftCtrl, Key::V); },
+       "kept", "pistol", "pistol"},
+      {"V without Ctrl types nothing by itself", false, [](Input& in) { in.pressKey(Key::V, true); }, "kept", "pistol", "kept"},
+  };
+  for (const Case& c : cases) {
+    test::WidgetFixture t;
+    FieldScene s;
+    makeField(t, s);
+    s.field->onFocusSelectAll = false;
+    s.field->readOnly = c.readOnly;
+    s.field->setTextWithoutNotify("pistol");
+    s.field->activateInputField();
+    t.input().setClipboardText(c.seed);
+    c.keys(t.input());
+    t.frames();
+    EXPECT_EQ(s.field->text, c.text) << c.what;
+    EXPECT_EQ(t.input().clipboardText(), c.clipboard) << c.what;
+    EXPECT_FALSE(t.input().getKeyDown(Key::V)) << "the keys were the field's";
+  }
+}
+
+TEST(InputFieldEditing, AClickOnTheFocusedFieldPlacesTheCaretAndADragSelects) {
+  test::WidgetFixture t;
+  FieldScene s;
+  makeField(t, s);
+  s.field->setTextWithoutNotify("hello world");
+  t.pointer({640, 360}, true);  // the click that focuses selects all
+  t.frames();
+  t.pointer({640, 360}, false);
+  t.frames();
+  ASSERT_TRUE(s.field->isFocused());
+  EXPECT_EQ(s.field->selection(), (std::pair<std::size_t, std::size_t>{0, 11}));
+  t.pointer({541, 360}, true);  // left of the first letter
+  t.frames();
+  EXPECT_EQ(s.field->caretPosition(), 0u);
+  EXPECT_EQ(s.field->selection().first, s.field->selection().second);
+  t.pointer({739, 360}, true);  // dragged past the last letter
+  t.frames();
+  EXPECT_EQ(s.field->selection(), (std::pair<std::size_t, std::size_t>{0, 11}));
+  t.pointer({739, 360}, false);
+  t.frames();
+  t.pointer({600, 360}, true);  // somewhere inside: the caret lands between two letters
+  t.frames();
+  t.pointer({600, 360}, false);
+  const std::size_t inside = s.field->caretPosition();
+  EXPECT_GT(inside, 0u);
+  EXPECT_LT(inside, 11u);
+  t.input().typeText("|");
+  t.frames();
+  EXPECT_EQ(s.field->text.find('|'), inside);
+}
+
+TEST(InputFieldEditing, ALongPastedLineGoesInWholeAndIsCutToTheLimit) {
+  const std::string megabyte(1 << 20, 'q');
+  for (const int limit : {0, 256}) {
+    SCOPED_TRACE(limit);
+    test::WidgetFixture t;
+    FieldScene s;
+    makeField(t, s);
+    s.field->characterLimit = limit;
+    s.field->onFocusSelectAll = false;
+    s.field->setTextWithoutNotify("ab");
+    s.field->activateInputField();
+    t.input().pressKey(Key::Left, true);  // the paste goes in between
+    t.input().setClipboardText(megabyte);
+    chord(t.input(), Key::LeftCtrl, Key::V);
+    t.frames();
+    const std::size_t expected = limit ? 256u : megabyte.size() + 2;
+    EXPECT_EQ(s.field->text.size(), expected);
+    EXPECT_EQ(s.field->text.front(), 'a');
+    EXPECT_EQ(s.field->text.back(), 'b');
+    EXPECT_EQ(s.changes.size(), 1u) << "one notification for the whole paste";
+    t.input().typeText(megabyte);  // typed, as a script or an input method delivers it
+    t.frames();
+    EXPECT_EQ(s.field->text.size(), limit ? 256u : 2 * megabyte.size() + 2);
+    EXPECT_EQ(s.changes.size(), limit ? 1u : 2u) << "full: nothing changed";
   }
 }
 

@@ -323,6 +323,23 @@ TEST_F(Console, TypingIntoTheOpenConsoleIsNoKeyCommand) {
   EXPECT_FALSE(watched) << "Q acts once nobody types";
 }
 
+TEST_F(Console, ALongPastedLineIsCutToTheFieldsLimitAndAnsweredAtOnce) {
+  tab();
+  ASSERT_TRUE(field->isFocused());
+  input->setClipboardText(std::string(1 << 20, 'x'));
+  input->pressKey(Key::LeftCtrl, true);
+  input->pressKey(Key::V, true);
+  g.frames(1);
+  input->pressKey(Key::V, false);
+  input->pressKey(Key::LeftCtrl, false);
+  g.frames(1);
+  ASSERT_GT(field->characterLimit, 40) << "room for every command";
+  EXPECT_EQ(field->text, std::string(static_cast<std::size_t>(field->characterLimit), 'x'));
+  c->Send();
+  EXPECT_EQ(log->text, "Command '" + field->text + "' not found.");
+  g.frames(2);
+}
+
 TEST(ConsoleFaults, MissingPartsAreReportedAndTheGameGoesOn) {
   Game g("Worlds/Menu");
   GameObject& obj = g.scene().create("BareConsole");
