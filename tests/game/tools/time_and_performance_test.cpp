@@ -47,6 +47,9 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   EXPECT_TRUE(t.stop->gameObject().activeInHierarchy());
   EXPECT_TRUE(t.slow->gameObject().activeInHierarchy());
   EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool \nTwo-fingered Tap: Quick Spawn") << "on two lines";
+  ASSERT_FALSE(t.letterTexts.empty());
+  for (const auto& hint : t.letterTexts)
+    if (hint && hint.get() != t.letterTextChange.get()) EXPECT_EQ(hint->text, "") << "the keyboard hints are cleared";
 
   clock.timeScale = 2;  // a clock item doubling time
   s.frames(1);
