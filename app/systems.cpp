@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
-#include "engine/platform/web_loader.h"
+#include "engine/web/web_loader.h"
 #include "engine/render/register.h"
 #include "engine/render/render_system.h"
 #include "engine/services/local_game_services.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 
 namespace pz {
 

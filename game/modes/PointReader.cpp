@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 #include "engine/render/animator.h"
 #include "engine/ui/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 #include "engine/ui/text.h"
 
 namespace pz::game {

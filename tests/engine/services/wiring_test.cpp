@@ -3,7 +3,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/registry.h"
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 #include "tests/support/test_engine.h"
 
 namespace pz::test {

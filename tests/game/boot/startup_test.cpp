@@ -8,7 +8,7 @@
 
 #include "app/systems.h"
 #include "engine/core/engine.h"
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 #include "game/boot/ValueHolder.h"
 #include "game/boot/scene_paths.h"
 #include "tests/game/progress/ach_stream.h"

@@ -5,7 +5,7 @@
 
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/platform/game_services.h"
+#include "engine/services/game_services.h"
 #include "engine/render/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

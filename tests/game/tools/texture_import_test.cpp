@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "engine/platform/file_dialog.h"
-#include "engine/platform/web_loader.h"
+#include "engine/web/file_dialog.h"
+#include "engine/web/web_loader.h"
 #include "engine/render/picture_reader.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"

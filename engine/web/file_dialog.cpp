@@ -1,4 +1,4 @@
-#include "engine/platform/file_dialog.h"
+#include "engine/web/file_dialog.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

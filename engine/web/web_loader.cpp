@@ -1,4 +1,4 @@
-#include "engine/platform/web_loader.h"
+#include "engine/web/web_loader.h"
 
 #include <curl/curl.h>
 
