@@ -198,7 +198,7 @@ TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
   ASSERT_TRUE(output);
   EXPECT_FLOAT_EQ(output->size().x, 1);
   EXPECT_FLOAT_EQ(output->size().y, 0.5f);
-  EXPECT_EQ(output->pivot().x, 0.5f);
+  EXPECT_EQ(output->pivot(), (Vec2{0.5f, 0.5f})) << "pivot at the centre";
   EXPECT_EQ(output->texture()->filter, FilterMode::Point);
   EXPECT_EQ(output->pixel(0, 0), (Color32{0, 0, 255, 255}));
   EXPECT_NE(box.getComponent<SpriteRenderer>()->sprite, output);
