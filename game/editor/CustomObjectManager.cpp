@@ -22,6 +22,7 @@
 #include "game/editor/lemManager.h"
 #include "game/progress/Save.h"
 #include "game/sandbox/pointer.h"
+#include "game/sandbox/JointMarkers.h"
 #include "game/sandbox/overlays.h"
 
 namespace pz::game {
@@ -212,8 +213,11 @@ void CustomObjectManager::join(Ref<GameObject>& first, bool& pending, bool hinge
   Rigidbody2D& bodyB = ensureBody(picked);
   bodyB.setKinematic(true);
   bodyA.setKinematic(true);
-  if (hinge) a->addComponent<HingeJoint2D>().setConnectedBody(&bodyB);
-  else a->addComponent<FixedJoint2D>().setConnectedBody(&bodyB);
+  Joint2D* joint = nullptr;
+  if (hinge) joint = &a->addComponent<HingeJoint2D>();
+  else joint = &a->addComponent<FixedJoint2D>();
+  joint->setConnectedBody(&bodyB);
+  JointMarkers::markJoint(engine(), *joint, hinge);
   pending = false;
 }
 

@@ -15,6 +15,7 @@
 #include "game/boot/ValueHolder.h"
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/overlays.h"
+#include "game/sandbox/JointMarkers.h"
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/pointer.h"
 
@@ -191,6 +192,7 @@ void DragDetect::joinKey(Vec3 pointer, bool hinge) {
   Joint2D& joint = hinge ? static_cast<Joint2D&>(first->addComponent<HingeJoint2D>())
                          : static_cast<Joint2D&>(first->addComponent<FixedJoint2D>());
   joint.setConnectedBody(&second);
+  JointMarkers::markJoint(engine(), joint, hinge);
   if (UndoRedo* history = UndoRedo::of(engine())) history->joined(joint, bodiesAdded);
 }
 
