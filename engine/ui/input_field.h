@@ -58,6 +58,8 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   void setReadOnly(bool on) { readOnly = on; }
   void addValueChangedListener(std::function<void(const std::string&)> fn) { changed_.add(std::move(fn)); }
   void addEndEditListener(std::function<void(const std::string&)> fn) { ended_.add(std::move(fn)); }
+  /// Runs when Return (or keypad Enter) ends editing, before focus goes; not on Escape or a click away.
+  void addSubmitListener(std::function<void(const std::string&)> fn) { submitted_.add(std::move(fn)); }
 
   /// True while it has keyboard focus.
   bool isFocused() const;
@@ -102,7 +104,7 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   std::optional<std::size_t> pressedAt_;  // where the last press on the text went down
   bool dragSelecting_ = false;            // the pointer has moved off the press point since
   double blinkStart_ = 0;
-  Listeners<std::string> changed_, ended_;
+  Listeners<std::string> changed_, ended_, submitted_;
 };
 
 }  // namespace pz

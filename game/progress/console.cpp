@@ -18,6 +18,16 @@ void console::fields(Fields& f) {
       "achieveImg", achieveImg);
 }
 
+void console::start() {
+  InputField* field = input.get();
+  if (!field) return;
+  Ref<console> self(this);
+  // Return sends, as the send control does; editing ends with it, so the game's keys act again.
+  field->addSubmitListener([self](const std::string&) {
+    if (self) self->Send();
+  });
+}
+
 void console::update() {
   mousePos = pointerWorldPoint(engine()).xy();
   const Input* keys = engine().get<Input>();

@@ -41,6 +41,8 @@ class console : public ComponentOf<console> {
   static constexpr Vec3 kShownPosition{0, 0, 0};
   static constexpr Vec3 kHiddenPosition{0, -1000, 0};
 
+  /// Return in the input field sends, as the send control does.
+  void start() override;
   /// Tracks the pointer, flips enabledc on Tab and places the panel.
   void update() override;
   /// Reads input's text and answers it: the answer goes to log first, then the command acts.

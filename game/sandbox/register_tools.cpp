@@ -1,10 +1,12 @@
 #include "game/boot/fpsModeWorker.h"
 #include "game/register.h"
+#include "game/sandbox/JointMarkers.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/PauseMenu.h"
 #include "game/sandbox/StayOnMouse.h"
 #include "game/sandbox/TimeIndicator.h"
 #include "game/sandbox/TimeToggles.h"
+#include "game/sandbox/ToolLabels.h"
 #include "game/sandbox/ToolDropper.h"
 #include "game/sandbox/ToolList.h"
 #include "game/sandbox/newDrag.h"
@@ -20,6 +22,8 @@ void registerToolComponents() {
   registerTimeToggles();
   registerTimeIndicator();
   registerPauseMenu();
+  registerJointMarkers();
+  registerToolLabels();
   registerFpsModeWorker();
 }
 

@@ -100,7 +100,8 @@ TEST_F(MenuRun, TheControlsPageListsEveryKeyButtonAndStick) {
     if (const Text* label = obj->getComponent<Text>()) shown.insert(label->text);
   for (const char* control : {"Left drag", "Right click", "Middle click", "Q", "R, then R", "R, then T", "E",
                               "Space (hold)", "Right Alt (hold)", "Tab", "Left stick", "A (hold)", "B", "X", "Y",
-                              "Left Bumper", "Right Bumper", "D-pad left, right"})
+                              "Left Bumper", "Right Bumper", "D-pad left, right", "Left, Right", "C", "Escape",
+                              "Ctrl+Z, Ctrl+Y", "F", "1, 2, 3", "S", "W, then W", "Left click"})
     EXPECT_TRUE(shown.count(control)) << control;
 }
 
