@@ -229,7 +229,13 @@ void RenderSystem::draw(Engine& engine) {
   }
   renderFrame();
   for (const auto& file : engine.takeScreenshotRequests()) saveScreenshot(file);
-  if (window_) present();
+  if (window_) {
+    present();
+  } else {
+    // Headless, nothing waits for the GPU later in the frame: wait here, so the frame's drawing
+    // phase holds the drawing and does not leak into the phases after it.
+    canvas_->finish();
+  }
 }
 
 void RenderSystem::present() {
