@@ -25,6 +25,7 @@ constexpr float kMaxRayLength = 10000;  // metres; an infinite cast stops here
 constexpr float kMinMass = 0.0001f;
 constexpr float kMaxSweep = 0.95f * b2_maxTranslation;  // metres per step
 constexpr float kMaxTurn = 0.95f * b2_maxRotation;      // radians per step
+constexpr float kSweptShare = 0.25f;  // of its own size: a body moving farther in one step is swept
 
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -922,12 +923,39 @@ void PhysicsWorld::recover(Rigidbody2D& rb) {
   if (rt.constraintJoint) updateConstraintJoint(rb);
 }
 
-bool PhysicsWorld::anyContinuousBody() const {
-  for (const Rigidbody2D* rb : bodies_)
-    if (rb->collisionDetection_ == CollisionDetectionMode2D::Continuous && rb->rt_->body &&
-        rb->rt_->body->IsAwake())
-      return true;
-  return false;
+bool PhysicsWorld::sweepFastBodies(float dt) {
+  // Box2D's time-of-impact pass sweeps every awake body against the scenery once it is on, which
+  // costs a settled pile of thousands several times the rest of the step; so it runs only in steps
+  // where some body asks for it or moves far for its size, and those bodies are swept against
+  // other bodies too (Box2D's bullets).
+  bool any = false;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* body = rb->rt_->body;
+    if (!body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
+    const bool sweep = rb->collisionDetection_ == CollisionDetectionMode2D::Continuous || movesFarForItsSize(*body, dt);
+    if (body->IsBullet() != sweep) body->SetBullet(sweep);
+    any = any || sweep;
+  }
+  return any;
+}
+
+bool PhysicsWorld::movesFarForItsSize(const b2Body& body, float dt) {
+  const float travel = body.GetLinearVelocity().Length() * dt;
+  if (travel <= b2_linearSlop) return false;  // most bodies of a pile: no need to measure them
+  b2AABB box;
+  bool first = true;
+  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+    if (f->IsSensor()) continue;
+    const b2AABB& fb = f->GetAABB(0);
+    if (first) box = fb;
+    else box.Combine(fb);
+    first = false;
+  }
+  if (first) return false;
+  const b2Vec2 extent = box.upperBound - box.lowerBound;
+  const float size = std::min(extent.x, extent.y);
+  const float reach = std::abs(body.GetAngularVelocity()) * dt * 0.5f * std::max(extent.x, extent.y);
+  return travel + reach > kSweptShare * size;
 }
 
 void PhysicsWorld::fixedStep(Engine& engine) {
@@ -940,7 +968,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   startMoves(dt);
   applyEffectors();
   events_.clear();
-  world_.SetContinuousPhysics(anyContinuousBody());
+  world_.SetContinuousPhysics(sweepFastBodies(dt));
   profile(Section::Sync, timer.lap());
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
   ++shapeEpoch_;

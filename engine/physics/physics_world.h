@@ -16,6 +16,8 @@
 
 #include <box2d/b2_world.h>
 
+class b2Body;
+
 #include "engine/core/engine.h"
 #include "engine/core/system.h"
 #include "engine/physics/affine_2d.h"
@@ -141,7 +143,8 @@ class PhysicsWorld final : public System {
   ContactEvents events_;
   b2World world_;
   b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
-  bool anyContinuousBody() const;  // some awake body wants sweeping this step
+  bool sweepFastBodies(float dt);  // marks the bodies to sweep this step; false when none
+  static bool movesFarForItsSize(const b2Body& body, float dt);
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;

@@ -241,19 +241,55 @@ namespace pz::test {
 namespace {
 
 // Sweeping is per body: a continuous body does not pass through a thin floor, a discrete one may.
-TEST_F(PhysicsTest, OnlyContinuousBodiesAreSweptThroughThinScenery) {
-  struct Case { CollisionDetectionMode2D mode; bool stopsOnTheFloor; };
-  for (const Case c : {Case{CollisionDetectionMode2D::Continuous, true}, Case{CollisionDetectionMode2D::Discrete, false}}) {
-    box("floor" + std::to_string(static_cast<int>(c.mode)), {0, 0}, {10, 0.1f}, false);
-    GameObject& bullet = box("bullet", {0, 3}, {0.1f, 0.1f});
-    auto* rb = bullet.getComponent<Rigidbody2D>();
-    rb->setGravityScale(0);
-    rb->setCollisionDetectionMode(c.mode);
-    rb->setVelocity({0, -300});  // six units a step
-    steps(3);
-    EXPECT_EQ(bullet.transform().position().y > -0.5f, c.stopsOnTheFloor) << static_cast<int>(c.mode);
-    for (GameObject* r : scene().roots()) scene().destroy(*r);
-    steps(1);
+TEST_F(PhysicsTest, FastBodiesAreSweptAgainstTheGroundAWallAndAThinPlank) {
+  struct Obstacle {
+    const char* what;
+    Vec2 centre, size;
+    Vec2 towards;  // the way a body flies into it
+  };
+  const Obstacle obstacles[] = {{"ground", {0, -0.5f}, {40, 1}, {0, -1}},
+                                {"wall", {0.5f, 0}, {1, 20}, {1, 0}},
+                                {"thin plank", {0, 0}, {3, 0.05f}, {0, -1}}};
+  struct Shape {
+    const char* what;
+    Vec2 size;  // a box; zero height: a ball of that diameter
+    float spin;  // degrees per second
+  };
+  const Shape shapes[] = {{"bullet", {0.1f, 0.1f}, 0}, {"crate", {0.6f, 0.6f}, 0}, {"ball", {0.3f, 0}, 0},
+                          {"long plank", {2, 0.1f}, 0}, {"spinning plank", {1, 0.1f}, 720}};
+  for (const Obstacle& o : obstacles) {
+    for (const Shape& sh : shapes) {
+      SCOPED_TRACE(std::string(sh.what) + " into the " + o.what);
+      for (GameObject* r : scene().roots()) scene().destroy(*r);
+      steps(1);
+      box(o.what, o.centre, o.size, false);
+      const Vec2 face = o.centre - o.towards * (std::abs(o.towards.x) * o.size.x + std::abs(o.towards.y) * o.size.y) * 0.5f;
+      const float faceAt = face.x * o.towards.x + face.y * o.towards.y;
+      const float farAt = faceAt + std::abs(o.towards.x) * o.size.x + std::abs(o.towards.y) * o.size.y;
+      GameObject& item = scene().create(sh.what);
+      item.transform().setLocalPosition({face.x - o.towards.x * 3, face.y - o.towards.y * 3, 0});
+      Rigidbody2D& body = item.addComponent<Rigidbody2D>();
+      if (sh.size.y > 0) item.addComponent<BoxCollider2D>().setSize(sh.size);
+      else item.addComponent<CircleCollider2D>().setRadius(sh.size.x * 0.5f);
+      steps(1);
+      body.setVelocity(o.towards * 100);
+      body.setAngularVelocity(sh.spin);
+      float deepest = 0;
+      bool through = false;
+      for (int i = 0; i < 30; ++i) {
+        steps(1);
+        for (b2Fixture* f = body.body()->GetFixtureList(); f; f = f->GetNext()) {
+          const b2AABB box = f->GetAABB(0);
+          const float skin = f->GetShape()->GetType() == b2Shape::e_polygon ? f->GetShape()->m_radius : 0;
+          const float lead = o.towards.x > 0 ? box.upperBound.x - skin : -(box.lowerBound.y + skin);
+          deepest = std::max(deepest, lead - faceAt);
+        }
+        const Vec2 p = body.position();
+        through = through || p.x * o.towards.x + p.y * o.towards.y > farAt;
+      }
+      EXPECT_FALSE(through);
+      EXPECT_LE(deepest, 0.02f);
+    }
   }
 }
 
