@@ -1,5 +1,6 @@
 #include "game/boot/ValueHolder.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -9,6 +10,7 @@ void ValueHolder::resetSettings() {
   shirt = {};
   pant = {};
   muted = false;
+  soundVolume = 1;
   showDrag = false;
   fpsMode = false;
   timeToSlow = 0.3f;
@@ -17,6 +19,10 @@ void ValueHolder::resetSettings() {
   hasFlipped = false;
   hasRandomed = false;
   paintColor = {};
+}
+
+void ValueHolder::applySoundVolume(Engine& engine) {
+  if (AudioSystem* audio = engine.get<AudioSystem>()) audio->setMasterVolume(soundVolume);
 }
 
 void ValueHolder::drawDollColors(Random& random) {
@@ -28,6 +34,7 @@ void ValueHolder::awake() { engine().scene().markSurviveLoads(gameObject()); }
 
 void ValueHolder::start() {
   engine().scene().markSurviveLoads(gameObject());
+  applySoundVolume(engine());
   startRoutine(colourRoutine());
 }
 

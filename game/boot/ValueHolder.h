@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 
 namespace pz {
+class Engine;
 class Random;
 }
 
@@ -17,7 +18,8 @@ class ValueHolder : public ComponentOf<ValueHolder> {
   // -- global settings (process lifetime; scene loads never reset them) --------------------------
   static inline Color shirt{};              ///< doll shirt colour: any hue, saturation and value 1, alpha 1
   static inline Color pant{};               ///< doll trouser colour: any hue, saturation, value; alpha 1
-  static inline bool muted = false;         ///< CheckMuted sounds stay silent
+  static inline bool muted = false;         ///< CheckMuted sounds (the scenes' music) stay silent
+  static inline float soundVolume = 1;      ///< every sound's volume is scaled by this, 0 to 1
   static inline bool showDrag = false;      ///< show the drag label next to the pointer
   static inline bool fpsMode = false;       ///< performance mode
   static inline float timeToSlow = 0.3f;    ///< time scale of slow motion
@@ -29,6 +31,8 @@ class ValueHolder : public ComponentOf<ValueHolder> {
 
   /// Puts every setting back to its value at process start (for tests and tools).
   static void resetSettings();
+  /// Hands soundVolume to the sound system, which scales every sound by it.
+  static void applySoundVolume(Engine& engine);
   /// Draws a new shirt and trouser colour from random.
   static void drawDollColors(Random& random);
 

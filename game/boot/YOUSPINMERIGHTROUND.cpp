@@ -1,5 +1,7 @@
 #include "game/boot/YOUSPINMERIGHTROUND.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -59,6 +61,10 @@ void YOUSPINMERIGHTROUND::Menu() {
   if (Toggle* t = toggleOf(muteToggle, "muteToggle")) ValueHolder::muted = t->isOn;
   if (Toggle* t = toggleOf(fpsToggle, "fpsToggle")) ValueHolder::fpsMode = t->isOn;
   if (Slider* s = sliderOf(draggableSlider1, "draggableSlider1")) ValueHolder::timeToSlow = s->value;
+  if (Slider* s = sliderOf(volumeSlider, "volumeSlider")) {
+    ValueHolder::soundVolume = std::clamp(s->value, 0.0f, 1.0f);
+    ValueHolder::applySoundVolume(engine());
+  }
   load(scenes::Menu);
 }
 
@@ -67,6 +73,7 @@ void YOUSPINMERIGHTROUND::start() {
   if (Toggle* t = toggleOf(muteToggle, "muteToggle")) t->setIsOnWithoutNotify(ValueHolder::muted);
   if (Toggle* t = toggleOf(fpsToggle, "fpsToggle")) t->setIsOnWithoutNotify(ValueHolder::fpsMode);
   if (Slider* s = sliderOf(draggableSlider1, "draggableSlider1")) s->setValueWithoutNotify(ValueHolder::timeToSlow);
+  if (Slider* s = sliderOf(volumeSlider, "volumeSlider")) s->setValueWithoutNotify(ValueHolder::soundVolume);
 }
 
 void YOUSPINMERIGHTROUND::fixedUpdate() {

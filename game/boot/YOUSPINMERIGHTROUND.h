@@ -24,6 +24,7 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
   Ref<GameObject> muteToggle;        ///< object with the Toggle for muted
   Ref<GameObject> fpsToggle;         ///< object with the Toggle for fpsMode
   Ref<GameObject> draggableSlider1;  ///< object with the Slider for timeToSlow
+  Ref<GameObject> volumeSlider;      ///< object with the Slider for soundVolume
   // achievement icons
   std::shared_ptr<Sprite> achieveImg;   ///< icon of the settings achievement
   std::shared_ptr<Sprite> achieveImg2;  ///< icon of the editor achievement
@@ -54,7 +55,7 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
   void fixedUpdate() override;
 
   void fields(Fields& f) override {
-    f("drawDrag", drawDrag)("muteToggle", muteToggle)("fpsToggle", fpsToggle)("draggableSlider1", draggableSlider1)(
+    f("drawDrag", drawDrag)("muteToggle", muteToggle)("fpsToggle", fpsToggle)("draggableSlider1", draggableSlider1)("volumeSlider", volumeSlider)(
         "achieveImg", achieveImg)("achieveImg2", achieveImg2);
   }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -175,20 +176,27 @@ TEST_F(MenuRun, SettingsShowTheDefaultsAndMenuStoresTheWidgets) {
   Toggle& mute = component<Toggle>("Canvas/Panel/Mute Toggle");
   Toggle& fps = component<Toggle>("Canvas/Panel/FPS Toggle");
   Slider& slow = component<Slider>("Canvas/Panel/Slow Slider");
+  Slider& volume = component<Slider>("Canvas/Panel/Volume Slider");
   EXPECT_FALSE(drag.isOn);
   EXPECT_FALSE(mute.isOn);
   EXPECT_FALSE(fps.isOn);
   EXPECT_FLOAT_EQ(slow.value, 0.3f);
+  EXPECT_FLOAT_EQ(volume.value, 1);
+  // The toggle says what it silences: the music that CheckMuted starts, not every sound.
+  EXPECT_EQ(component<Text>("Canvas/Panel/Mute Toggle/Label").text, "Mute music");
 
   drag.pointerClick();
   mute.pointerClick();
   slow.setValue(0.55f);
+  volume.setValue(0.25f);
   press("Canvas/Back");
   EXPECT_EQ(t->scene().path(), "Worlds/Menu");
   EXPECT_TRUE(ValueHolder::showDrag);
   EXPECT_TRUE(ValueHolder::muted);
   EXPECT_FALSE(ValueHolder::fpsMode);
   EXPECT_FLOAT_EQ(ValueHolder::timeToSlow, 0.55f);
+  EXPECT_FLOAT_EQ(ValueHolder::soundVolume, 0.25f);
+  EXPECT_FLOAT_EQ(t.engine().get<AudioSystem>()->masterVolume(), 0.25f) << "every sound is scaled by it";
   t.frames(1);
   EXPECT_FALSE(component<AudioSource>("Music").isPlaying());  // muted: the menu music stays silent
 
@@ -199,6 +207,7 @@ TEST_F(MenuRun, SettingsShowTheDefaultsAndMenuStoresTheWidgets) {
   EXPECT_TRUE(component<Toggle>("Canvas/Panel/Mute Toggle").isOn);
   EXPECT_FALSE(component<Toggle>("Canvas/Panel/FPS Toggle").isOn);
   EXPECT_FLOAT_EQ(component<Slider>("Canvas/Panel/Slow Slider").value, 0.55f);
+  EXPECT_FLOAT_EQ(component<Slider>("Canvas/Panel/Volume Slider").value, 0.25f);
 }
 
 TEST_F(MenuRun, LeavingSettingsWithoutMenuKeepsTheOldValues) {
