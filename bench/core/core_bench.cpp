@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "bench/support/profile_counters.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 
@@ -41,7 +42,9 @@ void BM_FrameWith10kUpdatingComponents(benchmark::State& state) {
   BenchEngine b;
   for (int i = 0; i < 10000; ++i) b.engine->scene().create("o" + std::to_string(i)).addComponent<Spinner>();
   b.engine->runFrame(1.0f / 60);
+  b.engine->profile().reset();
   for (auto _ : state) b.engine->runFrame(1.0f / 60);
+  bench::reportProfile(state, b.engine->profile());
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FrameWith10kUpdatingComponents)->Unit(benchmark::kMicrosecond);

@@ -29,7 +29,7 @@ namespace {
 using namespace pz;
 
 constexpr float kStep = 0.02f;
-constexpr int kSettleFrames = 60;
+constexpr int kWarmUpFrames = 60;  // untimed, before the timed frames; the pile is still moving after them
 constexpr int kTimedFrames = 150;
 constexpr float kBox = 0.5f;  // 16 pixels at 32 per metre
 constexpr float kSpacing = 0.52f;
@@ -110,7 +110,7 @@ void BM_PhysicsPair(benchmark::State& state) {
     engineFrame();
     rawFrame();
   };
-  for (int i = 0; i < kSettleFrames; ++i) both(false);
+  for (int i = 0; i < kWarmUpFrames; ++i) both(false);
   pile.engine->profile().reset();
   for (auto _ : state) both(true);
   bench::reportProfile(state, pile.engine->profile());

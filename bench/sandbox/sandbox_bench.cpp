@@ -82,13 +82,17 @@ BENCHMARK(BM_SandboxFrame_Tumbling)->Unit(benchmark::kMillisecond)->Iterations(1
 void BM_SandboxFrame_AtRest(benchmark::State& state) {
   SandboxRun run;
   populate(run);
-  run.t.frames(900);  // fifteen seconds: the pile settles and bodies fall asleep
+  // The pile settles and its bodies fall asleep: up to a minute of game time.
+  for (int i = 0; i < 3600 && run.awakeBodies() > 0; i += 60) run.t.frames(60);
   run.t->profile().reset();
   for (auto _ : state) run.t.frames(1);
   bench::reportProfile(state, run.t->profile());
   const int awake = run.awakeBodies();
   state.counters["awake"] = awake;
-  if (awake > 0) state.SkipWithError("the pile is not asleep: this is not a frame at rest");
+  if (awake > 0) {
+    const std::string why = "the pile is not asleep (" + std::to_string(awake) + " bodies awake): this is not a frame at rest";
+    state.SkipWithError(why.c_str());
+  }
 }
 BENCHMARK(BM_SandboxFrame_AtRest)->Unit(benchmark::kMillisecond)->Iterations(120);
 
@@ -133,16 +137,18 @@ void BM_DeleteThousandDollsInOneFrame(benchmark::State& state) {
 BENCHMARK(BM_DeleteThousandDollsInOneFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LeaveSandboxOfThousandDolls(benchmark::State& state) {
+  std::unique_ptr<SandboxRun> run;
   for (auto _ : state) {
     state.PauseTiming();
-    SandboxRun run;
-    run.fill("Doll", 1000, -30, 60, -2, 2.0f);
-    run.t.frames(2);
-    run.t->profile().reset();
+    run.reset();  // the last sandbox goes outside the timing
+    run = std::make_unique<SandboxRun>();
+    run->fill("Doll", 1000, -30, 60, -2, 2.0f);
+    run->t.frames(2);
+    run->t->profile().reset();
     state.ResumeTiming();
-    run.t->loadScene("Worlds/Menu");  // the frame that unloads the sandbox and builds the menu
+    run->t.loadScene("Worlds/Menu");  // the frame that unloads the sandbox and builds the menu
     state.PauseTiming();
-    bench::reportProfile(state, run.t->profile());
+    bench::reportProfile(state, run->t->profile());
     state.ResumeTiming();
   }
 }

@@ -131,9 +131,21 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
   return o;
 }
 
+void Scene::countTree(const GameObject& source, std::size_t& objects, std::size_t& components) {
+  ++objects;
+  components += source.components_.size();
+  for (const GameObject* child : source.transform_.children()) countTree(*child, objects, components);
+}
+
 GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose) {
   std::unordered_map<const GameObject*, GameObject*> objMap;
   std::unordered_map<const Component*, Component*> compMap;
+  // Sized up front: a doll is a few dozen objects and components, and growing both maps as they
+  // fill was a good part of a spawn.
+  std::size_t objects = 0, components = 0;
+  countTree(source, objects, components);
+  objMap.reserve(objects);
+  compMap.reserve(components);
   GameObject& root = copyTree(source, parent, objMap, compMap);
   if (pose) {
     root.transform_.pos_ = pose->position;

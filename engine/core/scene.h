@@ -106,6 +106,7 @@ class Scene {
     Vec3 position;
     Quat rotation;
   };
+  static void countTree(const GameObject& source, std::size_t& objects, std::size_t& components);
   GameObject& copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose);
   GameObject& copyTree(const GameObject& source, GameObject* parent,
                        std::unordered_map<const GameObject*, GameObject*>& objMap,

@@ -193,6 +193,22 @@ TEST_F(Shapes, PicksLeaveOutTheIgnoreRaycastLayerUnlessAsked) {
   EXPECT_FALSE(physics().raycast({-5, 0}, {1, 0}).has_value());
 }
 
+TEST_F(Shapes, ARepeatedPickAtOnePointSeesEveryChangeBetweenPicks) {
+  const Vec2 at{0, 5};
+  EXPECT_EQ(physics().overlapPoint(at), nullptr);
+  GameObject& o = box("falling", at, {1, 1});
+  Collider2D* c = o.getComponent<Collider2D>();
+  EXPECT_EQ(physics().overlapPoint(at), c) << "a shape built since the last pick";
+  o.setLayer(kIgnoreRaycastLayer);
+  EXPECT_EQ(physics().overlapPoint(at), nullptr) << "a layer changed since the last pick";
+  o.setLayer(0);
+  EXPECT_EQ(physics().overlapPoint(at), c);
+  steps(30);
+  EXPECT_EQ(physics().overlapPoint(at), nullptr) << "the body fell away in the steps since";
+  c->setEnabled(false);
+  EXPECT_EQ(physics().overlapPoint(o.transform().position().xy()), nullptr) << "a shape removed since";
+}
+
 TEST_F(Shapes, RaycastReportsTheFirstHit) {
   GameObject& near = box("near", {3, 0}, {1, 1}, false);
   box("far", {6, 0}, {1, 1}, false);
