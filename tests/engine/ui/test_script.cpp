@@ -1,6 +1,7 @@
 // The input script: validation before start, events applied on their frame like device input,
 // and errors that name the script line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/render/camera.h"
 #include "tests/engine/ui/widget_fixture.h"
@@ -102,7 +103,9 @@ TEST(ScriptPlay, ClickOnAWorldObjectPressesAtItsPosition) {
 }
 
 TEST(ScriptPlay, ScreenshotAndQuit) {
-  const auto file = std::filesystem::temp_directory_path() / "plimzot-ui-script-shot.png";
+  // The process id keeps parallel runs of the suite in other build trees off this file.
+  const auto file =
+      std::filesystem::temp_directory_path() / ("plimzot-ui-script-shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   test::WidgetFixture t(std::string("2 screenshot ") + file.string() + "\n3 quit\n");
   t.frames(2);
