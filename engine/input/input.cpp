@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input_recorder.h"
 #include "engine/input/input_sdl.h"
-#include "engine/input/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/files.h"
 
 namespace pz {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/utf8.h"
 #include "engine/platform/log.h"
 
 namespace pz {
@@ -215,15 +216,6 @@ std::vector<Piece> tokenize(const std::vector<TextSpan>& spans) {
   return pieces;
 }
 
-/// Length of the UTF-8 sequence that starts with byte c.
-std::size_t utf8Length(unsigned char c) {
-  if (c < 0x80) return 1;
-  if ((c >> 5) == 0x6) return 2;
-  if ((c >> 4) == 0xe) return 3;
-  if ((c >> 3) == 0x1e) return 4;
-  return 1;
-}
-
 /// Builds the lines of a layout piece by piece.
 class LineBuilder {
  public:
@@ -278,7 +270,7 @@ class LineBuilder {
   }
   void addBrokenWord(const Piece& p) {
     for (std::size_t i = 0; i < p.text.size();) {
-      const std::size_t n = std::min(utf8Length(static_cast<unsigned char>(p.text[i])), p.text.size() - i);
+      const std::size_t n = utf8::next(p.text, i) - i;
       const std::string letter = p.text.substr(i, n);
       const float w = width(letter);
       if (!current_.runs.empty() && current_.width + w > wrapWidth_) finishLine();

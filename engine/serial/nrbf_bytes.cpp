@@ -1,6 +1,9 @@
 #include "engine/serial/nrbf_bytes.h"
 
+#include <utf8.h>
+
 #include <bit>
+#include <iterator>
 
 namespace pz::nrbf::wire {
 
@@ -8,15 +11,7 @@ bool isScalarValue(char32_t codePoint) {
     return codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
 }
 
-bool isUtf8(std::string_view text) {
-    ByteReader reader({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    try {
-        while (reader.remaining() > 0) reader.utf8Char();
-    } catch (const FormatError&) {
-        return false;
-    }
-    return true;
-}
+bool isUtf8(std::string_view text) { return ::utf8::is_valid(text.begin(), text.end()); }
 
 // --- ByteReader -------------------------------------------------------------------------
 
@@ -79,22 +74,18 @@ std::string ByteReader::lengthPrefixedString() {
 
 char32_t ByteReader::utf8Char() {
     const std::size_t start = offset_;
-    const std::uint8_t lead = u8();
-    if (lead < 0x80) return lead;
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0 || lead > 0xF4) throw FormatError(start, "invalid UTF-8 character");
-    require(static_cast<std::size_t>(extra), "a character");
-    char32_t codePoint = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        const std::uint8_t next = bytes_[offset_++];
-        if ((next & 0xC0) != 0x80) throw FormatError(start, "invalid UTF-8 character");
-        codePoint = (codePoint << 6) | (next & 0x3Fu);
-    }
-    static constexpr char32_t kSmallestOfLength[] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallestOfLength[extra] || !isScalarValue(codePoint)) {
+    require(1, "a record");
+    const std::uint8_t* at = bytes_.data() + offset_;
+    const std::uint8_t* end = bytes_.data() + bytes_.size();
+    try {
+        const char32_t codePoint = ::utf8::next(at, end);
+        offset_ = static_cast<std::size_t>(at - bytes_.data());
+        return codePoint;
+    } catch (const ::utf8::not_enough_room&) {
+        throw FormatError(start, "stream ends inside a character");
+    } catch (const ::utf8::exception&) {
         throw FormatError(start, "invalid UTF-8 character");
     }
-    return codePoint;
 }
 
 // --- ByteWriter -------------------------------------------------------------------------
@@ -116,22 +107,6 @@ void ByteWriter::lengthPrefixedString(std::string_view text) {
     bytes_.insert(bytes_.end(), text.begin(), text.end());
 }
 
-void ByteWriter::utf8Char(char32_t codePoint) {
-    if (codePoint < 0x80) {
-        u8(static_cast<std::uint8_t>(codePoint));
-    } else if (codePoint < 0x800) {
-        u8(static_cast<std::uint8_t>(0xC0 | (codePoint >> 6)));
-        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        u8(static_cast<std::uint8_t>(0xE0 | (codePoint >> 12)));
-        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
-        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-    } else {
-        u8(static_cast<std::uint8_t>(0xF0 | (codePoint >> 18)));
-        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 12) & 0x3F)));
-        u8(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
-        u8(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-    }
-}
+void ByteWriter::utf8Char(char32_t codePoint) { ::utf8::append(codePoint, std::back_inserter(bytes_)); }
 
 }  // namespace pz::nrbf::wire

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/input/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/ui/bindings.h"
 #include "engine/ui/ui_system.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/input/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"

@@ -1,4 +1,6 @@
-#include "engine/input/utf8.h"
+#include "engine/core/utf8.h"
+
+#include <utf8.h>
 
 namespace pz::utf8 {
 
@@ -6,26 +8,25 @@ namespace {
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return 0;
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const unsigned char c = b(0);
-  std::size_t n;
-  char32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-  else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if (!continuation(b(k))) return 0;
-    cp = (cp << 6) | (b(k) & 0x3F);
+std::optional<Decoded> decode(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return std::nullopt;
+  if (static_cast<unsigned char>(s[i]) < 0x80) return Decoded{static_cast<char32_t>(s[i]), 1};
+  auto it = s.begin() + static_cast<std::ptrdiff_t>(i);
+  const auto start = it;
+  try {
+    const char32_t cp = ::utf8::next(it, s.end());
+    return Decoded{cp, static_cast<std::size_t>(it - start)};
+  } catch (const ::utf8::exception&) {
+    return std::nullopt;
   }
-  if (n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
-  if (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
-  return n;
 }
+
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+  const auto d = decode(s, i);
+  return d ? d->length : 0;
+}
+
+bool valid(std::string_view s) { return ::utf8::is_valid(s.begin(), s.end()); }
 
 std::string sanitize(std::string_view s) {
   std::string out;
