@@ -39,20 +39,6 @@ bool wholeNumber(const json& j) {
   return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
 }
 
-Color parseHexColor(const std::string& s, bool& ok) {
-  ok = false;
-  if (s.size() != 7 && s.size() != 9) return {};
-  if (s[0] != '#') return {};
-  auto hex = [&](std::size_t i) -> int {
-    const auto v = std::stoi(s.substr(i, 2), nullptr, 16);
-    return v;
-  };
-  for (std::size_t i = 1; i < s.size(); ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return {};
-  ok = true;
-  return {hex(1) / 255.0f, hex(3) / 255.0f, hex(5) / 255.0f, s.size() == 9 ? hex(7) / 255.0f : 1.0f};
-}
-
 /// Reads JSON values into component fields; any fault throws ContentError.
 class LoadVisitor final : public FieldVisitor {
  public:
@@ -254,10 +240,9 @@ class LoadVisitor final : public FieldVisitor {
   }
   Color color(const json& j, std::string_view n) const {
     if (j.is_string()) {
-      bool ok = false;
-      const Color c = parseHexColor(j.get<std::string>(), ok);
-      expect(ok, n, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-      return c;
+      const std::optional<Color> c = Color::fromHex(j.get<std::string>());
+      expect(c.has_value(), n, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      return *c;
     }
     const auto a = numbers(j, n, 3, 4);
     return {a[0], a[1], a[2], a.size() > 3 ? a[3] : 1.0f};

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 namespace pz {
 
@@ -72,6 +74,8 @@ struct Color {
   static constexpr Color black() { return {0, 0, 0, 1}; }
   /// Hue, saturation and value in [0, 1] to RGB with the given alpha.
   static Color fromHSV(float h, float s, float v, float a = 1);
+  /// "#rrggbb" or "#rrggbbaa" (either case) as a colour; nullopt for anything else.
+  static std::optional<Color> fromHex(std::string_view text);
   void toHSV(float& h, float& s, float& v) const;
   constexpr bool operator==(const Color&) const = default;
   constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }

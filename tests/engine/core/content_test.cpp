@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "probe.h"
 
@@ -110,6 +111,27 @@ TEST(Content, DescribeListsTheFieldTable) {
   EXPECT_EQ(j["kind"], "Probe");
   EXPECT_EQ(j["speed"], 4);
   EXPECT_TRUE(j.contains("label"));
+}
+
+// Content colours and text markup read hex colours through one parser, so both accept and refuse
+// the same strings.
+TEST(Content, HexColours) {
+  struct Case {
+    const char* text;
+    std::optional<Color> expected;
+  };
+  const Case cases[] = {
+      {"#ff8000", Color{1, 128 / 255.0f, 0, 1}},
+      {"#FF800040", Color{1, 128 / 255.0f, 0, 64 / 255.0f}},
+      {"#000000", Color{0, 0, 0, 1}},
+      {"ff8000", std::nullopt},
+      {"#ff800", std::nullopt},
+      {"#ff80001", std::nullopt},
+      {"#gg8000", std::nullopt},
+      {"#+f8000", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Color::fromHex(c.text), c.expected) << c.text;
 }
 
 }  // namespace
