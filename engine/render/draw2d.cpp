@@ -1,5 +1,6 @@
 #include "engine/render/draw2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/gpu_canvas.h"
@@ -85,32 +86,36 @@ void Draw2D::drawSpriteRotated(const Sprite& sprite, Rect dst, float degrees, Co
   canvas->quad(sprite.texture().get(), corners, uvs, Color32::fromColor(tint));
 }
 
+// The slice edges land on whole window pixels, so the nine pieces meet without seams at any
+// canvas scale (the rasteriser leaves a gap between pieces that end inside a pixel).
 void Draw2D::drawSpriteSliced(const Sprite& sprite, Rect dst, float borderPixels, float borderScale, Color tint) {
-  GpuCanvas* canvas = render_.canvas();
-  if (!canvas || !drawable(sprite)) return;
-  const auto& t = *sprite.texture();
-  const float tw = static_cast<float>(t.width()), th = static_cast<float>(t.height());
+  Texture* texture = sprite.texture().get();
+  if (!texture || texture->width() <= 0 || texture->height() <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  const float tw = float(texture->width()), th = float(texture->height());
   const float bx = std::clamp(borderPixels, 0.0f, sprite.width() * 0.5f);
   const float by = std::clamp(borderPixels, 0.0f, sprite.height() * 0.5f);
   // Corners keep their size unless the box is too small for them.
   const float dx = std::min(bx * borderScale, dst.w * 0.5f), dy = std::min(by * borderScale, dst.h * 0.5f);
-  const float xs[4] = {dst.x, dst.x + dx, dst.right() - dx, dst.right()};
-  const float ys[4] = {dst.y, dst.y + dy, dst.bottom() - dy, dst.bottom()};
+  const float left = std::round(dst.x), top = std::round(dst.y);
+  const float right = std::max(left + 1, std::round(dst.right())), bottom = std::max(top + 1, std::round(dst.bottom()));
+  const float xs[4] = {left, std::round(left + dx), std::round(right - dx), right};
+  const float ys[4] = {top, std::round(top + dy), std::round(bottom - dy), bottom};
   const float us[4] = {sprite.x() / tw, (sprite.x() + bx) / tw, (sprite.x() + sprite.width() - bx) / tw,
                        (sprite.x() + sprite.width()) / tw};
   const float vs[4] = {sprite.y() / th, (sprite.y() + by) / th, (sprite.y() + sprite.height() - by) / th,
                        (sprite.y() + sprite.height()) / th};
-  const Color32 c = Color32::fromColor(tint);
-  for (int row = 0; row < 3; ++row) {
+  std::vector<Vertex2D> v;
+  v.reserve(54);
+  for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-      const Vec2 corners[4] = {{xs[col], ys[row]}, {xs[col + 1], ys[row]}, {xs[col + 1], ys[row + 1]},
-                               {xs[col], ys[row + 1]}};
-      const Vec2 uvs[4] = {{us[col], vs[row]}, {us[col + 1], vs[row]}, {us[col + 1], vs[row + 1]},
-                           {us[col], vs[row + 1]}};
-      canvas->quad(sprite.texture().get(), corners, uvs, c);
+      const Vertex2D a{{xs[col], ys[row]}, tint, {us[col], vs[row]}};
+      const Vertex2D b{{xs[col + 1], ys[row]}, tint, {us[col + 1], vs[row]}};
+      const Vertex2D c{{xs[col + 1], ys[row + 1]}, tint, {us[col + 1], vs[row + 1]}};
+      const Vertex2D d{{xs[col], ys[row + 1]}, tint, {us[col], vs[row + 1]}};
+      v.insert(v.end(), {a, b, c, a, c, d});
     }
-  }
+  drawTriangles(v, texture);
 }
 
 void Draw2D::drawText(std::string_view text, Rect box, const TextStyle& style) {

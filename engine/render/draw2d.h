@@ -43,8 +43,9 @@ class Draw2D {
                   bool flipY = false);
   /// The sprite turned by degrees (counter-clockwise on screen) about the centre of dst.
   void drawSpriteRotated(const Sprite& sprite, Rect dst, float degrees, Color tint = Color::white());
-  /// Nine-slice: corners of borderPixels texture pixels drawn at borderPixels × borderScale window
-  /// pixels, edges and centre stretched.
+  /// Nine-slice: corners of borderPixels sprite pixels drawn at borderPixels × borderScale window
+  /// pixels (less when dst is too small), edges and centre stretched; the slice edges are rounded
+  /// to whole window pixels.
   void drawSpriteSliced(const Sprite& sprite, Rect dst, float borderPixels, float borderScale = 1,
                         Color tint = Color::white());
   /// Text laid out in box per style (wrapped at the box width when style.wrap).

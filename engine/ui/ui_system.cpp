@@ -11,7 +11,6 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/nine_slice.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -340,7 +339,7 @@ void UISystem::drawItem(Draw2D& draw, const Item& item) {
       if (!img->sprite) {
         draw.fillRect(item.rect, color);
       } else if (img->sliceBorder > 0) {
-        drawNineSlice(draw, *img->sprite, item.rect, img->sliceBorder, img->sliceScale * item.pixelsPerUnit, color);
+        draw.drawSpriteSliced(*img->sprite, item.rect, img->sliceBorder, img->sliceScale * item.pixelsPerUnit, color);
       } else {
         draw.drawSprite(*img->sprite, img->fitted(item.rect), color, img->flipX);
       }
