@@ -12,6 +12,7 @@
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/ToolDropper.h"
 #include "game/sandbox/ToolList.h"
+#include "game/sandbox/pointer.h"
 #include "game/sandbox/newDrag.h"
 #include "tests/game/sandbox/sandbox_fixture.h"
 
@@ -137,6 +138,31 @@ TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
     EXPECT_FALSE(list.Enabled);
     EXPECT_EQ(list.Animator->currentState(), "toolleave");
   }
+}
+
+TEST(ToolList, TheSandboxsListOpensAtThePointerAndItsEntriesChooseATool) {
+  Sandbox s("3 mouse move 1230 360\n5 click ToolListCanvas/ToolsButton\n20 click ToolList/Delete\n"
+            "30 click ToolListCanvas/ToolsButton\n40 click ToolList/Drag\n");
+  GameObject* obj = s.scene().find("ToolList");
+  ASSERT_NE(obj, nullptr);
+  auto* list = obj->getComponent<game::ToolList>();
+  ASSERT_NE(list, nullptr);
+  s.runTo(5);
+  EXPECT_FALSE(list->Enabled) << "closed until asked for";
+  s.runTo(19);
+  ASSERT_TRUE(list->Enabled);
+  EXPECT_EQ(list->Animator->currentState(), "toolenter");
+  const Vec3 pointer = game::pointerWorldPoint(s.engine());
+  EXPECT_NEAR(obj->transform().position().x, pointer.x, 1e-3);
+  EXPECT_NEAR(obj->transform().position().y, pointer.y, 1e-3);
+  s.runTo(29);
+  EXPECT_FALSE(list->Enabled);
+  EXPECT_TRUE(list->Delete);
+  EXPECT_TRUE(s.toolBar().delete_) << "the entry picks the tool bar's delete tool";
+  s.runTo(45);
+  EXPECT_TRUE(list->Drag);
+  EXPECT_TRUE(s.toolBar().drag);
+  EXPECT_EQ(list->Animator->currentState(), "toolleave");
 }
 
 TEST(PointerFollowers, StayOnMouseBringsItsBodyToThePointer) {
