@@ -6,6 +6,8 @@
 #include "engine/core/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/explosive_spawn.h"
+#include "game/behaviours/FuseSpark.h"
+#include "game/behaviours/Fleeting.h"
 
 namespace pz::game {
 
@@ -28,12 +30,18 @@ Routine Grenade::Explode(float fuseSeconds) {
     co_return;
   }
   sprite->sprite = GrenadeLitSprite;
+  // The burning fuse, a child of the template, shows for as long as the fuse burns.
+  if (GameObject* fuse = transform().find("fuse")) fuse->setActive(true);
   fuseEndsAt = eng.clock().time + fuseSeconds;
   co_await wait(fuseSeconds);
   if (!self) co_return;
   replaceWithCopy(*self, self->Explosion, "Explosion");
 }
 
-void registerGrenade() { ComponentRegistry::global().add<Grenade>("Grenade"); }
+void registerGrenade() {
+  ComponentRegistry::global().add<Grenade>("Grenade");
+  registerFuseSpark();
+  registerFleeting();
+}
 
 }  // namespace pz::game

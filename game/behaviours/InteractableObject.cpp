@@ -1,4 +1,5 @@
 #include "game/behaviours/InteractableObject.h"
+#include "game/behaviours/Fleeting.h"
 
 #include <string>
 #include <string_view>
@@ -97,7 +98,11 @@ void InteractableObject::scaleRay(float step) {
   if (!world) return;
   const Vec3 right = muzzle->transform().right();
   const Vec2 axis = mirrored() ? right.xy() : -right.xy();
-  const std::optional<RaycastHit2D> hit = world->raycast(muzzle->transform().position().xy(), axis, kScaleRayLength);
+  const Vec2 from = muzzle->transform().position().xy();
+  const std::optional<RaycastHit2D> hit = world->raycast(from, axis, kScaleRayLength);
+  // The ray is seen as a beam to what it met, or its whole reach when it met nothing.
+  const Vec2 to = hit && hit->collider ? hit->point : from + axis * kScaleRayLength;
+  flashBeam(engine(), from, to, step < 0 ? Color{0.45f, 0.8f, 1, 0.9f} : Color{1, 0.6f, 0.2f, 0.9f});
   if (!hit || !hit->collider) return;
   GameObject& target = hit->collider->gameObject();
   engine().log().info(target.name());

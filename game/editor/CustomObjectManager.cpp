@@ -23,6 +23,7 @@
 #include "game/progress/Save.h"
 #include "game/sandbox/pointer.h"
 #include "game/sandbox/JointMarkers.h"
+#include "game/progress/Toast.h"
 #include "game/sandbox/overlays.h"
 
 namespace pz::game {
@@ -311,12 +312,18 @@ void CustomObjectManager::SaveEditor() {
     const auto* renderer = obj->getComponent<SpriteRenderer>();
     level->sprites.push_back(renderer ? renderer->sprite : nullptr);
   }
-  Save::SaveDataEditor(engine(), *level);
+  std::string why;
+  if (Save::SaveDataEditor(engine(), *level, &why)) Toast::show(engine(), "Level saved");
+  else Toast::show(engine(), "Could not save: " + why);
 }
 
 void CustomObjectManager::LoadEditor() {
   const std::optional<lemData> level = Save::LoadDataEditor(engine());
-  if (!level) return;
+  if (!level) {
+    Toast::show(engine(), "No level to load");
+    return;
+  }
+  Toast::show(engine(), "Level loaded");
   GameObject* cursor = cursorObjectSprite.get();
   if (!cursor) {
     engine().log().error("CustomObjectManager: no cursor object to copy; the level is not placed");

@@ -1,4 +1,6 @@
 #include "game/modes/PointReader.h"
+#include "game/behaviours/Fleeting.h"
+#include "game/progress/Toast.h"
 
 #include <cstdio>
 
@@ -23,7 +25,17 @@ void PointReader::start() {
   invokeRepeating([this] { Subtract(); }, 1, 1);
 }
 
+void PointReader::floatPoints(int p, Vec2 at) {
+  floatSum_ += p;
+  floatAt_ = at;
+}
+
 void PointReader::update() {
+  if (floatSum_ > 0 && engine().clock().unscaledTime - lastFloat_ >= kFloatEvery) {
+    floatWords(engine(), floatAt_, "+" + std::to_string(floatSum_), {1, 0.86f, 0.3f, 1});
+    lastFloat_ = engine().clock().unscaledTime;
+    floatSum_ = 0;
+  }
   if (!points || !time) {
     // Report once: a label missing from the scene would otherwise fill the log every frame.
     if (!reportedMissingLabel_) engine().log().error("PointReader: the points or time label is not set");
@@ -76,6 +88,7 @@ void PointReader::UploadLB() {
   Engine* e = &engine();
   services->reportScore(static_cast<long long>(PointsVal), leaderboard, [e](bool success) {
     e->log().info(success ? "Update Score Success" : "Update Score Fail");
+    Toast::show(*e, success ? "Score sent" : "Could not send the score");
   });
 }
 

@@ -42,6 +42,11 @@ class PointReader : public ComponentOf<PointReader> {
   void UploadLB();
   /// The once-a-second tick: counts down, then ends the game once.
   void Subtract();
+  /// Shows points scored at a world point floating up there. A doll tumbling scores on many parts
+  /// at once: the hits of a short spell float up as one sum, where the last of them landed.
+  void floatPoints(int p, Vec2 at);
+  /// Real seconds between two floating sums.
+  static constexpr float kFloatEvery = 0.3f;
 
   /// The score in general number format (up to seven significant digits): 42 -> "42".
   static std::string scoreText(float score);
@@ -53,6 +58,9 @@ class PointReader : public ComponentOf<PointReader> {
  private:
   void showEnd();
   bool reportedMissingLabel_ = false;
+  int floatSum_ = 0;          // points waiting to float up
+  Vec2 floatAt_;
+  double lastFloat_ = -1e9;   // real time the last sum floated up
 };
 
 void registerPointReader();

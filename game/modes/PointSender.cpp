@@ -29,7 +29,9 @@ void PointSender::onCollisionEnter(const Collision2D& collision) {
     return;
   }
   const int p = pointsFor(v, 1);
-  if (p > 0 && !reader->TimeUp) reader->PointsVal += static_cast<float>(p);
+  if (p <= 0 || reader->TimeUp) return;
+  reader->PointsVal += static_cast<float>(p);
+  reader->floatPoints(p, transform().position().xy());
 }
 
 void PointSender::update() {

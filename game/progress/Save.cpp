@@ -114,12 +114,13 @@ std::string Save::levelFileInUse(Engine& engine) {
   return persistent;
 }
 
-bool Save::SaveDataEditor(Engine& engine, lemManager& holder) {
+bool Save::SaveDataEditor(Engine& engine, lemManager& holder, std::string* why) {
   const std::string path = levelFileInUse(engine);
   const std::vector<std::uint8_t> bytes = lemData(holder).encode();
   std::string error = bytes.empty() ? "a picture name cannot be stored" : "";
   if (bytes.empty() || !writeFileAtomic(path, bytes, error)) {
     engine.log().error("cannot save the level, the old file is kept: " + error);
+    if (why) *why = error;
     return false;
   }
   engine.log().info("Stream saved file to " + path);

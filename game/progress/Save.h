@@ -55,7 +55,7 @@ class Save {
   /// Writes the level holder's lists to the level file (atomically, like SaveData), then "Stream
   /// saved file to <path>" as an information line. A failed write keeps the old file, writes one
   /// error line and returns false.
-  static bool SaveDataEditor(Engine& engine, lemManager& holder);
+  static bool SaveDataEditor(Engine& engine, lemManager& holder, std::string* why = nullptr);
   /// The stored level; nothing when there is no file (error line "LEM not found in" followed by
   /// the path), when it is not a readable level (one error line), or when its root object is not
   /// a lemData (silently). Pictures are found again by name through the content's sprite loader.

@@ -4,12 +4,15 @@
 // a pop-up asked for in the frame of a load plays on over the new scene.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/component.h"
 
 namespace pz {
 class Image;
+class Text;
 }
 
 namespace pz::game {
@@ -18,6 +21,10 @@ class achUnlockUI : public ComponentOf<achUnlockUI> {
  public:
   /// The widget image that shows the achievement's icon; set on the scene object.
   CRef<Image> image;
+  /// The line under the heading; it names the achievement unlocked.
+  CRef<Text> subtitle;
+  /// The achievements' names, in the order of achManager's flags.
+  std::vector<std::string> names;
 
   /// The name of the pop-up state on this object's Animator.
   static constexpr const char* kPopUpState = "canvas1";
@@ -31,6 +38,8 @@ class achUnlockUI : public ComponentOf<achUnlockUI> {
   /// Sets image's sprite to icon and plays "canvas1" from its start (also when it is playing).
   /// Checks and changes no achievement flag. A missing image or Animator is one error line.
   void PopUpUI(std::shared_ptr<Sprite> icon);
+  /// The same, naming the achievement of flag number id (achManager's order) under the heading.
+  void PopUpUI(std::shared_ptr<Sprite> icon, int id);
 
   void fields(Fields& f) override;
 };

@@ -4,6 +4,7 @@
 #include "game/progress/LeaderboardScreen.h"
 #include "game/progress/achManager.h"
 #include "game/progress/achUnlockUI.h"
+#include "game/progress/Toast.h"
 
 namespace pz::game {
 
@@ -11,6 +12,7 @@ void registerProgressComponents() {
   auto& registry = ComponentRegistry::global();
   registry.add<achManager>("achManager");
   registry.add<achUnlockUI>("achUnlockUI");
+  registerToast();
   registry.add<LeaderboardScreen>("LeaderboardScreen").method("Refresh", &LeaderboardScreen::Refresh);
 }
 

@@ -25,6 +25,8 @@ inline constexpr const char* kAchievementCanvasObject = "CanvasAch";
 
 /// The achievement holder on "ValueHolder", or null (with an error line) when there is none.
 achManager* findAchievementHolder(Engine& engine);
+/// The place of flag among achManager's eight flags (0 to 7), or −1.
+int achievementNumber(bool achManager::*flag);
 
 /// Runs the unlock step for flag (a member of achManager) with icon as the pop-up's picture.
 /// Returns true when this call unlocked it (the flag was false). Without "ValueHolder" nothing is

@@ -17,6 +17,7 @@
 #include "game/items/ItemManager.h"
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/PaintColor.h"
+#include "game/progress/Toast.h"
 #include "game/sandbox/pointer.h"
 #include "game/sandbox/overlays.h"
 
@@ -169,8 +170,13 @@ Routine ToolBar::OutputRoutine(std::string uri) {
   co_await waitFor(load);
   // The loader has written the error line when nothing came of it. The player still sees that
   // the import went wrong: bodies then take a placeholder instead of keeping their look.
-  if (const std::shared_ptr<Texture>& loaded = load.value()) output = importedSprite(*loaded);
-  else output = placeholderSprite();
+  if (const std::shared_ptr<Texture>& loaded = load.value()) {
+    output = importedSprite(*loaded);
+    Toast::show(engine(), "Picture ready: click a body to put it on", output);
+  } else {
+    output = placeholderSprite();
+    Toast::show(engine(), "Could not load the picture", output);
+  }
 }
 
 std::shared_ptr<Sprite> ToolBar::importedSprite(const Texture& loaded) {

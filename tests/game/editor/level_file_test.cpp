@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/progress/Toast.h"
+
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
 #include "engine/render/picture_reader.h"
@@ -254,6 +256,9 @@ TEST(LevelFile, AFailedSaveSaysSoAndLeavesWhatWasThere) {
   EditorWorld w;
   std::filesystem::create_directories(w.levelFile() / "keep");  // a folder where the file should go
   w.editor().SaveEditor();
+  const std::string toast = w.scene().find("CanvasAch")->getComponent<game::Toast>()->showing();
+  EXPECT_EQ(toast.rfind("Could not save: ", 0), 0u) << toast;
+  EXPECT_GT(toast.size(), std::string("Could not save: ").size()) << "with the reason";
   EXPECT_TRUE(w.engine().log().contains("[error] cannot save the level, the old file is kept"));
   EXPECT_FALSE(w.engine().log().contains("Stream saved file to"));
   EXPECT_TRUE(std::filesystem::exists(w.levelFile() / "keep"));
@@ -339,6 +344,28 @@ TEST(LevelFile, LoadedCopiesInPresetModeAreInactiveAndStayOutOfPlay) {
   EXPECT_EQ(w.scene().path(), "Worlds/Default");
   EXPECT_EQ(w.scene().findAllWithTag("editor"), (std::vector<GameObject*>{holder, built}))
       << "loaded copies are not part of the build";
+}
+
+}  // namespace
+}  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST(LevelFile, SavingAndLoadingSaySoInAToastThatGoesAgain) {
+  EditorWorld w;
+  game::Toast& toast = *w.scene().find("CanvasAch")->getComponent<game::Toast>();
+  EXPECT_EQ(toast.showing(), "");
+  w.editor().LoadEditor();
+  EXPECT_EQ(toast.showing(), "No level to load");
+  w.editor().SaveEditor();
+  EXPECT_EQ(toast.showing(), "Level saved");
+  EXPECT_TRUE(toast.panel->activeSelf());
+  w.editor().LoadEditor();
+  EXPECT_EQ(toast.showing(), "Level loaded");
+  w.frames(static_cast<int>(toast.seconds * 60) + 5);
+  EXPECT_EQ(toast.showing(), "");
+  EXPECT_FALSE(toast.panel->activeSelf()) << "a toast goes by itself";
 }
 
 }  // namespace

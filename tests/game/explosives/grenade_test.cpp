@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
 #include "game/sandbox/pointer.h"
@@ -167,6 +168,42 @@ TEST(Grenade, RoutineOwnedByAnotherObjectStopsSafelyWhenTheGrenadeIsGone) {
   w.scene().destroy(g);
   w.seconds(4);
   EXPECT_EQ(w.count("Explosion(Clone)"), 0);
+}
+
+}  // namespace
+}  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST(GrenadeFuse, ALitGrenadeShowsASparklingBlinkingFuseForItsWholeFuse) {
+  for (const char* kind : {"Grenade", "ImplodeGrenade"}) {
+    SCOPED_TRACE(kind);
+    World w;
+    GameObject& g = floatingGrenade(w, kind);
+    GameObject* fuse = g.transform().find("fuse");
+    ASSERT_NE(fuse, nullptr);
+    w.frames(2);
+    EXPECT_FALSE(fuse->activeSelf()) << "an unlit grenade shows no fuse";
+    light(g);
+    w.frames(1);
+    ASSERT_TRUE(fuse->activeSelf());
+    EXPECT_TRUE(fuse->getComponent<ParticleEmitter>()->isPlaying()) << "it throws sparks";
+    // It blinks: over the fuse the spark is seen and hidden, and the blinks come faster.
+    const float fuseSeconds = g.getComponent<Grenade>()->TimeUntilExplosion;
+    int early = 0, late = 0;
+    bool was = fuse->getComponent<SpriteRenderer>()->enabled();
+    const int frames = static_cast<int>(fuseSeconds * 60) - 6;
+    for (int i = 0; i < frames; ++i) {
+      w.frames(1);
+      const bool now = fuse->getComponent<SpriteRenderer>()->enabled();
+      if (now != was) (i < frames / 2 ? early : late) += 1;
+      was = now;
+      ASSERT_TRUE(fuse->activeSelf()) << "shown for the whole fuse";
+    }
+    EXPECT_GE(early, 4);
+    EXPECT_GT(late, early) << "faster as it burns down";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/ui/input_field.h"
 #include "game/behaviours/Bullet.h"
@@ -357,6 +358,33 @@ TEST(Activation, EOverTheArmsCrateHandsOutANamedGun) {
   }
   EXPECT_EQ(found, 1);
   EXPECT_NE(w.scene().find("Arms Crate"), nullptr) << "the crate stays";
+}
+
+}  // namespace
+}  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST(Activation, AShrinkOrExpandShotShowsABriefBeamAlongItsRay) {
+  for (auto [gun, name] : {std::pair{"ShrinkGun", "Shrink Gun"}, std::pair{"ExpandGun", "Expand Gun"}}) {
+    SCOPED_TRACE(gun);
+    SandboxWorld w(kPressEAtOrigin);
+    GameObject& g = w.place(gun, name, {0, 0});
+    const Vec3 muzzle = g.transform().find("firePoint")->transform().position();
+    GameObject& post = w.scene().create("post");
+    post.transform().setLocalPosition({muzzle.x - 1.2f, muzzle.y, 0});
+    post.addComponent<BoxCollider2D>().setSize({0.2f, 0.2f});
+    w.runTo(6);
+    GameObject* beam = w.scene().find("Beam");
+    ASSERT_NE(beam, nullptr) << "the shot is seen";
+    const LineRenderer& line = *beam->getComponent<LineRenderer>();
+    ASSERT_EQ(line.positions.size(), 2u);
+    EXPECT_NEAR(line.positions[0].x, muzzle.x, 1e-3) << "from the muzzle";
+    EXPECT_NEAR(line.positions[1].x, muzzle.x - 1.1f, 0.02f) << "to the near side of what it hit";
+    w.frames(20);
+    EXPECT_EQ(w.scene().find("Beam"), nullptr) << "gone in a blink";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/modes/PointReader.h"
 #include "game/modes/PointSender.h"
+#include "game/progress/Toast.h"
 #include "tests/game/modes/modes_fixture.h"
 
 namespace pz::test {
@@ -130,6 +131,31 @@ TEST_F(Points, UploadReportsTheScoreToThePointsBoardEachPress) {
   EXPECT_EQ(top[0].score, 1234);
   EXPECT_EQ(top[1].score, 1234);
   EXPECT_EQ(s.logLines("Update Score Success"), 2);
+  EXPECT_EQ(s.scene().find("CanvasAch")->getComponent<game::Toast>()->showing(), "Score sent");
+}
+
+TEST_F(Points, EachScoringHitFloatsItsPointsOverThePartAndTheyGo) {
+  PointSender& head = s.on<PointSender>("Doll/head");
+  impact(head, 2);  // too soft to score: nothing floats
+  s.frames(1);
+  EXPECT_EQ(s.scene().find("Floating +4"), nullptr);
+  impact(head, 6);
+  s.frames(1);
+  GameObject* floating = s.scene().find("Floating +12");
+  ASSERT_NE(floating, nullptr) << "a head hit counts double, and says so";
+  const Vec3 at = floating->transform().position();
+  const Vec3 part = head.transform().position();
+  EXPECT_NEAR(at.x, part.x, 0.01f);
+  EXPECT_GT(at.y, part.y) << "over the doll";
+  s.frames(20);
+  EXPECT_GT(floating->transform().position().y, at.y) << "it rises";
+  s.seconds(1);
+  EXPECT_EQ(s.scene().find("Floating +12"), nullptr) << "and goes";
+  // A tumble of many hits at once floats up as one sum, not a cloud of numbers.
+  for (const char* part : {"Doll", "Doll/upperArmL", "Doll/upperLegR"}) impact(s.on<PointSender>(part), 10);
+  s.frames(1);
+  EXPECT_NE(s.scene().find("Floating +30"), nullptr);
+  EXPECT_EQ(s.scene().find("Floating +10"), nullptr);
 }
 
 TEST_F(Points, TheLeaderboardButtonShowsTheUploadedScoreInTheList) {

@@ -8,6 +8,8 @@
 #include "engine/core/game_object.h"
 #include "engine/render/animator.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/progress/achUnlockUI.h"
 #include "game/progress/unlock.h"
 #include "tests/game/progress/boot_helpers.h"
@@ -132,6 +134,42 @@ TEST(UnlockFaults, WithoutThePopUpCanvasTheFlagIsStillKept) {
   EXPECT_TRUE(unlockAchievement(t.engine(), &achManager::ach_hour, nullptr));
   EXPECT_TRUE(holder.ach_hour);
   EXPECT_EQ(countLines(t.engine(), "[error]"), 1);
+}
+
+}  // namespace
+}  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST_F(Unlock, ThePopUpNamesEachAchievementItUnlocks) {
+  const std::pair<bool achManager::*, const char*> cases[] = {
+      {&achManager::ach_Settings, "Tinkerer"},     {&achManager::ach_30mins, "Half an Hour"},
+      {&achManager::ach_hour, "Dedicated"},        {&achManager::ach_500obj, "Crowded"},
+      {&achManager::ach_1000obj, "Mayhem"},        {&achManager::ach_hacker, "Hacker"},
+      {&achManager::ach_use_editor, "Inventor"},   {&achManager::ach_better_with_friends, "Better with Friends"}};
+  auto* ui = t->scene().find("CanvasAch")->getComponent<game::achUnlockUI>();
+  ASSERT_TRUE(ui->subtitle);
+  for (auto [flag, name] : cases) {
+    EXPECT_TRUE(unlockAchievement(t.engine(), flag, icon(name)));
+    EXPECT_EQ(ui->subtitle->text, name);
+  }
+}
+
+TEST_F(Unlock, ThePopUpRestsClearOfEveryScenesTitle) {
+  for (const char* path : {"Worlds/RagdollChamber", "Worlds/Settings", "Worlds/Achieve", "Worlds/Controls"}) {
+    SCOPED_TRACE(path);
+    t.loadScene(path);
+    unlockAchievement(t.engine(), &achManager::ach_hacker, icon("h"));
+    holder->ach_hacker = false;
+    t.frames(40);  // the pop-up has come down and rests
+    UISystem& ui = *t->get<UISystem>();
+    const Rect panel = *ui.screenRectOf(*t->scene().find("CanvasAch/Panel"));
+    GameObject* title = t->scene().find("Canvas/Title");
+    ASSERT_NE(title, nullptr);
+    const Rect c = panel.intersect(*ui.screenRectOf(*title));
+    EXPECT_FALSE(c.w > 0 && c.h > 0) << "the pop-up covers the title";
+  }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(ToolLabels, ThePullTabSaysWhichToolIsSelected) {
   EXPECT_EQ(tab.text, "Tools");
 }
 
-TEST(Hints, TheHintLineNamesActivateAndTheConsole) {
+TEST(Hints, TheHintLineNamesActivateAndTheConsoleWhereThereIsOne) {
   for (const char* path : {"Worlds/Default", "Worlds/Points", "Worlds/Tutorial"}) {
     SCOPED_TRACE(path);
     Sandbox s;
@@ -77,7 +77,9 @@ TEST(Hints, TheHintLineNamesActivateAndTheConsole) {
     s.frames(2);
     const std::string hints = s.scene().find("Canvas/Hints")->getComponent<Text>()->text;
     EXPECT_NE(hints.find("E: activate"), std::string::npos);
-    EXPECT_NE(hints.find("Tab: console"), std::string::npos);
+    // Only the sandbox has a console: elsewhere Tab is not promised.
+    const bool console = s.scene().find("ConsoleCanvas") != nullptr;
+    EXPECT_EQ(hints.find("Tab: console") != std::string::npos, console);
   }
 }
 

@@ -2,6 +2,8 @@
 // a picked file to the sprite of a clicked body.
 #include <gtest/gtest.h>
 
+#include "game/progress/Toast.h"
+
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
@@ -202,6 +204,8 @@ TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
   EXPECT_EQ(output->texture()->filter, FilterMode::Point);
   EXPECT_EQ(output->pixel(0, 0), (Color32{0, 0, 255, 255}));
   EXPECT_NE(box.getComponent<SpriteRenderer>()->sprite, output);
+  EXPECT_EQ(s.scene().find("CanvasAch")->getComponent<game::Toast>()->showing(),
+            "Picture ready: click a body to put it on") << "the picture's arrival is shown";
   s.runTo(14);
   EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, output);
 }
@@ -228,6 +232,7 @@ TEST(TextureImport, AFileThatIsNotAPictureOrTooLargeGivesClickedBodiesThePlaceho
     s.toolBar().textureTool();
     s.runTo(14);
     EXPECT_EQ(s.toolBar().output, placeholderSprite());
+    EXPECT_EQ(s.scene().find("CanvasAch")->getComponent<game::Toast>()->showing(), "Could not load the picture");
     EXPECT_TRUE(s.engine().log().contains(c.says));
     EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, placeholderSprite());
     EXPECT_EQ(s.scene().find("Box"), &box);
