@@ -15,7 +15,8 @@ class Tracked {
  public:
   Tracked() = default;
   Tracked(const Tracked&) : token_(std::make_shared<char>(0)) {}
-  Tracked& operator=(const Tracked&) { return *this; }
+  // Assignment keeps this thing's own token: it stays the same thing with new contents.
+  Tracked& operator=(const Tracked&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~Tracked() = default;
   std::weak_ptr<char> lifeToken() const { return token_; }
 

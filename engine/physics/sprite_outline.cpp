@@ -164,6 +164,7 @@ bool triangulate(const std::vector<Vec2>& p, std::vector<std::vector<int>>& tria
 void mergePieces(const std::vector<Vec2>& p, std::vector<std::vector<int>>& pieces, int maxCorners) {
   auto points = [&](const std::vector<int>& piece) {
     std::vector<Vec2> out;
+    out.reserve(piece.size());
     for (int i : piece) out.push_back(p[i]);
     return out;
   };
@@ -330,6 +331,7 @@ std::vector<std::vector<Vec2>> convexPieces(const std::vector<Vec2>& polygon, in
   std::vector<std::vector<Vec2>> out;
   for (const auto& piece : pieces) {
     std::vector<Vec2> pts;
+    pts.reserve(piece.size());
     for (int i : piece) pts.push_back(poly[i]);
     out.push_back(std::move(pts));
   }

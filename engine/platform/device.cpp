@@ -45,7 +45,7 @@ std::filesystem::path defaultDataPath() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     // An installed game: the data folder at the path compiled in, relative to the binary.
-    const auto installed = (exe.parent_path() / PZ_DATA_FROM_BINARY).lexically_normal();
+    auto installed = (exe.parent_path() / PZ_DATA_FROM_BINARY).lexically_normal();
     if (std::filesystem::is_directory(installed, ec)) return installed;
     // The build tree: the data folder beside the game, or above the test and bench programs.
     for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {

@@ -57,6 +57,7 @@ std::optional<ProgramResult> runProgram(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
 
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;

@@ -105,11 +105,11 @@ std::string Save::levelPath(const Engine& engine) {
 }
 
 std::string Save::levelFileInUse(Engine& engine) {
-  const std::string beside = levelPath(engine);
+  std::string beside = levelPath(engine);
   const std::filesystem::path folder = std::filesystem::path(beside).parent_path();
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0) return beside;
-  const std::string persistent = (engine.persistentDataPath() / kLevelFile).string();
+  std::string persistent = (engine.persistentDataPath() / kLevelFile).string();
   engine.log().info("the level file cannot be kept in " + folder.string() + ", so it is kept in " + persistent);
   return persistent;
 }
