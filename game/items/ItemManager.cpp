@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/boot/ValueHolder.h"
 #include "game/items/PredictingButtonID.h"
+#include "game/items/numbered.h"
 #include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
 #include "game/sandbox/pointer.h"
@@ -115,11 +116,7 @@ void ItemManager::showCurrent() {
 
 // Item pictures differ tenfold in size: a pistol at the doll's scale is a speck, a plank overflows.
 void ItemManager::fitPreview() {
-  if (!imageDisp || !imageDisp->sprite || previewBox.x <= 0 || previewBox.y <= 0) return;
-  const Vec2 size = imageDisp->sprite->size();
-  if (size.x <= 0 || size.y <= 0) return;
-  const float scale = std::min(previewBox.x / size.x, previewBox.y / size.y);
-  imageDisp->transform().setLocalScale({scale, scale, 1});
+  if (imageDisp) fitHolder(&imageDisp->gameObject(), previewBox);
 }
 
 void ItemManager::select(int id) {

@@ -6,7 +6,7 @@
 namespace pz::game {
 
 void SelectItems::fields(Fields& f) {
-  f("ItemText", ItemText)("SpriteHolder", SpriteHolder);
+  f("ItemText", ItemText)("SpriteHolder", SpriteHolder)("previewBox", previewBox);
   pictures.addFields(f);
 }
 
@@ -16,6 +16,8 @@ void SelectItems::update() {
     engine().log().error("SelectItems: SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer");
     reported_ = true;
   }
+  // A plank is four times a crate's width: every picture is scaled to stay in its box.
+  fitHolder(SpriteHolder.get(), previewBox);
 }
 
 void SelectItems::buttonRight() { item = item == kLast ? kFirst : item + 1; }

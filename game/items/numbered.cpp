@@ -1,5 +1,6 @@
 #include "game/items/numbered.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -44,6 +45,16 @@ bool showNumbered(Text* textLabel, GameObject* holder, const std::string& name, 
   if (!renderer) return false;
   renderer->sprite = sprite;
   return true;
+}
+
+void fitHolder(GameObject* holder, Vec2 box) {
+  if (!holder || box.x <= 0 || box.y <= 0) return;
+  const auto* renderer = holder->getComponent<SpriteRenderer>();
+  if (!renderer || !renderer->sprite) return;
+  const Vec2 size = renderer->sprite->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float scale = std::min(box.x / size.x, box.y / size.y);
+  holder->transform().setLocalScale({scale, scale, 1});
 }
 
 void mirrorHolder(GameObject* holder, bool mirrored) {

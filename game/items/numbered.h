@@ -33,6 +33,10 @@ const std::string& numberedField(int n);
 /// (and does nothing) when the holder has no sprite renderer; a missing label or holder is skipped.
 bool showNumbered(Text* textLabel, GameObject* holder, const std::string& name, const std::shared_ptr<Sprite>& sprite);
 
+/// Scales holder so its sprite renderer's picture fits a box of box world units, whole and centred
+/// on the holder; a box of zero leaves the authored scale.
+void fitHolder(GameObject* holder, Vec2 box);
+
 /// Mirrors holder's sprite renderer when mirrored is true, draws it plain otherwise.
 void mirrorHolder(GameObject* holder, bool mirrored);
 

@@ -298,3 +298,26 @@ TEST_F(MenuRun, EditorObjectsAreClearedWhileTheMenuIsActive) {
 
 }  // namespace
 }  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST_F(MenuRun, EveryMenuButtonHasAnIconOfItsOwnNotAToolsPicture) {
+  std::set<std::string> seen;
+  for (const char* button : {"Tutorial", "Chamber", "Custom", "Points", "Settings", "Achievements", "Controls",
+                             "Donate"}) {
+    SCOPED_TRACE(button);
+    GameObject* obj = t->scene().find(std::string("Canvas/Buttons/") + button);
+    ASSERT_NE(obj, nullptr);
+    const Image* icon = nullptr;
+    for (GameObject* child : obj->transform().children())
+      if (child->name().rfind("Icon", 0) == 0 || child->name().rfind("icon", 0) == 0) icon = child->getComponent<Image>();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->sprite);
+    EXPECT_EQ(icon->sprite->name.rfind("menu_", 0), 0u) << icon->sprite->name << " is made for another control";
+    EXPECT_TRUE(seen.insert(icon->sprite->name).second) << "each button its own";
+  }
+}
+
+}  // namespace
+}  // namespace pz::test

@@ -162,3 +162,26 @@ TEST(DollKeys, EscapeLeavesForTheMenu) {
 
 }  // namespace
 }  // namespace pz::test
+
+namespace pz::test {
+namespace {
+
+TEST(ChamberPicker, EveryPictureStaysInItsBox) {
+  Chamber c;
+  auto& picker = c.component<game::SelectItems>();
+  ASSERT_GT(picker.previewBox.x, 0);
+  for (int i = game::SelectItems::kFirst; i <= game::SelectItems::kLast; ++i) {
+    game::SelectItems::item = i;
+    c.frames(1);
+    const auto& renderer = *picker.SpriteHolder->getComponent<SpriteRenderer>();
+    const Vec2 size = renderer.sprite->size();
+    const Vec3 scale = picker.SpriteHolder->transform().localScale();
+    SCOPED_TRACE(renderer.sprite->name);
+    EXPECT_LE(size.x * std::abs(scale.x), picker.previewBox.x + 1e-4f);
+    EXPECT_LE(size.y * std::abs(scale.y), picker.previewBox.y + 1e-4f);
+  }
+  game::SelectItems::resetChoice();
+}
+
+}  // namespace
+}  // namespace pz::test

@@ -38,6 +38,16 @@ TEST(TimeToggles, OnADesktopTheTogglesStayHiddenAndTheKeysHintsStay) {
   EXPECT_EQ(s.engine().clock().timeScale, 1) << "no effect on desktops";
 }
 
+TEST(TimeToggles, EachToggleShowsItsOwnPictureNotABlankSquare) {
+  Sandbox s("", DeviceType::Handheld);
+  s.frames(1);
+  TimeToggles& t = toggles(s);
+  const std::string stop = t.stop->gameObject().transform().find("Icon")->getComponent<Image>()->sprite->name;
+  const std::string slow = t.slow->gameObject().transform().find("Icon")->getComponent<Image>()->sprite->name;
+  EXPECT_EQ(stop, "icon_stop");
+  EXPECT_EQ(slow, "icon_slow");
+}
+
 TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   Sandbox s("", DeviceType::Handheld);
   ValueHolder::timeToSlow = 0.5f;
