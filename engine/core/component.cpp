@@ -3,6 +3,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/platform/log.h"
+
+#include <string>
 
 namespace pz {
 
@@ -17,6 +20,15 @@ bool Component::isLive() const { return owner_ && owner_->scene() != nullptr; }
 std::string_view Component::kindName() const {
   if (const ComponentKind* k = ComponentRegistry::global().find(typeid(*this))) return k->name;
   return typeid(*this).name();
+}
+
+void Component::authoringFault(std::string_view what, bool once) const {
+  if (!isLive()) return;
+  if (once) {
+    if (faultReported_.on) return;
+    faultReported_.on = true;
+  }
+  engine().log().error(std::string(kindName()) + " on " + owner_->name() + ": " + std::string(what));
 }
 
 void Component::setEnabled(bool on) {

@@ -73,6 +73,11 @@ class Component : public Tracked {
   /// The registered kind name ("DragDetect"), or the C++ type name when unregistered.
   std::string_view kindName() const;
 
+  /// Logs a fault in how content set this component up (a missing reference, a wrong kind) as
+  /// "<kind> on <object>: <what>"; the game goes on. With once, only the first such fault of this
+  /// component is written, for faults met every frame. Nothing is written off the running scene.
+  void authoringFault(std::string_view what, bool once = false) const;
+
   // -- delayed routines ------------------------------------------------------------------------
   /// Runs the routine now up to its first wait; it then resumes between frames and ends,
   /// without resuming, when this component's object is removed.
@@ -92,6 +97,13 @@ class Component : public Tracked {
   bool enabled_ = true;
   bool started_ = false;
   bool pendingRemoval_ = false;
+  /// Set once a once-only fault is written; a copy starts without it, having reported nothing.
+  struct FaultReported {
+    bool on = false;
+    FaultReported() = default;
+    FaultReported(const FaultReported&) {}
+    FaultReported& operator=(const FaultReported&) { return *this; }
+  } mutable faultReported_;
   std::uint32_t hookSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in the scene's per-hook lists
   std::uint32_t kindSlot_ = ~0u;                       // index in the scene's list of this kind
 };

@@ -168,7 +168,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   if (rt.world) return;
   GameObject& obj = rb.gameObject();
   if (bodyByObject_.count(&obj)) {
-    engine_.log().error("Rigidbody2D on " + obj.name() + ": the object already has a Rigidbody2D; this one is ignored");
+    rb.authoringFault("the object already has a Rigidbody2D; this one is ignored");
     return;
   }
   Pose pose = worldPose(rb.transform());
@@ -488,7 +488,7 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
   auto& rt = j.rt_.value;
   GameObject& obj = j.gameObject();
   auto report = [&](const std::string& what) {
-    if (!rt.reportedProblem) engine_.log().error(std::string(j.kindName()) + " on " + obj.name() + ": " + what);
+    if (!rt.reportedProblem) j.authoringFault(what);
     rt.reportedProblem = true;
   };
   auto it = bodyByObject_.find(&obj);

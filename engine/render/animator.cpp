@@ -52,7 +52,7 @@ void Animator::play(std::string_view state) {
   const AnimationState* found = findState(state);
   if (!found) {
     if (isLive())
-      engine().log().error("Animator on " + gameObject().name() + ": no state \"" + std::string(state) + "\"");
+      authoringFault("no state \"" + std::string(state) + "\"");
     return;
   }
   current_ = found->name;
@@ -101,9 +101,7 @@ void Animator::apply() {
 void Animator::applyTrack(const AnimationTrack& track, float t) {
   GameObject* target = track.path.empty() ? &gameObject() : transform().find(track.path);
   if (!target) {
-    if (!missingReported_ && isLive())
-      engine().log().error("Animator on " + gameObject().name() + ", state \"" + current_ + "\": no child \"" +
-                           track.path + "\"");
+    if (!missingReported_) authoringFault("state \"" + current_ + "\": no child \"" + track.path + "\"");
     missingReported_ = true;
     return;
   }

@@ -11,9 +11,7 @@ void LineRenderer::setPositionCount(int n) { positions.resize(static_cast<std::s
 
 void LineRenderer::setPosition(int i, Vec3 v) {
   if (i < 0 || i >= positionCount()) {
-    if (isLive())
-      engine().log().error("LineRenderer on " + gameObject().name() + ": no point " + std::to_string(i) +
-                           " (it has " + std::to_string(positionCount()) + ")");
+    authoringFault("no point " + std::to_string(i) + " (it has " + std::to_string(positionCount()) + ")");
     return;
   }
   positions[static_cast<std::size_t>(i)] = v;

@@ -37,7 +37,7 @@ void Attachable::onCollisionEnter(const Collision2D& collision) {
   GameObject& wearer = *collision.gameObject;
   if (!accepts(wearer)) return;
   if (!itemToAdd) {
-    engine().log().error("Attachable on " + gameObject().name() + ": no itemToAdd template");
+    authoringFault("no itemToAdd template");
     return;
   }
   GameObject& worn = engine().scene().spawn(*itemToAdd, wearer);
@@ -53,7 +53,7 @@ void Attachable::onCollisionEnter(const Collision2D& collision) {
     wornLook->color = look->color;
     wornLook->sprite = look->sprite;
   } else {
-    engine().log().error("Attachable on " + gameObject().name() + ": the item or its worn copy has no sprite");
+    authoringFault("the item or its worn copy has no sprite");
   }
   playAttachSound();
   engine().scene().destroy(gameObject());

@@ -12,7 +12,7 @@ namespace pz::game {
 void Bullet::start() {
   Rigidbody2D* body = gameObject().getComponent<Rigidbody2D>();
   if (!body) {
-    engine().log().error("Bullet on " + gameObject().name() + ": no Rigidbody2D to push");
+    authoringFault("no Rigidbody2D to push");
     return;
   }
   const int push = engine().random().range(kMinPush, kMaxPush + 1);

@@ -13,7 +13,7 @@ void Collidable::fields(Fields& f) {
 
 void Collidable::start() {
   audioSource = gameObject().getComponent<AudioSource>();
-  if (!audioSource) engine().log().error("Collidable on " + gameObject().name() + ": no audio source");
+  if (!audioSource) authoringFault("no audio source");
 }
 
 void Collidable::onCollisionEnter(const Collision2D& collision) {
@@ -33,7 +33,7 @@ void Collidable::impact(float speed) {
   for (const Row& row : rows) {
     if (!(speed > row.threshold)) continue;
     if (!audioSource) {
-      engine().log().error("Collidable on " + gameObject().name() + ": no audio source");
+      authoringFault("no audio source");
       return;
     }
     audioSource->pitch = engine().random().range(row.lowPitch, row.highPitch);

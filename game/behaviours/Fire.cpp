@@ -54,7 +54,7 @@ void Fire::carryBurn(float secondsLeft) {
 bool Fire::removeFlames() {
   auto* flames = gameObject().getComponentInChildren<ParticleEmitter>(true);
   if (!flames) {
-    engine().log().error("Fire on " + gameObject().name() + ": no flame effect to put out");
+    authoringFault("no flame effect to put out");
     return false;
   }
   engine().scene().destroy(flames->gameObject());
@@ -71,7 +71,7 @@ void Fire::light(float seconds) {
   burning = true;
   if (src) src->play();
   if (!fireSystem) {
-    engine().log().error("Fire on " + gameObject().name() + ": no fireSystem template");
+    authoringFault("no fireSystem template");
     return;
   }
   GameObject& flames = engine().scene().spawn(*fireSystem, gameObject());
@@ -90,7 +90,7 @@ Routine Fire::Burn(float seconds) {
   if (!removeFlames()) co_return;
   auto* sprite = gameObject().getComponent<SpriteRenderer>();
   if (!sprite) {
-    engine().log().error("Fire on " + gameObject().name() + ": no sprite renderer to char");
+    authoringFault("no sprite renderer to char");
     co_return;
   }
   sprite->color = charredColor(colorReduction);

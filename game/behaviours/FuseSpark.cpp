@@ -17,7 +17,7 @@ void FuseSpark::fields(Fields& f) { f("slowBlink", slowBlink)("fastBlink", fastB
 void FuseSpark::start() {
   GameObject* parent = transform().parent();
   grenade_.reset(parent ? parent->getComponent<Grenade>() : nullptr);
-  if (!grenade_) engine().log().error("FuseSpark on " + gameObject().name() + ": no grenade above it");
+  if (!grenade_) authoringFault("no grenade above it");
   if (auto* sparks = gameObject().getComponent<ParticleEmitter>(); sparks && !sparks->isPlaying()) sparks->play();
 }
 

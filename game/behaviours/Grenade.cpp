@@ -26,7 +26,7 @@ Routine Grenade::Explode(float fuseSeconds) {
   eng.log().info("kabooming");
   auto* sprite = gameObject().getComponent<SpriteRenderer>();
   if (!sprite) {
-    eng.log().error("Grenade on " + gameObject().name() + ": no sprite renderer");
+    authoringFault("no sprite renderer");
     co_return;
   }
   sprite->sprite = GrenadeLitSprite;

@@ -16,8 +16,7 @@ void Gun::start() { startRoutine(Shoot()); }
 Routine Gun::Shoot() {
   co_await wait(kFirstShotDelay);
   if (!FirePoint || !Bullet) {
-    engine().log().error("Gun on " + gameObject().name() + (FirePoint ? ": no Bullet template" : ": no FirePoint") +
-                         "; it stops firing");
+    authoringFault(std::string(FirePoint ? "no Bullet template" : "no FirePoint") + "; it stops firing");
     co_return;
   }
   const Transform& muzzle = FirePoint->transform();

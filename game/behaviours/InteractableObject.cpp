@@ -87,7 +87,7 @@ GameObject* InteractableObject::firePoint(const char* action) const {
   // A direct child only: a "firePoint" deeper down belongs to some other part.
   for (GameObject* child : transform().children())
     if (child->name() == "firePoint") return child;
-  engine().log().error("InteractableObject on " + gameObject().name() + ": no \"firePoint\" child for the " + action);
+  authoringFault(std::string("no \"firePoint\" child for the ") + action);
   return nullptr;
 }
 
@@ -119,7 +119,7 @@ void InteractableObject::bulletShot() {
   const GameObject* muzzle = firePoint("shot");
   if (!muzzle) return;
   if (!bullet) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": no bullet template");
+    authoringFault("no bullet template");
     return;
   }
   const Transform& at = muzzle->transform();
@@ -128,7 +128,7 @@ void InteractableObject::bulletShot() {
   if (!mirrored()) return;
   Rigidbody2D* body = shot.getComponent<Rigidbody2D>();
   if (!body) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": the bullet " + shot.name() +
+    authoringFault("the bullet " + shot.name() +
                          " has no Rigidbody2D to push");
     return;
   }
@@ -137,7 +137,7 @@ void InteractableObject::bulletShot() {
 
 void InteractableObject::swapMattress() {
   if (!mattress) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": no mattress template");
+    authoringFault("no mattress template");
     return;
   }
   engine().scene().spawn(*mattress, transform().position(), transform().rotation());
@@ -149,7 +149,7 @@ void InteractableObject::lightGrenade() {
   engine().log().info("start boom");
   Grenade* grenade = gameObject().getComponent<Grenade>();
   if (!grenade) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": no Grenade to light");
+    authoringFault("no Grenade to light");
     return;
   }
   // The fuse belongs to this component: removing the grenade first ends it without a blast.
@@ -161,7 +161,7 @@ void InteractableObject::openArmsCrate() {
   engine().log().info("Spawning Gun...");
   ArmsCrate* crate = gameObject().getComponent<ArmsCrate>();
   if (!crate) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": no ArmsCrate");
+    authoringFault("no ArmsCrate");
     return;
   }
   crate->SpawnGun();
@@ -170,7 +170,7 @@ void InteractableObject::openArmsCrate() {
 void InteractableObject::toggleFireplace() {
   ParticleEmitter* flames = gameObject().getComponentInChildren<ParticleEmitter>();
   if (!flames) {
-    engine().log().error("InteractableObject on " + gameObject().name() + ": no particle emitter to switch");
+    authoringFault("no particle emitter to switch");
     return;
   }
   if (flames->isStopped()) flames->play();

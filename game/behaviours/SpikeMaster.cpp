@@ -20,7 +20,7 @@ Routine SpikeMaster::DoSpike(std::string ColliderName) {
   Rigidbody2D* body = gameObject().getComponent<Rigidbody2D>();
   SpriteRenderer* look = gameObject().getComponent<SpriteRenderer>();
   if (!body || !look) {
-    e.log().error("SpikeMaster on " + gameObject().name() + (body ? ": no sprite renderer" : ": no rigid body"));
+    authoringFault(body ? "no sprite renderer" : "no rigid body");
     co_return;
   }
   // Up at once, so another entry in the same physics step finds the spike up and is ignored.

@@ -21,7 +21,7 @@ Routine destroy::removeSoon() {
 void delete_::start() {
   CircleCollider2D* circle = gameObject().getComponent<CircleCollider2D>();
   if (!circle) {
-    engine().log().error("delete on " + gameObject().name() + ": no circle collider");
+    authoringFault("no circle collider");
     return;
   }
   circle->setEnabled(false);

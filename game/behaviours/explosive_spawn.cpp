@@ -9,8 +9,7 @@ namespace pz::game {
 bool replaceWithCopy(Component& self, const Ref<GameObject>& what, std::string_view field) {
   GameObject& obj = self.gameObject();
   if (!what) {
-    self.engine().log().error(std::string(self.kindName()) + " on " + obj.name() + ": no " + std::string(field) +
-                              " template");
+    self.authoringFault("no " + std::string(field) + " template");
     return false;
   }
   Scene& scene = self.engine().scene();

@@ -20,8 +20,7 @@ bool connectToParentBody(Component& part) {
   FixedJoint2D* joint = obj.getComponent<FixedJoint2D>();
   GameObject* parent = obj.transform().parent();
   if (!joint || !parent) {
-    part.engine().log().error(std::string(part.kindName()) + " on " + obj.name() +
-                              (joint ? ": no parent to attach to" : ": no fixed joint"));
+    part.authoringFault(joint ? "no parent to attach to" : "no fixed joint");
     return false;
   }
   // A parent without a body leaves the joint holding the part to the world.

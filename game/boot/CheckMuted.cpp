@@ -12,7 +12,7 @@ void CheckMuted::start() {
   if (AudioSource* source = gameObject().getComponent<AudioSource>())
     source->play();
   else
-    engine().log().error("CheckMuted on " + gameObject().name() + " has no AudioSource to play");
+    authoringFault("no AudioSource to play");
 }
 
 }  // namespace pz::game

@@ -38,7 +38,7 @@ void OPCode::loadAchievements() {
   if (!stored) return;
   achManager* holder = ach.get();
   if (!holder) {
-    engine().log().error("OPCode on " + gameObject().name() + " has no achManager to fill from the file");
+    authoringFault("no achManager to fill from the file");
     return;
   }
   holder->ach_Settings = stored->ach_Settings;

@@ -96,14 +96,14 @@ void YOUSPINMERIGHTROUND::clearEditorObjects() {
 Toggle* YOUSPINMERIGHTROUND::toggleOf(const Ref<GameObject>& widget, const char* field) {
   if (!widget) return nullptr;
   Toggle* toggle = widget->getComponent<Toggle>();
-  if (!toggle) engine().log().error(std::string("YOUSPINMERIGHTROUND: ") + field + " (" + widget->name() + ") has no Toggle");
+  if (!toggle) authoringFault(std::string(field) + " (" + widget->name() + ") has no Toggle");
   return toggle;
 }
 
 Slider* YOUSPINMERIGHTROUND::sliderOf(const Ref<GameObject>& widget, const char* field) {
   if (!widget) return nullptr;
   Slider* slider = widget->getComponent<Slider>();
-  if (!slider) engine().log().error(std::string("YOUSPINMERIGHTROUND: ") + field + " (" + widget->name() + ") has no Slider");
+  if (!slider) authoringFault(std::string(field) + " (" + widget->name() + ") has no Slider");
   return slider;
 }
 

@@ -21,7 +21,7 @@ void plimzotlychangethistext::fields(Fields& f) { f("message", message)("arrayms
 
 void plimzotlychangethistext::start() {
   if (arraymsg.empty()) {
-    engine().log().error("plimzotlychangethistext on " + gameObject().name() + " has no rows to choose from");
+    authoringFault("no rows to choose from");
     return;
   }
   const int index = engine().random().range(0, static_cast<int>(arraymsg.size()));
@@ -29,7 +29,7 @@ void plimzotlychangethistext::start() {
   if (Text* label = message.get())
     label->setText(row);
   else
-    engine().log().error("plimzotlychangethistext on " + gameObject().name() + " has no message text");
+    authoringFault("no message text");
   engine().log().info(row);
 }
 

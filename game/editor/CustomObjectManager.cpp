@@ -138,7 +138,7 @@ void CustomObjectManager::refreshCursor() {
       values->massScale = numberIn(mass.get(), values->massScale);
     }
   } else if (!reportedNoCursor_) {
-    engine().log().error("CustomObjectManager: no cursor object is set");
+    authoringFault("no cursor object is set");
     reportedNoCursor_ = true;
   }
   refreshPreviews(colour);
@@ -172,7 +172,7 @@ void CustomObjectManager::place() {
   if (presetID != 0) {
     const bool known = presetID > 0 && static_cast<std::size_t>(presetID) < presets.size() && presets[presetID];
     if (!known) {
-      engine().log().error("CustomObjectManager: no preset " + std::to_string(presetID));
+      authoringFault("no preset " + std::to_string(presetID));
       return;
     }
     copy = &scene.spawn(*presets[presetID], at, rotation);
@@ -181,7 +181,7 @@ void CustomObjectManager::place() {
     copy->addComponent<PolygonCollider2D>();
   }
   if (GameObject* holder = parent.get()) copy->transform().setParent(holder, true);
-  else engine().log().error("CustomObjectManager: no build holder; the copy stays on its own");
+  else authoringFault("no build holder; the copy stays on its own");
   if (presetID != 0) return;
   if (isOn(collidable.get())) copy->addComponent<Rigidbody2D>().setKinematic(true);
   copy->setLayer(isOn(collidableTrue.get()) ? 0 : kNoCollisionLayer);
@@ -247,7 +247,7 @@ void CustomObjectManager::Leave() { engine().loadScene(std::string(scenes::Menu)
 void CustomObjectManager::PlayGame() {
   GameObject* holder = parent.get();
   if (!holder) {
-    engine().log().error("CustomObjectManager: no build holder to play with");
+    authoringFault("no build holder to play with");
     return;
   }
   convertToBodies();
@@ -301,7 +301,7 @@ void CustomObjectManager::SaveEditor() {
   GameObject* valueHolder = scene.find("ValueHolder");
   lemManager* level = valueHolder ? valueHolder->getComponent<lemManager>() : nullptr;
   if (!level) {
-    engine().log().error("CustomObjectManager: no lemManager on \"ValueHolder\"; the level is not saved");
+    authoringFault("no lemManager on \"ValueHolder\"; the level is not saved");
     return;
   }
   // A save stores what the editor holds now, not every earlier save of the run again.
@@ -326,7 +326,7 @@ void CustomObjectManager::LoadEditor() {
   Toast::show(engine(), "Level loaded");
   GameObject* cursor = cursorObjectSprite.get();
   if (!cursor) {
-    engine().log().error("CustomObjectManager: no cursor object to copy; the level is not placed");
+    authoringFault("no cursor object to copy; the level is not placed");
     return;
   }
   const std::vector<Vec2>& positions = level->positions();

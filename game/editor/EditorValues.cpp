@@ -8,7 +8,7 @@ namespace pz::game {
 void EditorValues::UpdateRigidbody() {
   Rigidbody2D* body = gameObject().getComponent<Rigidbody2D>();
   if (!body) {
-    engine().log().error("EditorValues on " + gameObject().name() + ": no Rigidbody2D to set");
+    authoringFault("no Rigidbody2D to set");
     return;
   }
   body->setGravityScale(gravityScale);

@@ -50,7 +50,7 @@ void CatalogueGrid::fields(Fields& f) {
 
 void CatalogueGrid::start() {
   if (!catalogue || !cells) {
-    engine().log().error("CatalogueGrid: no catalogue or cells");
+    authoringFault("no catalogue or cells");
   } else {
     sortIntoGroups();
     build();

@@ -52,7 +52,6 @@ class Item2 : public ComponentOf<Item2> {
 
  private:
   void step(int by);
-  bool reported_ = false;  ///< the missing sprite renderer was logged once
 };
 
 }  // namespace pz::game

@@ -156,7 +156,7 @@ void ItemManager::buttonReload() { engine().reloadActiveScene(); }
 GameObject* ItemManager::spawnCurrent(Vec3 P, Quat R) {
   const SCOOBJ* entry = current();
   if (!entry || !entry->itemTemplate) {
-    engine().log().error("ItemManager: the current entry has no template");
+    authoringFault("the current entry has no template");
     return nullptr;
   }
   GameObject& copy = engine().scene().spawn(*entry->itemTemplate, {P.x, P.y, 0}, R);
@@ -184,8 +184,8 @@ void ItemManager::CheckInputForItem(std::string Input) {
       listedNames.push_back(entry.itemName);
     }
   const bool buildButtons = Input != "" && Input != " ";
-  if (buildButtons && !list) e.log().error("ItemManager: no \"VLayoutGroup\" for the search results");
-  if (buildButtons && !buttonTemplate) e.log().error("ItemManager: no buttonTemplate for the search results");
+  if (buildButtons && !list) authoringFault("no \"VLayoutGroup\" for the search results");
+  if (buildButtons && !buttonTemplate) authoringFault("no buttonTemplate for the search results");
   if (buildButtons && list && buttonTemplate) {
     for (const std::string& name : listedNames) {
       GameObject& button = e.scene().spawn(*buttonTemplate, *list);

@@ -23,7 +23,7 @@ GameObject* ItemSpawner::spawnNumber(int n, Vec3 P) {
   if (!Item2::availableIn(engine().scene(), n)) return nullptr;  // a secret item, still locked
   GameObject* tpl = templates.get(n);
   if (!tpl) {
-    engine().log().error("ItemSpawner: item " + std::to_string(n) + " has no template");
+    authoringFault("item " + std::to_string(n) + " has no template");
     return nullptr;
   }
   GameObject& copy = spawnMirrored(engine(), *tpl, P, transform().rotation(), ValueHolder::flipped);

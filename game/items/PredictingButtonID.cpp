@@ -10,7 +10,7 @@ void PredictingButtonID::SetItemPanelID() {
   GameObject* canvas = engine().scene().find("Canvas");
   ItemManager* manager = canvas ? canvas->getComponentInChildren<ItemManager>(true) : nullptr;
   if (!manager) {
-    engine().log().error("PredictingButtonID: no ItemManager on \"Canvas\"");
+    authoringFault("no ItemManager on \"Canvas\"");
     return;
   }
   ItemPanel = manager;

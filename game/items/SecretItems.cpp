@@ -18,11 +18,8 @@ void SecretItems::fields(Fields& f) {
 }
 
 void SecretItems::update() {
-  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)) &&
-      !reported_) {
-    engine().log().error("SecretItems: SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer");
-    reported_ = true;
-  }
+  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
+    authoringFault("SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer", true);
   mirrorHolder(SpriteHolder.get(), ValueHolder::flipped2);
   const Input* input = engine().get<Input>();
   if (!input || !input->getKeyDown(Key::S)) return;  // an s typed into a field is no key press
@@ -32,7 +29,7 @@ void SecretItems::update() {
 GameObject* SecretItems::spawnSecret(int n, Vec3 P) {
   GameObject* tpl = templates.get(n);
   if (!tpl) {
-    engine().log().error("SecretItems: secret item " + std::to_string(n) + " has no template");
+    authoringFault("secret item " + std::to_string(n) + " has no template");
     return nullptr;
   }
   GameObject& copy = spawnMirrored(engine(), *tpl, P, transform().rotation(), ValueHolder::flipped2);

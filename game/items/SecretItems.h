@@ -51,7 +51,6 @@ class SecretItems : public ComponentOf<SecretItems> {
 
  private:
   Ref<GameObject> obj;      ///< the latest copy
-  bool reported_ = false;   ///< the missing sprite renderer was logged once
 };
 
 }  // namespace pz::game

@@ -34,7 +34,6 @@ class SelectItems : public ComponentOf<SelectItems> {
   static void resetChoice() { item = kFirst; }
 
  private:
-  bool reported_ = false;  ///< the missing sprite renderer was logged once
 };
 
 }  // namespace pz::game

@@ -30,10 +30,8 @@ void checkForEnable::update() {
                                : RigidbodyConstraints2D::FreezePosition | RigidbodyConstraints2D::FreezeRotation;
     if (body->constraints() != wanted) body->setConstraints(wanted);
   }
-  if ((!renderer || !collider || !body) && !reported_) {
-    engine().log().error("checkForEnable: '" + obj.name() + "' needs a SpriteRenderer, a Rigidbody2D and a box or polygon collider");
-    reported_ = true;
-  }
+  if (!renderer || !collider || !body)
+    authoringFault("needs a SpriteRenderer, a Rigidbody2D and a box or polygon collider", true);
 }
 
 }  // namespace pz::game

@@ -16,7 +16,6 @@ class checkForEnable : public ComponentOf<checkForEnable> {
   void update() override;
 
  private:
-  bool reported_ = false;
 };
 
 }  // namespace pz::game

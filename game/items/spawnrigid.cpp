@@ -22,7 +22,7 @@ void spawnrigid::update() {
 void spawnrigid::spawnDoll(const Ref<GameObject>& tpl, const char* what, float below) {
   engine().log().info(std::string("Spawning ") + what + "...");
   if (!tpl) {
-    engine().log().error(std::string("spawnrigid: no ") + what + " template");
+    authoringFault(std::string("no ") + what + " template");
     return;
   }
   const Vec3 P = pointerWorldPoint(engine());

@@ -38,8 +38,7 @@ void PointReader::update() {
   }
   if (!points || !time) {
     // Report once: a label missing from the scene would otherwise fill the log every frame.
-    if (!reportedMissingLabel_) engine().log().error("PointReader: the points or time label is not set");
-    reportedMissingLabel_ = true;
+    authoringFault("the points or time label is not set", true);
     return;
   }
   time->setText(timeText(TimeLeft));
@@ -59,22 +58,22 @@ void PointReader::showEnd() {
   if (animator)
     animator->play("paneldown");
   else
-    engine().log().error("PointReader: no animator for the result panel");
+    authoringFault("no animator for the result panel");
   if (arraymsg.empty()) {
-    engine().log().error("PointReader: no finishing lines");
+    authoringFault("no finishing lines");
     return;
   }
   const std::string& line = arraymsg[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(arraymsg.size())))];
   if (finishingQuote)
     finishingQuote->setText(finishingLine(line, PointsVal));
   else
-    engine().log().error("PointReader: no finishing quote label");
+    authoringFault("no finishing quote label");
 }
 
 void PointReader::ShowLB() {
   auto* services = engine().get<GameServices>();
   if (!services) {
-    engine().log().error("PointReader: no game services");
+    authoringFault("no game services");
     return;
   }
   services->showLeaderboard(leaderboard);

@@ -57,7 +57,6 @@ class PointReader : public ComponentOf<PointReader> {
 
  private:
   void showEnd();
-  bool reportedMissingLabel_ = false;
   int floatSum_ = 0;          // points waiting to float up
   Vec2 floatAt_;
   double lastFloat_ = -1e9;   // real time the last sum floated up

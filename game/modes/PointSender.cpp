@@ -50,8 +50,7 @@ void PointSender::update() {
 
 void PointSender::reportMissing(const char* what) {
   // Once per body: the check runs every frame.
-  if (!reportedMissing_) engine().log().error(std::string("PointSender on ") + gameObject().name() + ": no " + what);
-  reportedMissing_ = true;
+  authoringFault(std::string("no ") + what, true);
 }
 
 void registerPointSender() { ComponentRegistry::global().add<PointSender>("PointSender"); }

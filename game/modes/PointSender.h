@@ -23,7 +23,6 @@ class PointSender : public ComponentOf<PointSender> {
   static int pointsFor(float speed, float mult);
 
  private:
-  bool reportedMissing_ = false;
   void reportMissing(const char* what);
 };
 

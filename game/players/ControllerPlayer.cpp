@@ -100,7 +100,7 @@ void ControllerPlayer<Kind>::deleteUnderCursor() {
 template <class Kind>
 void ControllerPlayer<Kind>::spawnAtCursor() {
   if (!itemManager) {
-    this->engine().log().error(this->gameObject().name() + ": no itemManager to spawn from");
+    this->authoringFault("no itemManager to spawn from");
     return;
   }
   itemManager->spawnCurrent(this->transform().position(), this->transform().rotation());

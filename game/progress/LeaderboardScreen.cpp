@@ -17,7 +17,7 @@ void LeaderboardScreen::Refresh() {
     if (row) engine().scene().destroy(*row);
   rows_.clear();
   if (!list || !rowTemplate) {
-    engine().log().error("LeaderboardScreen on " + gameObject().name() + " needs a list and a row template");
+    authoringFault("needs a list and a row template");
     return;
   }
   GameServices* services = engine().get<GameServices>();
@@ -38,7 +38,7 @@ void LeaderboardScreen::addRow(const std::string& text) {
   if (Text* label = row.getComponentInChildren<Text>())
     label->setText(text);
   else
-    engine().log().error("the leaderboard row template " + rowTemplate->name() + " has no Text");
+    authoringFault("the row template " + rowTemplate->name() + " has no Text");
   rows_.emplace_back(&row);
 }
 

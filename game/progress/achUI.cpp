@@ -25,7 +25,7 @@ void achUI::start() {
   if (Image* image = gameObject().getComponent<Image>())
     image->color = Color{1, 1, 1, 1};
   else
-    engine().log().error("achievement tile " + gameObject().name() + " has no Image to show");
+    authoringFault("no Image to show");
 }
 
 }  // namespace pz::game

@@ -23,11 +23,11 @@ void achUnlockUI::PopUpUI(std::shared_ptr<Sprite> icon) {
   if (Image* shown = image.get())
     shown->setSprite(std::move(icon));
   else
-    engine().log().error("achUnlockUI on " + gameObject().name() + " has no image to show the icon in");
+    authoringFault("no image to show the icon in");
   if (Animator* animator = gameObject().getComponent<Animator>())
     animator->play(kPopUpState);
   else
-    engine().log().error("achUnlockUI on " + gameObject().name() + " has no Animator to play " + kPopUpState);
+    authoringFault(std::string("no Animator to play ") + kPopUpState);
 }
 
 }  // namespace pz::game

@@ -50,7 +50,7 @@ void console::placePanel() { transform().setLocalPosition(enabledc ? kShownPosit
 void console::Send() {
   InputField* field = input.get();
   if (!field) {
-    engine().log().error("console on " + gameObject().name() + " has no input field");
+    authoringFault("no input field");
     return;
   }
   const std::string command = field->text;
@@ -78,7 +78,7 @@ void console::answer(const std::string& text) {
   if (Text* line = log.get())
     line->setText(text);
   else
-    engine().log().error("console on " + gameObject().name() + " has no log line for: " + text);
+    authoringFault("no log line for: " + text);
 }
 
 void console::decapitate() {
@@ -93,7 +93,7 @@ void console::decapitate() {
 void console::dropHammer() {
   const GameObject* hammer = bighammer.get();
   if (!hammer) {
-    engine().log().error("console on " + gameObject().name() + " has no bighammer template");
+    authoringFault("no bighammer template");
     return;
   }
   engine().scene().spawn(*hammer, {mousePos.x, mousePos.y, 0}, Quat::identity());

@@ -16,7 +16,7 @@ void PauseMenu::fields(Fields& f) {
 }
 
 void PauseMenu::start() {
-  if (!panel) engine().log().error("PauseMenu: no panel");
+  if (!panel) authoringFault("no panel");
   show();
 }
 

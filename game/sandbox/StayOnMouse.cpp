@@ -11,8 +11,7 @@ namespace pz::game {
 void StayOnMouse::update() {
   auto* body = gameObject().getComponent<Rigidbody2D>();
   if (!body) {
-    if (!missingReported_) engine().log().error("StayOnMouse: " + gameObject().name() + " has no Rigidbody2D");
-    missingReported_ = true;
+    authoringFault("no Rigidbody2D", true);
     return;
   }
   body->movePosition(pointerWorldPoint(engine()).xy());

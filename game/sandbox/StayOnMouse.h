@@ -11,7 +11,6 @@ class StayOnMouse : public ComponentOf<StayOnMouse> {
   void update() override;
 
  private:
-  bool missingReported_ = false;
 };
 
 void registerStayOnMouse();

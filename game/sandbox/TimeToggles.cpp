@@ -17,7 +17,7 @@ void TimeToggles::start() {
   if (engine().deviceType() == DeviceType::Desktop) return;
   for (const CRef<Toggle>* toggle : {&stop, &slow}) {
     if (*toggle) (*toggle)->gameObject().setActive(true);
-    else engine().log().error("TimeToggles: a toggle is not set");
+    else authoringFault("a toggle is not set");
   }
   for (auto& label : letterTexts)
     if (label) label->setText("");

@@ -104,7 +104,7 @@ void ToolBar::pressActions(Vec3 pointer, bool gated) {
   if (gated) return;
   if (spawn) {
     if (itemManager) itemManager->spawnCurrent({pointer.x, pointer.y, 0}, Quat::identity());
-    else engine().log().error("ToolBar: the spawn tool has no itemManager");
+    else authoringFault("the spawn tool has no itemManager");
   }
   if (activate) activateAt(pointer, true);
 }
@@ -134,7 +134,7 @@ void ToolBar::deleteTool() { select(&ToolBar::delete_); }
 void ToolBar::paintBucket() {
   select(&ToolBar::paint);
   if (!paintPanel || !dropper) {
-    engine().log().error("ToolBar: paintBucket needs paintPanel and dropper");
+    authoringFault("paintBucket needs paintPanel and dropper");
     return;
   }
   paintPanel->transform().setLocalPosition(PaintColor::kShownPosition);
@@ -163,7 +163,7 @@ Routine ToolBar::OutputRoutine(std::string uri) {
   engine().log().info("URL: " + uri);
   WebLoader* loader = engine().get<WebLoader>();
   if (!loader) {
-    engine().log().error("ToolBar: no web loader to load " + uri);
+    authoringFault("no web loader to load " + uri);
     co_return;
   }
   const Pending<std::shared_ptr<Texture>> load = loader->loadPicture(uri);

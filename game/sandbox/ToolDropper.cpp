@@ -16,7 +16,7 @@ bool ToolDropper::inDropZone(Vec2 p, bool open) {
 
 void ToolDropper::play(const char* state) {
   if (animator) animator->play(state);
-  else engine().log().error("ToolDropper: no animator");
+  else authoringFault("no animator");
 }
 
 void ToolDropper::update() {

@@ -14,7 +14,7 @@ void ToolList::fields(Fields& f) {
 
 void ToolList::play(const char* state) {
   if (Animator) Animator->play(state);
-  else engine().log().error("ToolList: no Animator");
+  else authoringFault("no Animator");
 }
 
 void ToolList::ChangeEnable(bool Setting) {

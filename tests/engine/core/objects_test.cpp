@@ -24,6 +24,29 @@ TEST(Objects, HandlesReadNoneAfterRemoval) {
   EXPECT_FALSE(comp);
 }
 
+// Authoring faults name the kind and the object in one form; a once-only fault is written once
+// per component, and a copy of a component that reported starts afresh.
+TEST(Objects, AuthoringFaultsNameKindAndObjectAndOnceMeansOncePerComponent) {
+  CoreFixture f("faults");
+  GameObject& o = f.scene().create("Crate");
+  Probe& probe = o.addComponent<Probe>();
+  const auto count = [&](std::string_view line) {
+    int n = 0;
+    for (const auto& l : f.engine->log().recent()) n += l.find(line) != std::string::npos;
+    return n;
+  };
+  probe.authoringFault("no lid");
+  probe.authoringFault("no lid");
+  EXPECT_EQ(count("Probe on Crate: no lid"), 2) << "without once every fault is written";
+  for (int i = 0; i < 3; ++i) probe.authoringFault("no hinge", true);
+  probe.authoringFault("no handle", true);
+  EXPECT_EQ(count("Probe on Crate: no hinge"), 1);
+  EXPECT_EQ(count("Probe on Crate: no handle"), 0) << "once is per component, not per text";
+  GameObject& copy = f.scene().spawn(o);
+  copy.getComponent<Probe>()->authoringFault("no hinge", true);
+  EXPECT_EQ(count("Probe on " + copy.name() + ": no hinge"), copy.name() == "Crate" ? 2 : 1);
+}
+
 #if defined(PZ_CHECKED) && PZ_CHECKED
 TEST(ObjectsDeathTest, ADereferencedHandleToARemovedObjectStopsWithItsReason) {
   CoreFixture f("handles");

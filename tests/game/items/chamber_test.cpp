@@ -129,7 +129,7 @@ TEST(ChamberPicker, ABodyMissingItsPhysicsIsReportedOnceAndStillShowsAndHides) {
   EXPECT_FALSE(renderer.enabled());
   int reports = 0;
   for (const auto& line : c.engine().log().recent())
-    if (line.find("checkForEnable: 'Odd'") != std::string::npos) ++reports;
+    if (line.find("checkForEnable on Odd: needs a SpriteRenderer") != std::string::npos) ++reports;
   EXPECT_EQ(reports, 1);
 }
 

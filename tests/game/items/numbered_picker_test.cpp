@@ -150,7 +150,7 @@ TEST(NumberedPicker, AnEmptySlotLogsAnErrorAndSpawnsNothing) {
   EXPECT_EQ(spawner.spawnNumber(10, {0, 0, 0}), nullptr);
   EXPECT_EQ(spawner.spawnNumber(0, {0, 0, 0}), nullptr) << "a number outside 1 to 32";
   EXPECT_EQ(c.scene().objects().size(), before);
-  EXPECT_TRUE(c.engine().log().contains("ItemSpawner: item 10 has no template"));
+  EXPECT_TRUE(c.engine().log().contains("ItemSpawner on Spawner: item 10 has no template"));
 }
 
 }  // namespace

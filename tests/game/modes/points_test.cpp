@@ -224,7 +224,7 @@ TEST(PointReaderAlone, WithMaxTimeZeroThePanelComesDownOnTheFirstTick) {
   EXPECT_TRUE(h.reader->TimeUp);
   EXPECT_EQ(h.animator->currentState(), "paneldown");
   EXPECT_EQ(h.quote->text, "Well, I guess 42 points is decently high.");
-  EXPECT_TRUE(h.t->log().contains("PointReader: the points or time label is not set")) << "missing labels are reported";
+  EXPECT_TRUE(h.t->log().contains("PointReader on Reader: the points or time label is not set")) << "missing labels are reported";
 }
 
 TEST(PointReaderAlone, EveryMarkerInALineIsReplaced) {
