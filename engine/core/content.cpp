@@ -468,6 +468,7 @@ GameObject* ContentStore::getTemplate(const std::string& name) {
     // Keep the objects now so self and cyclic references find the root during pass 2.
     auto& slot = templates_[name];
     slot = std::move(b->objects);
+    slot.front()->templateName_ = name;
     setFields(*b, *this);
     return slot.front().get();
   } catch (const ContentError& e) {

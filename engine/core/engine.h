@@ -6,6 +6,7 @@
 // step, collision and trigger events); starts then updates; routines; animators and particles; late
 // updates; draw; removals.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -98,6 +99,11 @@ class Engine {
   /// Loads the boot scene now.
   bool loadBootScene();
   const std::optional<std::string>& pendingScene() const { return pendingScene_; }
+
+  /// Scaled time carried over to the next frame's fixed steps (less than one step). A saved world
+  /// keeps it, so the steps fall on the same frames after loading.
+  double fixedStepBacklog() const { return fixedAccumulator_; }
+  void setFixedStepBacklog(double seconds) { fixedAccumulator_ = std::max(0.0, seconds); }
 
   // -- the loop ------------------------------------------------------------------------------
   /// Runs frames until quit; returns the process exit code (0, or 1 when --scene could not load).

@@ -46,6 +46,10 @@ class GameObject : public Tracked {
   bool pendingRemoval() const { return pendingRemoval_; }
   /// Rises with every object the scene takes in; older objects have smaller numbers.
   std::size_t creationIndex() const { return sceneSlot_; }
+  /// The template file this object is a copy of ("Crate"), through copies of copies; "" for
+  /// objects of a scene or made in code, and for the parts below a copy's root.
+  const std::string& sourceTemplate() const { return templateName_; }
+  void setSourceTemplate(std::string name) { templateName_ = std::move(name); }
 
   // -- components ----------------------------------------------------------------------------
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -77,6 +81,7 @@ class GameObject : public Tracked {
 
   std::string name_;
   std::string tag_ = "Untagged";
+  std::string templateName_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

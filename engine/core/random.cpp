@@ -1,6 +1,25 @@
 #include "engine/core/random.h"
 
+#include <sstream>
+
 namespace pz {
+
+std::string Random::state() const {
+  std::ostringstream out;
+  out << gen_;
+  return out.str();
+}
+
+bool Random::setState(const std::string& text) {
+  std::istringstream in(text);
+  std::mt19937_64 gen;
+  in >> gen;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  gen_ = gen;
+  return true;
+}
 
 int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

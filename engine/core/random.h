@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "engine/core/math.h"
 
@@ -12,6 +13,10 @@ class Random {
  public:
   explicit Random(std::uint64_t seed = std::random_device{}()) : gen_(seed) {}
   void seed(std::uint64_t s) { gen_.seed(s); }
+  /// The generator's whole state as text, so a saved world draws the same numbers after loading.
+  std::string state() const;
+  /// Takes a state from state(); false, and the generator unchanged, when the text is not one.
+  bool setState(const std::string& text);
 
   /// Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   int range(int minInclusive, int maxExclusive);

@@ -162,6 +162,7 @@ GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, con
   RemapVisitor remap(objMap, compMap);
   Fields f(remap);
   for (auto& [_, copy] : compMap) copy->fields(f);
+  root.templateName_ = source.templateName_;
   root.setName(source.name() + "(Clone)");
   wake(root);
   return root;

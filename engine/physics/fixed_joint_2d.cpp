@@ -12,7 +12,7 @@ b2Joint* FixedJoint2D::create(b2World& world, b2Body* a, b2Body* b, const b2Vec2
   def.bodyB = b;
   def.localAnchorA = anchorA;
   def.localAnchorB = anchorB;
-  def.referenceAngle = b->GetAngle() - a->GetAngle();
+  def.referenceAngle = referenceAngleFor(b->GetAngle() - a->GetAngle());
   def.collideConnected = enableCollision();
   if (frequency > 0) b2AngularStiffness(def.stiffness, def.damping, frequency, dampingRatio, a, b);
   return world.CreateJoint(&def);

@@ -42,7 +42,7 @@ b2Joint* HingeJoint2D::create(b2World& world, b2Body* a, b2Body* b, const b2Vec2
   def.bodyB = a;
   def.localAnchorA = anchorB;
   def.localAnchorB = anchorA;
-  def.referenceAngle = a->GetAngle() - b->GetAngle();
+  def.referenceAngle = referenceAngleFor(a->GetAngle() - b->GetAngle());
   def.collideConnected = enableCollision();
   const float lo = std::min(limits_.min, limits_.max) * kDegToRad, hi = std::max(limits_.min, limits_.max) * kDegToRad;
   def.enableLimit = useLimits_ && std::isfinite(lo) && std::isfinite(hi);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
@@ -43,6 +44,11 @@ class Joint2D : public Component {
   void setAutoConfigureConnectedAnchor(bool on) { autoConfigure_ = on; }
   /// Whether the two joined bodies still collide with each other. Default false.
   bool enableCollision() const { return enableCollision_; }
+  /// The angle between the two bodies that the joint holds (a weld) or counts from (a hinge's
+  /// angle and limits), radians: the one they stood at when it was made, unless set. A copy that
+  /// must hold as the original did (undo, a saved world) sets the original's.
+  float referenceAngle() const { return fixedReference_ ? *fixedReference_ : rt_->madeReference; }
+  void setReferenceAngle(float radians) { fixedReference_ = radians; }
   /// Reaction force in newtons above which the joint is removed after the step; infinite default.
   float breakForce() const { return breakForce_; }
   void setBreakForce(float f) { breakForce_ = f; }
@@ -74,6 +80,11 @@ class Joint2D : public Component {
   Joint2D() = default;
   /// Makes the joint anew at the next step (after a change of the kind's settings).
   void remake();
+  /// For the kinds' create(): the reference angle to use, given the bodies' angle now.
+  float referenceAngleFor(float current) {
+    rt_->madeReference = current;
+    return fixedReference_ ? *fixedReference_ : current;
+  }
 
  private:
   friend class PhysicsWorld;
@@ -83,7 +94,9 @@ class Joint2D : public Component {
     std::uint32_t index = ~0u;  // in the world's joint list
     bool pending = false;       // waiting to be made
     bool reportedProblem = false;
+    float madeReference = 0;    // the bodies' angle when it was made
   };
+  std::optional<float> fixedReference_;
   CRef<Rigidbody2D> connectedBody_;
   bool autoConfigure_ = true;
   Vec2 anchor_;

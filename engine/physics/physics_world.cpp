@@ -221,6 +221,20 @@ void PhysicsWorld::setBodyEnabled(Rigidbody2D& rb, bool on) {
   if (body && body->IsEnabled() != on) body->SetEnabled(on);
 }
 
+void PhysicsWorld::restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle) {
+  auto& rt = rb.rt_.value;
+  if (!rt.body) return;
+  rt.body->SetTransform(toB2(position), angle);
+  rt.body->SetAwake(true);
+  rt.shownPosition = rt.previousPosition = position;
+  rt.shownAngle = rt.previousAngle = angle;
+  rt.blended = false;
+  if (rt.constraintJoint) updateConstraintJoint(rb);
+  // The transform shows the pose as write-back would; a change made to it before is seen now.
+  writePose(rb, position, angle, &rt.body->GetTransform().q);
+  rt.watch.seen = rb.transform().changeCount();
+}
+
 void PhysicsWorld::applyBodySettings(Rigidbody2D& rb) {
   ++shapeEpoch_;
   b2Body* body = rb.rt_->body;

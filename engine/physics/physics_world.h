@@ -85,6 +85,9 @@ class PhysicsWorld final : public System {
   void addBody(Rigidbody2D& rb);
   void removeBody(Rigidbody2D& rb);
   void setBodyEnabled(Rigidbody2D& rb, bool on);
+  /// Puts the body at exactly this pose (radians), its transform following, without counting it
+  /// as a move by code.
+  void restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle);
   void applyBodySettings(Rigidbody2D& rb);
   void applyMass(Rigidbody2D& rb);
   void attachCollider(Collider2D& c);

@@ -81,6 +81,27 @@ void Rigidbody2D::setVelocity(Vec2 v) {
   b->SetLinearVelocity(toB2(physics::capped(v, physics::kMaxSpeed)));
 }
 
+Rigidbody2D::ExactState Rigidbody2D::exactState() const {
+  ExactState s;
+  if (b2Body* b = rt_->body) {
+    s.position = {b->GetPosition().x, b->GetPosition().y};
+    s.velocity = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+    s.angle = b->GetAngle();
+    s.angularVelocity = b->GetAngularVelocity();
+  } else {
+    s.position = transform().position().xy();
+    s.angle = transform().rotation().zDegrees() * kDegToRad;
+  }
+  return s;
+}
+
+void Rigidbody2D::restoreExactState(const ExactState& s) {
+  if (!rt_->world || !rt_->body) return;
+  rt_->world->restoreBodyState(*this, s.position, s.angle);
+  rt_->body->SetLinearVelocity({s.velocity.x, s.velocity.y});
+  rt_->body->SetAngularVelocity(s.angularVelocity);
+}
+
 float Rigidbody2D::angularVelocity() const {
   if (b2Body* b = rt_->body) return b->GetAngularVelocity() * kRadToDeg;
   return 0;

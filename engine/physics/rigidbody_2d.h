@@ -51,6 +51,15 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   void addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
   /// Torque in newton-metres (continuous) or angular impulse.
   void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+  /// The pose and motion exactly as physics holds them (angles in radians, not rounded through
+  /// degrees or the transform), and the same put back: a saved world comes back bit for bit.
+  struct ExactState {
+    Vec2 position, velocity;
+    float angle = 0, angularVelocity = 0;  ///< radians, radians per second
+  };
+  ExactState exactState() const;
+  /// Puts the body (and its object's world pose) at the state at once.
+  void restoreExactState(const ExactState& s);
   bool isAwake() const;
   void wakeUp();
   void sleep();

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -30,7 +31,7 @@ void FastForward::update() {
   frameTimes_[frameCount_++ % kJudgedFrames] = e.clock().unscaledDeltaTime;
   const Input* input = e.get<Input>();
   const UISystem* ui = e.get<UISystem>();
-  if (input && input->getKeyDown(Key::F) && !(ui && ui->focusedField())) Cycle();
+  if (input && input->getKeyDown(Key::F) && !(ui && ui->focusedField()) && !worldBlocked(e)) Cycle();
   apply();
 }
 

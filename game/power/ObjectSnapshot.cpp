@@ -61,7 +61,11 @@ void collectStaying(GameObject& obj, std::vector<GameObject*>& out) {
 /// wherever the bodies stand by then.
 std::unique_ptr<Component> jointCopy(const Joint2D& joint) {
   std::unique_ptr<Component> copy = joint.clone();
-  if (joint.isMade()) static_cast<Joint2D&>(*copy).setAutoConfigureConnectedAnchor(false);
+  if (joint.isMade()) {
+    auto& j = static_cast<Joint2D&>(*copy);
+    j.setAutoConfigureConnectedAnchor(false);
+    j.setReferenceAngle(joint.referenceAngle());
+  }
   return copy;
 }
 
@@ -109,6 +113,7 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
     auto copy = std::make_unique<GameObject>(src->name());
     copy->setTag(src->tag());
     copy->setLayer(src->layer());
+    copy->setSourceTemplate(src->sourceTemplate());
     copy->setActive(src->activeSelf());
     if (src != &obj) copy->transform().setParent(objMap.at(src->transform().parent()), false);
     Transform& t = copy->transform();

@@ -6,6 +6,7 @@
 #include "engine/physics/joint_2d.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
+#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -44,12 +45,17 @@ void UndoRedo::update() {
     stroke_ = false;
     if (history_) history_->close();
   }
-  if (typing(e)) return;
+  if (typing(e) || worldBlocked(e)) return;
   const bool ctrl = input->getKey(Key::LeftCtrl) || input->getKey(Key::RightCtrl);
   const bool shift = input->getKey(Key::LeftShift) || input->getKey(Key::RightShift);
   if (!ctrl) return;
   if (input->getKeyDown(Key::Z)) shift ? Redo() : Undo();
   if (input->getKeyDown(Key::Y)) Redo();
+}
+
+void UndoRedo::forget() {
+  history_ = std::make_unique<UndoHistory>(engine());
+  stroke_ = false;
 }
 
 void UndoRedo::Undo() {

@@ -43,6 +43,8 @@ class UndoRedo : public ComponentOf<UndoRedo> {
   void changingLook(GameObject& obj, Look what);
 
   UndoHistory* history() { return history_.get(); }
+  /// Drops every step (a loaded world replaced the objects they were about).
+  void forget();
 
  private:
   Step& step(const char* label);

@@ -76,7 +76,11 @@ bool JoinChange::undo(UndoHistory& h) {
   Joint2D* joint = findJoint(h);
   if (!joint) return false;
   saved_ = joint->clone();
-  if (joint->isMade()) static_cast<Joint2D&>(*saved_).setAutoConfigureConnectedAnchor(false);
+  if (joint->isMade()) {
+    auto& copy = static_cast<Joint2D&>(*saved_);
+    copy.setAutoConfigureConnectedAnchor(false);
+    copy.setReferenceAngle(joint->referenceAngle());
+  }
   Scene& scene = h.engine().scene();
   scene.destroy(*joint);
   for (ObjectId id : bodiesAdded_)

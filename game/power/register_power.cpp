@@ -1,5 +1,6 @@
 #include "game/power/FastForward.h"
 #include "game/power/UndoRedo.h"
+#include "game/power/WorldFiles.h"
 #include "game/register.h"
 
 namespace pz::game {
@@ -7,6 +8,7 @@ namespace pz::game {
 void registerPowerComponents() {
   registerUndoRedo();
   registerFastForward();
+  registerWorldFiles();
 }
 
 }  // namespace pz::game

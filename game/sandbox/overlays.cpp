@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "game/items/CatalogueGrid.h"
+#include "game/power/WorldFiles.h"
 #include "game/sandbox/PauseMenu.h"
 
 namespace pz::game {
@@ -22,7 +23,7 @@ bool firstOpen(Scene& scene) {
 
 bool worldBlocked(Engine& engine) {
   Scene& scene = engine.scene();
-  return firstOpen<PauseMenu>(scene) || firstOpen<CatalogueGrid>(scene);
+  return firstOpen<PauseMenu>(scene) || firstOpen<CatalogueGrid>(scene) || WorldFiles::listOpen(engine);
 }
 
 }  // namespace pz::game

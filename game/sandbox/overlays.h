@@ -1,5 +1,5 @@
 #pragma once
-// Panels laid over the world (the pause panel, the catalogue grid). Widgets do not swallow the
+// Panels laid over the world (the pause panel, the catalogue grid, the list of saved worlds). Widgets do not swallow the
 // pointer, so while one is open the world's own pointer and key actions wait: a click on a panel
 // never grabs, spawns, places or fires what lies beneath it.
 

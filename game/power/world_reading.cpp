@@ -1,0 +1,357 @@
+// Reading a world file: every check first, then the one step that replaces the world.
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/physics/fixed_joint_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/pictures.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/behaviours/CollarAttach.h"
+#include "game/behaviours/Fire.h"
+#include "game/power/ItemState.h"
+#include "game/power/WorldDocument.h"
+#include "game/power/world_parts.h"
+
+namespace pz::game {
+
+using nlohmann::json;
+
+namespace {
+
+/// A reason a document is refused, with where in it.
+struct Refused {
+  std::string why;
+};
+
+void need(bool ok, const std::string& why) {
+  if (!ok) throw Refused{why};
+}
+
+bool numbers(const json& j, std::size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (const json& e : j)
+    if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+  return true;
+}
+
+Vec3 vec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+Vec2 vec2(const json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
+
+void checkPart(const json& p, const std::string& where, std::size_t pictures) {
+  need(p.is_object(), where + " is not an object");
+  need(p.contains("path") && p["path"].is_string(), where + " has no path");
+  need(numbers(p.value("position", json()), 3), where + ": position needs three numbers");
+  need(numbers(p.value("rotation", json()), 4), where + ": rotation needs four numbers");
+  need(numbers(p.value("scale", json()), 3), where + ": scale needs three numbers");
+  if (p.contains("velocity")) need(numbers(p["velocity"], 2), where + ": velocity needs two numbers");
+  if (p.contains("exact")) need(numbers(p["exact"], 6), where + ": exact needs six numbers");
+  if (p.contains("body")) {
+    const json& b = p["body"];
+    need(b.is_object(), where + ": body must be an object");
+    for (const char* key : {"type", "constraints"})
+      need(b.contains(key) && b[key].is_number_integer() && b[key].get<int>() >= 0 && b[key].get<int>() < 8,
+           where + ": body " + key + " must be a small whole number");
+    for (const char* key : {"mass", "gravityScale", "drag", "angularDrag"})
+      need(b.contains(key) && b[key].is_number(), where + ": body " + key + " must be a number");
+  }
+  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft"})
+    if (p.contains(key)) need(p[key].is_number(), where + ": " + key + " must be a number");
+  for (const char* key : {"awake", "burnt", "active"})
+    if (p.contains(key)) need(p[key].is_boolean(), where + ": " + key + " must be true or false");
+  if (p.contains("world")) need(p["world"].is_boolean(), where + ": world must be true or false");
+  if (p.contains("color")) need(numbers(p["color"], 4), where + ": color needs four numbers");
+  if (p.contains("picture") && !p["picture"].is_null()) {
+    const json& pic = p["picture"];
+    const bool named = pic.is_object() && pic.contains("sprite") && pic["sprite"].is_string();
+    const bool embedded = pic.is_object() && pic.contains("embedded") && pic["embedded"].is_number_unsigned() &&
+                          pic["embedded"].get<std::size_t>() < pictures;
+    need(named || embedded, where + ": a picture is a sprite name or an embedded picture of the file");
+  }
+}
+
+void checkRef(const json& r, const std::string& where, std::size_t objects) {
+  need(r.is_object(), where + " is not a reference");
+  if (r.contains("scene")) {
+    need(r["scene"].is_string(), where + ": scene must be a path");
+    return;
+  }
+  need(r.contains("object") && r["object"].is_number_unsigned() && r["object"].get<std::size_t>() < objects,
+       where + " names no object of the file");
+  need(r.contains("path") && r["path"].is_string(), where + " has no path");
+}
+
+void checkJoint(const json& j, const std::string& where, std::size_t objects) {
+  need(j.is_object(), where + " is not an object");
+  const std::string kind = j.value("kind", "");
+  need(kind == "fixed" || kind == "hinge", where + ": kind must be \"fixed\" or \"hinge\"");
+  need(j.contains("owner"), where + " has no owner");
+  checkRef(j["owner"], where + ".owner", objects);
+  if (j.contains("connected")) checkRef(j["connected"], where + ".connected", objects);
+  need(numbers(j.value("anchor", json()), 2) && numbers(j.value("connectedAnchor", json()), 2),
+       where + ": anchors need two numbers each");
+  for (const char* key : {"breakForce", "breakTorque", "frequency", "dampingRatio", "referenceAngle"})
+    if (j.contains(key)) need(j[key].is_number(), where + ": " + key + " must be a number");
+  if (kind == "hinge") {
+    need(numbers(j.value("limits", json()), 2) && numbers(j.value("motor", json()), 2),
+         where + ": a hinge needs limits and motor");
+  }
+}
+
+void checkObjects(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
+  const std::size_t pictures = doc["pictures"].size();
+  for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
+    const json& o = doc["objects"][i];
+    const std::string where = "objects[" + std::to_string(i) + "]";
+    need(o.is_object() && o.contains("template") && o["template"].is_string(), where + " has no template name");
+    need(o.contains("name") && o["name"].is_string(), where + " has no name");
+    need(o.contains("parts") && o["parts"].is_array() && !o["parts"].empty(), where + " has no parts");
+    for (std::size_t k = 0; k < o["parts"].size(); ++k)
+      checkPart(o["parts"][k], where + ".parts[" + std::to_string(k) + "]", pictures);
+    if (!templateExists(engine, o["template"].get<std::string>())) skipped.push_back(o["template"]);
+  }
+  for (std::size_t i = 0; i < doc["sceneObjects"].size(); ++i) {
+    const json& o = doc["sceneObjects"][i];
+    const std::string where = "sceneObjects[" + std::to_string(i) + "]";
+    need(o.is_object() && o.contains("scene") && o["scene"].is_string(), where + " names no scene object");
+    need(o.contains("parts") && o["parts"].is_array(), where + " has no parts");
+    for (std::size_t k = 0; k < o["parts"].size(); ++k)
+      checkPart(o["parts"][k], where + ".parts[" + std::to_string(k) + "]", pictures);
+  }
+}
+
+void check(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
+  need(doc.is_object() && doc.value("format", "") == "plimzot world", "not a world file");
+  need(doc.contains("version") && doc["version"].is_number_integer(), "the file has no format version");
+  const int version = doc["version"].get<int>();
+  need(version <= WorldDocument::kVersion, "made by a newer version of the game (format " + std::to_string(version) +
+                                               ", this one reads up to " + std::to_string(WorldDocument::kVersion) + ")");
+  need(version >= 1, "format version " + std::to_string(version) + " does not exist");
+  for (const char* list : {"objects", "sceneObjects", "joints", "pictures"})
+    need(doc.contains(list) && doc[list].is_array(), std::string("the file has no ") + list + " list");
+  need(doc.contains("timeScale") && doc["timeScale"].is_number() && doc["timeScale"].get<double>() > 0,
+       "the time scale must be a number above 0");
+  need(doc.contains("random") && doc["random"].is_string(), "the file has no random generator state");
+  if (doc.contains("stepBacklog")) need(doc["stepBacklog"].is_number(), "the step backlog must be a number");
+  checkObjects(engine, doc, skipped);
+  for (std::size_t i = 0; i < doc["joints"].size(); ++i)
+    checkJoint(doc["joints"][i], "joints[" + std::to_string(i) + "]", doc["objects"].size());
+}
+
+}  // namespace
+
+std::optional<WorldDocument> WorldDocument::read(Engine& engine, const std::string& text, std::string& error) {
+  WorldDocument d;
+  try {
+    d.doc_ = json::parse(text);
+    check(engine, d.doc_, d.skipped_);
+    for (const json& pic : d.doc_["pictures"]) {
+      need(pic.is_object() && pic.contains("png") && pic["png"].is_string(), "a picture has no PNG");
+      const auto bytes = fromBase64(pic["png"].get<std::string>());
+      need(bytes.has_value(), "a picture is not base64");
+      auto texture = decodePicture(bytes->data(), bytes->size(), "a picture of the world file", engine.log());
+      need(texture != nullptr, "a picture of the file is not a picture");
+      const float ppu = pic.value("pixelsPerUnit", 32.0f);
+      need(ppu > 0 && std::isfinite(ppu), "a picture's pixels per unit must be above 0");
+      const json pivot = pic.value("pivot", json::array({0.5, 0.5}));
+      need(numbers(pivot, 2), "a picture's pivot needs two numbers");
+      auto sprite = std::make_shared<Sprite>(texture, ppu, vec2(pivot));
+      sprite->name = "imported";
+      d.pictures_.push_back(std::move(sprite));
+    }
+    if (!Random().setState(d.doc_["random"].get<std::string>())) throw Refused{"the random generator state is damaged"};
+  } catch (const json::exception& e) {
+    error = std::string("not a readable world file (") + e.what() + ")";
+    return std::nullopt;
+  } catch (const Refused& r) {
+    error = r.why;
+    return std::nullopt;
+  }
+  d.timeScale_ = d.doc_["timeScale"].get<float>();
+  return d;
+}
+
+}  // namespace pz::game
+
+// ---- replacing the world -----------------------------------------------------------------------
+
+namespace pz::game {
+
+namespace {
+
+Routine afterStarts(std::vector<WorldDocument::LatePart> looks, float timeScale, Engine* engine) {
+  co_await nextFrame();
+  for (const WorldDocument::LatePart& l : looks) {
+    GameObject* obj = l.part.get();
+    if (!obj) continue;
+    if (auto* r = obj->getComponent<SpriteRenderer>()) {
+      if (l.colour) r->color = *l.colour;
+      if (l.hasPicture) r->sprite = l.picture;
+    }
+    if (l.sleeps)
+      if (auto* body = obj->getComponent<Rigidbody2D>()) body->sleep();
+  }
+  // Clocks among the new copies multiplied the scale on start; the file's scale stands.
+  engine->clock().timeScale = timeScale;
+}
+
+}  // namespace
+
+void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePart>& late) const {
+  Transform& t = obj.transform();
+  const json& r = p["rotation"];
+  const Quat rotation{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+  // A part that frees itself from its object on start was saved where it stood in the world.
+  if (p.value("world", false)) t.setPositionAndRotation(vec3(p["position"]), rotation);
+  else {
+    t.setLocalPosition(vec3(p["position"]));
+    t.setLocalRotation(rotation);
+  }
+  t.setLocalScale(vec3(p["scale"]));
+  obj.setActive(p.value("active", true));
+  if (p.contains("body")) {
+    // A join gives a body to what had none: such a part comes back with one.
+    auto* rb = obj.getComponent<Rigidbody2D>();
+    if (!rb) rb = &obj.addComponent<Rigidbody2D>();
+    const json& b = p["body"];
+    rb->setBodyType(static_cast<RigidbodyType2D>(b["type"].get<int>()));
+    rb->setMass(b["mass"].get<float>());
+    rb->setGravityScale(b["gravityScale"].get<float>());
+    rb->setDrag(b["drag"].get<float>());
+    rb->setAngularDrag(b["angularDrag"].get<float>());
+    rb->setConstraints(static_cast<RigidbodyConstraints2D>(b["constraints"].get<int>()));
+  }
+  ObjectState s;
+  s.hasBody = p.contains("velocity");
+  if (s.hasBody) s.velocity = vec2(p["velocity"]);
+  s.angularVelocity = p.value("angularVelocity", 0.0f);
+  s.awake = p.value("awake", true);
+  s.fuseLeft = p.value("fuseLeft", -1.0f);
+  s.burnLeft = p.value("burnLeft", -1.0f);
+  s.applyTo(obj);
+  if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
+    // The pose and motion as physics held them, not as rounded through the transform.
+    const json& e = p["exact"];
+    rb->restoreExactState({{e[0].get<float>(), e[1].get<float>()}, {e[3].get<float>(), e[4].get<float>()},
+                           e[2].get<float>(), e[5].get<float>()});
+    if (!s.awake) rb->sleep();
+  }
+  if (auto* fire = obj.getComponent<Fire>()) fire->burnt = p.value("burnt", false);
+  LatePart l{Ref<GameObject>(&obj)};
+  l.sleeps = s.hasBody && !s.awake;
+  if (p.contains("color")) {
+    const json& c = p["color"];
+    l.colour = Color{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+  }
+  if (p.contains("picture")) {
+    l.hasPicture = true;
+    const json& pic = p["picture"];
+    if (pic.is_object() && pic.contains("embedded")) l.picture = pictures_[pic["embedded"].get<std::size_t>()];
+    else if (pic.is_object() && obj.scene()->engine().content().spriteLoader)
+      l.picture = obj.scene()->engine().content().spriteLoader(pic["sprite"].get<std::string>());
+  }
+  if (auto* renderer = obj.getComponent<SpriteRenderer>()) {
+    if (l.colour) renderer->color = *l.colour;
+    if (l.hasPicture) renderer->sprite = l.picture;
+  }
+  late.push_back(std::move(l));
+  // It had freed itself already: it stands on its own now, as it did, and has nothing left to do.
+  if (p.value("world", false))
+    if (auto* freeing = obj.getComponent<attachToParent>()) {
+      t.setParent(nullptr, true);
+      obj.scene()->destroy(*freeing);
+    }
+}
+
+WorldDocument::Parts WorldDocument::spawnObject(Engine& engine, const json& o, std::vector<LatePart>& late) const {
+  Parts parts;
+  GameObject* tpl = engine.content().getTemplate(o["template"].get<std::string>());
+  if (!tpl) return parts;
+  const json& rootPart = o["parts"][0];
+  const json& r = rootPart["rotation"];
+  GameObject& root = engine.scene().spawn(*tpl, vec3(rootPart["position"]),
+                                          Quat{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+  root.setName(o["name"].get<std::string>());
+  std::unordered_map<std::string, const json*> saved;
+  for (const json& p : o["parts"]) saved[p["path"].get<std::string>()] = &p;
+  // Parts of the template that were no longer there when saved (deleted) go again.
+  for (const PartPath& part : partPaths(root))
+    if (!saved.count(part.path)) engine.scene().destroy(*part.obj);
+  for (const PartPath& part : partPaths(root))
+    for (Joint2D* j : part.obj->getComponents<Joint2D>()) engine.scene().destroy(*j);  // the file's joints replace them
+  for (const json& p : o["parts"]) {
+    const std::string path = p["path"].get<std::string>();
+    if (p.contains("template")) {
+      const std::size_t slash = path.rfind('/');
+      GameObject* parent = findPart(root, slash == std::string::npos ? "" : path.substr(0, slash));
+      GameObject* extra = templateExists(engine, p["template"]) ? engine.content().getTemplate(p["template"]) : nullptr;
+      if (parent && extra) engine.scene().spawn(*extra, *parent).setName(path.substr(slash == std::string::npos ? 0 : slash + 1));
+    }
+    if (GameObject* part = findPart(root, path)) {
+      parts[path] = part;
+      applyPart(*part, p, late);
+    }
+  }
+  return parts;
+}
+
+void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<Parts>& made) const {
+  auto resolve = [&](const json& r) -> GameObject* {
+    if (r.contains("scene")) return engine.scene().find(r["scene"].get<std::string>());
+    const Parts& parts = made[r["object"].get<std::size_t>()];
+    const auto it = parts.find(r["path"].get<std::string>());
+    return it == parts.end() ? nullptr : it->second.get();
+  };
+  GameObject* owner = resolve(j["owner"]);
+  GameObject* other = j.contains("connected") ? resolve(j["connected"]) : nullptr;
+  if (!owner || (j.contains("connected") && !other)) return;  // an end was left out (unknown template)
+  if (!owner->getComponent<Rigidbody2D>()) owner->addComponent<Rigidbody2D>();
+  Joint2D* joint;
+  if (j["kind"] == "hinge") {
+    auto& h = owner->addComponent<HingeJoint2D>();
+    h.setLimits(j.value("useLimits", false), {j["limits"][0].get<float>(), j["limits"][1].get<float>()});
+    h.setMotor(j.value("useMotor", false), {j["motor"][0].get<float>(), j["motor"][1].get<float>()});
+    joint = &h;
+  } else {
+    auto& f = owner->addComponent<FixedJoint2D>();
+    f.frequency = j.value("frequency", 0.0f);
+    f.dampingRatio = j.value("dampingRatio", 0.0f);
+    joint = &f;
+  }
+  joint->setAutoConfigureConnectedAnchor(j.value("autoConfigure", false));
+  joint->setAnchor(vec2(j["anchor"]));
+  joint->setConnectedAnchor(vec2(j["connectedAnchor"]));
+  if (j.contains("referenceAngle")) joint->setReferenceAngle(j["referenceAngle"].get<float>());
+  if (j.contains("breakForce")) joint->setBreakForce(j["breakForce"].get<float>());
+  if (j.contains("breakTorque")) joint->setBreakTorque(j["breakTorque"].get<float>());
+  joint->setConnectedBody(other ? other->getComponent<Rigidbody2D>() : nullptr);
+}
+
+std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,
+                                              Component& owner) const {
+  for (GameObject* old : dynamicRoots(engine, sceneObjects)) engine.scene().destroy(*old);
+  std::vector<LatePart> late;
+  std::vector<Parts> made;
+  for (const json& o : doc_["objects"]) {
+    const bool known = templateExists(engine, o["template"].get<std::string>());
+    made.push_back(known ? spawnObject(engine, o, late) : Parts{});
+  }
+  for (const json& o : doc_["sceneObjects"]) {
+    GameObject* obj = engine.scene().find(o["scene"].get<std::string>());
+    if (!obj) continue;
+    for (const json& p : o["parts"])
+      if (GameObject* part = findPart(*obj, p["path"].get<std::string>())) applyPart(*part, p, late);
+  }
+  for (const json& j : doc_["joints"]) makeJoint(engine, j, made);
+  engine.clock().timeScale = timeScale_;
+  engine.random().setState(doc_["random"].get<std::string>());
+  engine.setFixedStepBacklog(doc_.value("stepBacklog", 0.0));
+  owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine));
+  std::vector<GameObject*> roots;
+  for (Parts& parts : made)
+    if (GameObject* root = parts.count("") ? parts[""].get() : nullptr) roots.push_back(root);
+  return roots;
+}
+
+}  // namespace pz::game

@@ -1,0 +1,273 @@
+// World files in the real sandbox: what a save holds comes back on a load and runs on as the
+// unsaved world does; refused files leave the world as it was; the list renames and deletes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/physics/fixed_joint_2d.h"
+#include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/pictures.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/input_field.h"
+#include "game/behaviours/Fire.h"
+#include "game/behaviours/Grenade.h"
+#include "game/items/ItemManager.h"
+#include "game/power/WorldDocument.h"
+#include "game/power/WorldFiles.h"
+#include "tests/game/sandbox/sandbox_fixture.h"
+
+namespace pz::test {
+namespace {
+
+using game::WorldDocument;
+using game::WorldFiles;
+
+WorldFiles& files(Sandbox& s) {
+  WorldFiles* w = s.scene().findComponent<WorldFiles>();
+  if (!w) throw std::runtime_error("the sandbox has no world files");
+  return *w;
+}
+
+int linesWith(Sandbox& s, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& line : s.engine().log().recent()) n += line.find(fragment) != std::string::npos;
+  return n;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+/// Every catalogue item in a grid high in the air (nothing touches the ground or each other in the
+/// 300 frames), two crates welded and hinged together, a lit grenade and a burning box.
+void busyWorld(Sandbox& s) {
+  auto& items = s.items();
+  for (std::size_t i = 0; i < items.Items.size(); ++i) {
+    items.currentItemID = static_cast<int>(i);
+    const float x = -30 + 5.0f * static_cast<float>(i % 12), y = 400 + 5.0f * static_cast<float>(i / 12);
+    items.spawnCurrent({x, y, 0}, Quat::identity());
+  }
+  GameObject& a = s.crate({-30, 430}, 2, "A");
+  GameObject& b = s.crate({-28.5f, 430}, 2, "B");
+  GameObject& c = s.crate({-27, 430}, 2, "C");
+  for (GameObject* o : {&a, &b, &c}) o->getComponent<Rigidbody2D>()->setGravityScale(1);
+  a.addComponent<FixedJoint2D>().setConnectedBody(b.getComponent<Rigidbody2D>());
+  auto& hinge = b.addComponent<HingeJoint2D>();
+  hinge.setConnectedBody(c.getComponent<Rigidbody2D>());
+  hinge.setBreakForce(4000);
+  c.getComponent<Rigidbody2D>()->setAngularVelocity(90);
+  GameObject& grenade = s.scene().spawn(*s.engine().content().getTemplate("Grenade"), {0, 430, 0}, Quat::identity());
+  grenade.setName("Lit Grenade");
+  grenade.getComponent<game::Grenade>()->TimeUntilExplosion = 2;
+  grenade.getComponents<Component>().front()->startRoutine(grenade.getComponent<game::Grenade>()->Explode());
+  s.scene().spawn(*s.engine().content().getTemplate("BurningCrate"), {10, 430, 0}, Quat::identity()).setName("Burning");
+}
+
+/// World pose (x, y, angle) of every dynamic body's object, in creation order.
+std::vector<Vec3> poses(Sandbox& s) {
+  std::vector<Vec3> out;
+  for (auto& o : s.scene().objects())
+    if (!o->pendingRemoval())
+      if (auto* body = o->getComponent<Rigidbody2D>(); body && body->bodyType() == RigidbodyType2D::Dynamic) {
+        const Transform& t = o->transform();
+        out.push_back({t.position().x, t.position().y, t.rotation().zDegrees()});
+      }
+  return out;
+}
+
+std::string savedText(void (*build)(Sandbox&), int frames) {
+  Sandbox saving;
+  build(saving);
+  saving.frames(frames);
+  EXPECT_TRUE(files(saving).save("Saved"));
+  return readFile(files(saving).folder() / "Saved.json");
+}
+
+TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
+  constexpr int kSaveAt = 40, kRun = 300;
+  Sandbox never;
+  busyWorld(never);
+  never.frames(kSaveAt);
+  const std::string text = savedText(busyWorld, kSaveAt);
+  Sandbox loading;
+  writeFile(files(loading).folder() / "Saved.json", text);
+  ASSERT_TRUE(files(loading).load("Saved"));
+  // Box2D's warm-start impulses of joints and contacts cannot be set through its interface, so
+  // the loaded joints start from rest: the runs agree to well under a millimetre, not to the bit.
+  constexpr float kMetres = 1e-4f, kDegrees = 1e-2f;
+  float worstMetres = 0, worstDegrees = 0;
+  bool wentOff = false;
+  for (int f = 0; f < kRun; ++f) {
+    never.frames(1);
+    loading.frames(1);
+    const std::vector<Vec3> a = poses(never), b = poses(loading);
+    ASSERT_EQ(a.size(), b.size()) << "frame " << f;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      worstMetres = std::max(worstMetres, Vec2{a[i].x - b[i].x, a[i].y - b[i].y}.length());
+      worstDegrees = std::max(worstDegrees, std::abs(a[i].z - b[i].z));
+    }
+    ASSERT_LE(worstMetres, kMetres) << "frame " << f;
+    ASSERT_LE(worstDegrees, kDegrees) << "frame " << f;
+
+    wentOff = wentOff || (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
+  }
+  EXPECT_TRUE(wentOff) << "the grenade lit before the save went off in both runs";
+  std::cout << "largest difference over " << kRun << " frames: " << worstMetres << " m, " << worstDegrees << " degrees\n";
+}
+
+/// A doll with a painted, shrunk arm and a deleted leg, a crate with an imported picture and a pin,
+/// a charred box: looks and pieces that a template copy alone would not have.
+void changedWorld(Sandbox& s) {
+  GameObject& doll = s.scene().spawn(*s.engine().content().getTemplate("Doll"), {-3, 1, 0}, Quat::identity());
+  doll.setName("Doll");
+  s.frames(1);  // the doll's start gives it the shirt colour of the moment; the paint comes after
+  GameObject* arm = doll.transform().find("upperArmL");
+  arm->getComponent<SpriteRenderer>()->color = {0.1f, 0.7f, 0.2f, 1};
+  arm->transform().setLocalScale({0.8f, 0.8f, 1});
+  s.scene().destroy(*doll.transform().find("upperLegR"));
+  GameObject& box = s.crate({2, 1}, 3, "Box");
+  box.setSourceTemplate("Crate");
+  box.getComponent<SpriteRenderer>()->sprite =
+      spriteFromPixels(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}}, 2);
+  GameObject* keep = s.scene().find("JointKeep");
+  box.addComponent<FixedJoint2D>().setConnectedBody(keep->getComponent<Rigidbody2D>());
+  GameObject& burnt = s.scene().spawn(*s.engine().content().getTemplate("BurningCrate"), {5, 1, 0}, Quat::identity());
+  burnt.setName("Burnt");
+}
+
+TEST(WorldFile, LooksPiecesPicturesAndPinsComeBackAsSaved) {
+  const std::string text = savedText(changedWorld, 240);  // long enough for the box to burn out
+  Sandbox s;
+  writeFile(files(s).folder() / "Saved.json", text);
+  ASSERT_TRUE(files(s).load("Saved"));
+  s.frames(2);
+  GameObject* doll = s.scene().find("Doll");
+  ASSERT_NE(doll, nullptr);
+  EXPECT_EQ(doll->transform().find("upperLegR"), nullptr) << "the deleted leg stays deleted";
+  GameObject* arm = doll->transform().find("upperArmL");
+  ASSERT_NE(arm, nullptr);
+  EXPECT_EQ(Color32::fromColor(arm->getComponent<SpriteRenderer>()->color), Color32::fromColor(Color{0.1f, 0.7f, 0.2f, 1}));
+  EXPECT_FLOAT_EQ(arm->transform().localScale().x, 0.8f);
+  GameObject* box = s.scene().find("Box");
+  ASSERT_NE(box, nullptr);
+  const auto& picture = box->getComponent<SpriteRenderer>()->sprite;
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->texture()->width(), 2);
+  EXPECT_EQ(picture->texture()->pixel(1, 1), (Color32{255, 255, 255, 128})) << "the imported picture, from the PNG in the file";
+  EXPECT_FLOAT_EQ(box->getComponent<Rigidbody2D>()->mass(), 3);
+  auto* pin = box->getComponent<FixedJoint2D>();
+  ASSERT_NE(pin, nullptr);
+  ASSERT_NE(pin->connectedBody(), nullptr);
+  EXPECT_EQ(pin->connectedBody()->gameObject().name(), "JointKeep");
+  auto* fire = s.scene().find("Burnt")->getComponent<game::Fire>();
+  EXPECT_TRUE(fire->burnt);
+  EXPECT_FALSE(fire->burning) << "a box that burnt out does not light again";
+}
+
+TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
+  const std::string good = savedText(changedWorld, 5);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  };
+  std::string newer = good;
+  newer.replace(newer.find("\"version\":1"), 11, "\"version\":7");
+  std::string badPicture = good;
+  const std::size_t png = badPicture.find("\"png\":\"") + 7;
+  badPicture.replace(png, 8, "AAAAAAAA");
+  const Case cases[] = {
+      {"Newer", newer, "made by a newer version"},
+      {"Half", good.substr(0, good.size() / 2), "not a readable world file"},
+      {"Junk", "\x89PNG junk \x01\x02", "not a readable world file"},
+      {"Other", "{\"format\": \"something else\"}", "not a world file"},
+      {"Picture", badPicture, "not a picture"},
+  };
+  for (const Case& c : cases) {
+    Sandbox s;
+    changedWorld(s);
+    s.frames(3);
+    const std::vector<Vec3> before = poses(s);
+    writeFile(files(s).folder() / (std::string(c.name) + ".json"), c.text);
+    EXPECT_FALSE(files(s).load(c.name)) << c.name;
+    EXPECT_EQ(linesWith(s, c.reason), 1) << c.name;
+    EXPECT_EQ(linesWith(s, "the world is left as it was"), 1) << c.name;
+    s.frames(1);
+    s.frames(0);
+    EXPECT_EQ(poses(s).size(), before.size()) << c.name << ": nothing was removed";
+    EXPECT_NE(s.scene().find("Box"), nullptr) << c.name;
+  }
+}
+
+TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
+  std::string text = savedText(changedWorld, 5);
+  text.replace(text.find("\"template\":\"Doll\""), 17, "\"template\":\"Dragon\"");
+  Sandbox s;
+  writeFile(files(s).folder() / "Saved.json", text);
+  EXPECT_TRUE(files(s).load("Saved"));
+  EXPECT_EQ(linesWith(s, "unknown template \"Dragon\""), 1);
+  s.frames(1);
+  EXPECT_EQ(s.scene().find("Doll"), nullptr);
+  EXPECT_NE(s.scene().find("Box"), nullptr);
+}
+
+TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDeletes) {
+  Sandbox s;
+  changedWorld(s);
+  s.frames(2);
+  WorldFiles& w = files(s);
+  w.SaveWorld();
+  w.SaveWorld();
+  s.frames(2);
+  EXPECT_TRUE(std::filesystem::exists(w.folder() / "World 1.json"));
+  EXPECT_TRUE(std::filesystem::exists(w.folder() / "World 2.json"));
+  auto thumb = loadPicture(w.folder() / "World 1.png", s.engine().log());
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->width(), WorldFiles::kThumbWidth);
+  EXPECT_EQ(thumb->height(), WorldFiles::kThumbHeight);
+  for (const auto& item : std::filesystem::directory_iterator(w.folder()))
+    EXPECT_EQ(item.path().string().find(".part"), std::string::npos) << "no half-written file is left";
+  EXPECT_EQ(w.entries().size(), 2u);
+
+  w.LoadWorld();
+  s.frames(1);
+  EXPECT_TRUE(WorldFiles::listOpen(s.engine()));
+  EXPECT_EQ(w.list->transform().childCount(), 2u) << "a row for each world";
+  w.select("World 1");
+  w.nameField->setText("../../Tower");
+  w.RenameSelected();
+  EXPECT_TRUE(std::filesystem::exists(w.folder() / "Tower.json")) << "a name cannot climb out of the folder";
+  EXPECT_TRUE(std::filesystem::exists(w.folder() / "Tower.png"));
+  EXPECT_FALSE(std::filesystem::exists(w.folder() / "World 1.json"));
+  w.select("World 2");
+  w.DeleteSelected();
+  EXPECT_FALSE(std::filesystem::exists(w.folder() / "World 2.json"));
+  ASSERT_EQ(w.entries().size(), 1u);
+  EXPECT_EQ(w.entries()[0].name, "Tower");
+  w.select("Tower");
+  w.LoadSelected();
+  EXPECT_FALSE(WorldFiles::listOpen(s.engine()));
+  EXPECT_EQ(linesWith(s, "Loaded Tower"), 1);
+}
+
+TEST(WorldFile, CtrlSSavesAndCtrlOOpensTheList) {
+  Sandbox s("4 key down LeftCtrl\n4 key down S\n5 key up S\n6 key down O\n7 key up O\n7 key up LeftCtrl\n");
+  s.runTo(9);
+  EXPECT_TRUE(std::filesystem::exists(files(s).folder() / "World 1.json"));
+  EXPECT_TRUE(WorldFiles::listOpen(s.engine()));
+}
+
+}  // namespace
+}  // namespace pz::test
