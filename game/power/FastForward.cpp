@@ -7,7 +7,6 @@
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
 #include "game/sandbox/overlays.h"
 
 namespace pz::game {
@@ -30,8 +29,7 @@ void FastForward::update() {
   Engine& e = engine();
   frameTimes_[frameCount_++ % kJudgedFrames] = e.clock().unscaledDeltaTime;
   const Input* input = e.get<Input>();
-  const UISystem* ui = e.get<UISystem>();
-  if (input && input->getKeyDown(Key::F) && !(ui && ui->focusedField()) && !worldBlocked(e)) Cycle();
+  if (input && input->getKeyDown(Key::F) && !input->typing() && !worldBlocked(e)) Cycle();
   apply();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/joint_2d.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/ui_system.h"
 #include "game/sandbox/overlays.h"
 
 namespace pz::game {
@@ -13,10 +12,6 @@ namespace pz::game {
 namespace {
 constexpr int kPrimaryButton = 0;
 
-bool typing(Engine& e) {
-  const UISystem* ui = e.get<UISystem>();
-  return ui && ui->focusedField();
-}
 }  // namespace
 
 UndoRedo* UndoRedo::of(Engine& engine) {
@@ -45,7 +40,7 @@ void UndoRedo::update() {
     stroke_ = false;
     if (history_) history_->close();
   }
-  if (typing(e) || worldBlocked(e)) return;
+  if (input->typing() || worldBlocked(e)) return;
   const bool ctrl = input->getKey(Key::LeftCtrl) || input->getKey(Key::RightCtrl);
   const bool shift = input->getKey(Key::LeftShift) || input->getKey(Key::RightShift);
   if (!ctrl) return;

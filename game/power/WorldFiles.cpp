@@ -13,7 +13,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
 #include "game/power/UndoRedo.h"
 #include "game/power/WorldDocument.h"
 #include "game/sandbox/overlays.h"
@@ -96,8 +95,7 @@ void WorldFiles::start() {
 void WorldFiles::update() {
   Engine& e = engine();
   const Input* input = e.get<Input>();
-  const UISystem* ui = e.get<UISystem>();
-  if (!input || (ui && ui->focusedField())) return;
+  if (!input || input->typing()) return;
   if (worldBlocked(e) && !(panel && panel->activeSelf())) return;
   if (!input->getKey(Key::LeftCtrl) && !input->getKey(Key::RightCtrl)) return;
   if (input->getKeyDown(Key::S)) SaveWorld();

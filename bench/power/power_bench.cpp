@@ -1,0 +1,185 @@
+// The sandbox's power tools at scale, every frame drawn: undo of deleting a doll and of a sweep of
+// 100 props; saving and loading a world of 200 dolls and 1,000 props (with the file's size); the
+// memory 200 undo steps of such a world hold; and the frame at 4x beside the frame at 1x with
+// 1,000 props.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <filesystem>
+
+#include "bench/support/profile_counters.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "game/boot/ValueHolder.h"
+#include "game/items/ItemManager.h"
+#include "game/power/FastForward.h"
+#include "game/power/UndoRedo.h"
+#include "game/power/WorldDocument.h"
+#include "game/power/WorldFiles.h"
+#include "tests/support/test_engine.h"
+
+namespace pz {
+namespace {
+
+test::TestEngineOptions drawn() {
+  test::TestEngineOptions o;
+  o.drawEveryFrame = true;
+  return o;
+}
+
+struct SandboxRun {
+  test::TestEngine t{drawn()};
+  game::ItemManager* items = nullptr;
+  SandboxRun() {
+    game::ValueHolder::resetSettings();
+    t->loadBootScene();
+    t.frames(1);
+    t->loadScene("Worlds/Default");
+    t.frames(1);
+    items = t->scene().findComponent<game::ItemManager>();
+  }
+  int entry(const std::string& name) const {
+    for (std::size_t i = 0; i < items->Items.size(); ++i)
+      if (items->Items[i].itemName == name) return static_cast<int>(i);
+    return 0;
+  }
+  std::vector<GameObject*> fill(const std::string& name, int count, float x0, float width, float y0, float step) {
+    items->currentItemID = entry(name);
+    const int perRow = std::max(1, static_cast<int>(width / step));
+    std::vector<GameObject*> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity()));
+    return out;
+  }
+  game::UndoRedo& history() { return *game::UndoRedo::of(t.engine()); }
+  game::WorldFiles& files() { return *t->scene().findComponent<game::WorldFiles>(); }
+};
+
+/// 200 dolls and 1,000 props (crates and balls), left to settle for two seconds.
+void populate(SandboxRun& run) {
+  run.fill("Doll", 200, -10, 20, -2, 1.0f);
+  run.fill("crate", 500, -10, 20, 8, 0.8f);
+  run.fill("ball", 500, -10, 20, 16, 0.7f);
+  run.history().forget();
+  run.t.frames(120);
+}
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+void BM_UndoDeleteDoll(benchmark::State& state) {
+  SandboxRun run;
+  populate(run);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameObject* doll = run.t->scene().find("Doll");
+    run.history().deleting(*doll);
+    run.t->scene().destroy(*doll);
+    run.t.frames(1);
+    state.ResumeTiming();
+    run.history().Undo();
+    state.PauseTiming();
+    run.t.frames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoDeleteDoll)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_UndoSweepOf100Props(benchmark::State& state) {
+  SandboxRun run;
+  populate(run);
+  for (auto _ : state) {
+    state.PauseTiming();
+    int swept = 0;
+    for (GameObject* r : run.t->scene().roots())
+      if ((r->name() == "crate" || r->name() == "ball") && swept < 100) {
+        run.history().deleting(*r);  // one frame: one step, as a sweep of the delete tool
+        run.t->scene().destroy(*r);
+        ++swept;
+      }
+    run.t.frames(1);
+    state.ResumeTiming();
+    run.history().Undo();
+    state.PauseTiming();
+    run.t.frames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoSweepOf100Props)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SaveWorld200Dolls1000Props(benchmark::State& state) {
+  SandboxRun run;
+  populate(run);
+  for (auto _ : state) run.files().save("Bench");
+  state.counters["file_bytes"] =
+      static_cast<double>(std::filesystem::file_size(run.files().folder() / "Bench.json"));
+  state.counters["objects"] = static_cast<double>(game::WorldDocument::dynamicRoots(run.t.engine(), {}).size());
+}
+BENCHMARK(BM_SaveWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadWorld200Dolls1000Props(benchmark::State& state) {
+  SandboxRun run;
+  populate(run);
+  run.files().save("Bench");
+  run.t.frames(2);
+  for (auto _ : state) {
+    run.files().load("Bench");
+    run.t.frames(1);  // the old world's removal happens at the end of the frame
+  }
+}
+BENCHMARK(BM_LoadWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MemoryOf200UndoSteps(benchmark::State& state) {
+  for (auto _ : state) {
+    SandboxRun run;
+    populate(run);
+    // Each step deletes one doll and five props, the way a sweep through a crowded world does.
+    std::vector<GameObject*> dolls, props;
+    for (GameObject* r : run.t->scene().roots()) (r->name() == "Doll" ? dolls : props).push_back(r);
+    for (int step = 0; step < 200; ++step) {
+      run.history().deleting(*dolls[step]);
+      run.t->scene().destroy(*dolls[step]);
+      for (int k = 0; k < 5; ++k) {
+        GameObject* p = props[static_cast<std::size_t>(step * 5 + k) % props.size()];
+        if (p->pendingRemoval() || p->getComponent<Rigidbody2D>() == nullptr) continue;
+        run.history().deleting(*p);
+        run.t->scene().destroy(*p);
+      }
+      run.t.frames(1);
+    }
+    // What the steps hold is what forgetting them gives back.
+    const std::size_t held = heapInUse();
+    const std::size_t steps = run.history().history()->undoCount();
+    run.history().forget();
+    malloc_trim(0);
+    const std::size_t withHistory = held - heapInUse();
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["heap_growth_MB"] = static_cast<double>(withHistory) / (1 << 20);
+  }
+}
+BENCHMARK(BM_MemoryOf200UndoSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void frameAt(benchmark::State& state, int presses) {
+  SandboxRun run;
+  run.fill("crate", 500, -10, 20, 8, 0.8f);
+  run.fill("ball", 500, -10, 20, 16, 0.7f);
+  auto* ff = game::FastForward::of(run.t.engine());
+  for (int i = 0; i < presses; ++i) ff->Cycle();
+  run.t.frames(60);
+  const long long steps = run.t->get<PhysicsWorld>()->stepCount();
+  long long frames = 0;
+  for (auto _ : state) {
+    run.t.frames(1);
+    ++frames;
+  }
+  state.counters["speed"] = ff->held();
+  state.counters["steps_per_frame"] =
+      static_cast<double>(run.t->get<PhysicsWorld>()->stepCount() - steps) / static_cast<double>(frames);
+}
+void BM_Frame1000Props_1x(benchmark::State& state) { frameAt(state, 0); }
+void BM_Frame1000Props_4x(benchmark::State& state) { frameAt(state, 2); }
+BENCHMARK(BM_Frame1000Props_1x)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_Frame1000Props_4x)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
+}  // namespace pz
