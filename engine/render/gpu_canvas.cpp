@@ -13,6 +13,17 @@ namespace pz {
 
 namespace {
 
+/// Opaque quads at least this large (pixels) are written without blending: the rasteriser then
+/// skips reading what is under them. Smaller ones stay in the blended batch, which they would
+/// otherwise break up.
+constexpr float kUnblendedArea = 128 * 128;
+
+float areaOf(const Vec2 (&c)[4]) {
+  float twice = 0;
+  for (int i = 0; i < 4; ++i) twice += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
+  return std::abs(twice) * 0.5f;
+}
+
 constexpr const char* kBatchVertex = R"(#version 330 core
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
@@ -272,30 +283,34 @@ void GpuCanvas::fill(Color c, const PixelRect* area) {
   applyClip();
 }
 
-bool GpuCanvas::use(Texture* texture, GpuImage& image) {
+bool GpuCanvas::use(Texture* texture, GpuImage& image, bool largeAndSolid) {
   if (!ok_) return false;
   if (!texture) {
     // Plain colour: the white block of whichever page is in use, else of any page.
     if (batchTexture_ && textures_->whiteIn(batchTexture_, white_)) {
-      image = {batchTexture_, white_.x, white_.y, 0, 0};
-      return true;
+      image = {batchTexture_, white_.x, white_.y, 0, 0, true};
+    } else {
+      const unsigned page = textures_->anyPage(white_);
+      image = {page, white_.x, white_.y, 0, 0, true};
     }
-    const unsigned page = textures_->anyPage(white_);
-    image = {page, white_.x, white_.y, 0, 0};
   } else {
     image = textures_->image(*texture, [this] { flush(); });
     if (!image.valid()) return false;
   }
-  if (image.id != batchTexture_) {
+  const bool blend = !(largeAndSolid && image.opaque);
+  if (image.id != batchTexture_ || blend != batchBlends_) {
     flush();
     batchTexture_ = image.id;
+    if (blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    batchBlends_ = blend;
   }
   return true;
 }
 
 void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
   GpuImage image;
-  if (!use(texture, image)) return;
+  if (!use(texture, image, color.a == 255 && areaOf(corners) >= kUnblendedArea)) return;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   for (int i = 0; i < 4; ++i) {
     const Vec2 t = image.map(uv[i]);
@@ -380,6 +395,7 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
   ++drawCalls_;
 
   glEnable(GL_BLEND);
+  batchBlends_ = true;
   glUseProgram(p.batch);
   batchTexture_ = 0;
   applyClip();

@@ -81,9 +81,10 @@ class GpuCanvas {
 
  private:
   struct Programs;
-  /// Makes texture's pixels the batch's, flushing when that changes the GL texture; false when the
-  /// texture cannot be drawn. Sets image to where its pixels are.
-  bool use(Texture* texture, GpuImage& image);
+  /// Makes texture's pixels the batch's, flushing when that changes the GL texture or the blending
+  /// (off for a large, solid quad of an opaque picture); false when the texture cannot be drawn.
+  /// Sets image to where its pixels are.
+  bool use(Texture* texture, GpuImage& image, bool largeAndSolid = false);
   void resizeTarget(int width, int height);
   /// Binds a framebuffer whose pixel (0, 0) is the frame's (x, y), h rows tall.
   void target(unsigned buffer, int x, int y, int w, int h);
@@ -102,6 +103,7 @@ class GpuCanvas {
   int originX_ = 0, originY_ = 0, targetRows_ = 0;
   int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
   unsigned batchTexture_ = 0;
+  bool batchBlends_ = true;
   Vec2 white_;
   std::optional<PixelRect> clip_;
   std::vector<GpuVertex> vertices_;

@@ -45,6 +45,7 @@ struct GpuTextures::Entry {
   int x = 0, y = 0;  // the slot's corner in the page, padding included
   std::uint32_t version = 0;
   bool failed = false;
+  bool opaque = false;
   Entry() = default;
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
@@ -183,10 +184,10 @@ void GpuTextures::upload(Texture& texture, Entry& entry) {
 }
 
 GpuImage GpuTextures::imageOf(const Texture& texture, const Entry& entry) const {
-  if (entry.own) return {entry.own, 0, 0, 1, 1};
+  if (entry.own) return {entry.own, 0, 0, 1, 1, entry.opaque};
   const float s = 1.0f / kPageSize;
   return {pages_[static_cast<int>(entry.filter)][entry.page].id, (entry.x + kPadding) * s, (entry.y + kPadding) * s,
-          texture.width() * s, texture.height() * s};
+          texture.width() * s, texture.height() * s, entry.opaque};
 }
 
 GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& beforeReuse) {
@@ -225,6 +226,8 @@ GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& befor
   if (entry->version != texture.version()) {
     upload(texture, *entry);
     entry->version = texture.version();
+    const auto& px = texture.pixels();
+    entry->opaque = std::all_of(px.begin(), px.end(), [](Color32 c) { return c.a == 255; });
   }
   return imageOf(texture, *entry);
 }

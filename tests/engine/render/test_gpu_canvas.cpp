@@ -74,6 +74,36 @@ TEST_F(GpuCanvasTest, OverfillingTheAtlasInOneFrameStillDrawsEverySprite) {
   }
 }
 
+struct LargeCase {
+  const char* name;
+  std::vector<Color32> pixels;  // 4 × 4
+  Color tint;
+  Color32 left, right;  // what shows a unit left and right of the centre
+};
+
+TEST_F(GpuCanvasTest, LargeSpritesBlendExactlyAsSmallOnesDo) {
+  // A large opaque quad is written without blending; whatever is not opaque must still blend.
+  std::vector<Color32> halfClear;
+  for (int i = 0; i < 16; ++i) halfClear.push_back(i % 4 < 2 ? kRed : Color32{0, 255, 0, 0});
+  const LargeCase cases[] = {
+      {"opaque", std::vector<Color32>(16, kRed), Color::white(), kRed, kRed},
+      {"clear pixels let the background through", halfClear, Color::white(), kRed, kBlue},
+      {"a see-through tint blends", std::vector<Color32>(16, kRed), {1, 1, 1, 0.5f}, {128, 0, 127, 255},
+       {128, 0, 127, 255}},
+  };
+  addCamera();
+  auto& r = addSprite("large", nullptr);  // 4 × 4 units: 240 pixels a side
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.sprite = spriteFromPixels(4, 4, c.pixels, 1);
+    r.color = c.tint;
+    auto shot = shoot();
+    EXPECT_TRUE(near(shot->pixel(kCentreX - 60, kCentreY), c.left, 3)) << describe(shot->pixel(kCentreX - 60, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX + 60, kCentreY), c.right, 3)) << describe(shot->pixel(kCentreX + 60, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX, kCentreY - 200), kBlue)) << "outside the sprite";
+  }
+}
+
 TEST_F(GpuCanvasTest, APictureTooBigForTheGpuIsAnErrorLineAndTheRestDraws) {
   addCamera();
   addSprite("too wide", solidSprite(100000, 1, kWhite, 1));
