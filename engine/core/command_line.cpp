@@ -210,11 +210,11 @@ std::string formatScriptEvent(const ScriptEvent& e) {
   const std::string frame = std::to_string(e.frame) + " ";
   const std::string upDown = e.down ? "down " : "up ";
   switch (e.type) {
-    case T::Key: return frame + "key " + upDown + e.name;
+    case T::Key: return frame + "key " + upDown + quoteIfNeeded(e.name);
     case T::MouseMove: return frame + "mouse move " + exactFloat(e.x) + " " + exactFloat(e.y);
     case T::MouseWorld: return frame + "mouse world " + exactFloat(e.x) + " " + exactFloat(e.y);
     case T::MouseWheel: return frame + "mouse wheel " + exactFloat(e.x) + " " + exactFloat(e.y);
-    case T::MouseButton: return frame + "mouse " + upDown + e.name;
+    case T::MouseButton: return frame + "mouse " + upDown + quoteIfNeeded(e.name);
     case T::Click: return frame + "click " + quoteIfNeeded(e.name);
     case T::Text: return frame + "text " + quoteIfNeeded(e.text, true);
     case T::Axis: return frame + "axis " + quoteIfNeeded(e.name) + " " + exactFloat(e.value);

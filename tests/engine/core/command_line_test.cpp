@@ -112,7 +112,7 @@ TEST(Script, AFormattedEventReadsBackAsItself) {
     return e;
   };
   std::vector<ScriptEvent> events = {
-      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::MouseMove, "", false, 0.1f, 1e-7f),
+      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::Key, "", true), make(T::Key, "two words"), make(T::MouseMove, "", false, 0.1f, 1e-7f),
       make(T::MouseWorld, "", false, -3.4028235e38f, 1.0f / 3), make(T::MouseWheel, "", false, 0, -2.5f),
       make(T::MouseButton, "x2", true), make(T::Click, "Canvas/Item Input # 2"), make(T::Button, "(A) Controller", true),
       make(T::Screenshot, "/tmp/a b.png"), make(T::Quit)};
