@@ -21,6 +21,17 @@ namespace {
 
 }  // namespace
 
+// SDL and SDL_image make a few buffers on first use (the error text, each format's decoder) and
+// keep them for the process; made here, before the inputs run, so they are not taken for a leak
+// of the first input that fails to decode.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static const std::uint8_t broken[] = {0xff, 0xd8, 0xff, 0xe0, 0x89, 'P', 'N', 'G', 'G', 'I', 'F', 'B', 'M'};
+  for (const char* type : {"JPG", "PNG", "GIF", "BMP"})
+    if (SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(broken, sizeof broken), 1, type)) SDL_FreeSurface(s);
+  SDL_ClearError();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
   const auto header = pz::checkPictureHeader(std::span<const std::uint8_t>(data, size), error);
