@@ -8,11 +8,15 @@ int main(int argc, char** argv) {
   std::string error;
   auto cl = pz::parseCommandLine(argc, argv, error);
   if (!cl) {
-    std::fprintf(stderr, "plimzot: %s\n%s", error.c_str(), pz::commandLineHelp());
+    std::fprintf(stderr, "plimzot: %s\n%s", error.c_str(), pz::commandLineHelp().c_str());
     return 2;
   }
   if (cl->showHelp) {
-    std::fputs(pz::commandLineHelp(), stdout);
+    std::fputs(pz::commandLineHelp().c_str(), stdout);
+    return 0;
+  }
+  if (cl->showVersion) {
+    std::printf("plimzot %s\n", pz::gameVersion());
     return 0;
   }
   if (!pz::validateScript(cl->script, error)) {

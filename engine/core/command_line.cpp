@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
+
+#include <CLI/CLI.hpp>
 
 namespace pz {
 
@@ -207,11 +210,11 @@ std::string formatScriptEvent(const ScriptEvent& e) {
   const std::string frame = std::to_string(e.frame) + " ";
   const std::string upDown = e.down ? "down " : "up ";
   switch (e.type) {
-    case T::Key: return frame + "key " + upDown + e.name;
+    case T::Key: return frame + "key " + upDown + quoteIfNeeded(e.name);
     case T::MouseMove: return frame + "mouse move " + exactFloat(e.x) + " " + exactFloat(e.y);
     case T::MouseWorld: return frame + "mouse world " + exactFloat(e.x) + " " + exactFloat(e.y);
     case T::MouseWheel: return frame + "mouse wheel " + exactFloat(e.x) + " " + exactFloat(e.y);
-    case T::MouseButton: return frame + "mouse " + upDown + e.name;
+    case T::MouseButton: return frame + "mouse " + upDown + quoteIfNeeded(e.name);
     case T::Click: return frame + "click " + quoteIfNeeded(e.name);
     case T::Text: return frame + "text " + quoteIfNeeded(e.text, true);
     case T::Axis: return frame + "axis " + quoteIfNeeded(e.name) + " " + exactFloat(e.value);
@@ -222,98 +225,107 @@ std::string formatScriptEvent(const ScriptEvent& e) {
   return frame + "quit";
 }
 
-const char* commandLineHelp() {
-  return "usage: plimzot [options]\n"
-         "  --headless          no window and no audio device; frames run back to back\n"
-         "  --frames N          quit after N frames (quit hooks run)\n"
-         "  --frame-time S      fixed frame time in seconds (default 1/60 when headless)\n"
-         "  --script FILE       timed input, one event a line\n"
-         "  --record FILE       write this run's input to FILE as a script, to replay with --script\n"
-         "  --stats N           log frame time, memory and object count every N frames\n"
-         "  --scene PATH        load this scene instead of the first scene\n"
-         "  --data-dir DIR      persistent data folder\n"
-         "  --device KIND       desktop, handheld, console or unknown\n"
-         "  --seed N            seed of the shared random generator\n"
-         "  --log FILE          also write the engine log here\n"
-         "  --profile           print where the frames' time went, phase by phase, at quit\n"
-         "  --help              this text\n";
+namespace {
+
+/// Every option's text as given; checked and converted after CLI11 has split the command line.
+struct OptionTexts {
+  std::optional<std::string> frames, frameTime, script, record, stats, scene, dataDir, device, seed, log;
+};
+
+std::unique_ptr<CLI::App> makeApp(CommandLine& cl, OptionTexts& texts) {
+  auto app = std::make_unique<CLI::App>("A 2D ragdoll physics sandbox.", "plimzot");
+  app->set_help_flag("-h,--help", "this text");
+  app->set_version_flag("--version", std::string("plimzot ") + PZ_VERSION, "the game's version");
+  app->add_flag("--headless", cl.config.headless, "no window and no audio device; frames run back to back");
+  app->add_option("--frames", texts.frames, "quit after N frames (quit hooks run)")->type_name("N");
+  app->add_option("--frame-time", texts.frameTime, "fixed frame time in seconds (default 1/60 when headless)")->type_name("S");
+  app->add_option("--script", texts.script, "timed input, one event a line")->type_name("FILE");
+  app->add_option("--record", texts.record, "write this run's input to FILE as a script, to replay with --script")
+      ->type_name("FILE");
+  app->add_option("--stats", texts.stats, "log frame time, memory and object count every N frames")->type_name("N");
+  app->add_option("--scene", texts.scene, "load this scene instead of the first scene")->type_name("PATH");
+  app->add_option("--data-dir", texts.dataDir, "persistent data folder")->type_name("DIR");
+  app->add_option("--device", texts.device, "desktop, handheld, console or unknown")->type_name("KIND");
+  app->add_option("--seed", texts.seed, "seed of the shared random generator")->type_name("N");
+  app->add_option("--log", texts.log, "also write the engine log here")->type_name("FILE");
+  app->add_flag("--profile", cl.config.printProfile, "print where the frames' time went, phase by phase, at quit");
+  return app;
+}
+
+/// Checks and converts the values; false with error naming the option.
+bool applyTexts(const OptionTexts& t, CommandLine& cl, std::string& error) {
+  if (t.frames) {
+    long long n = 0;
+    if (!parseNumber(*t.frames, n) || n < 0) { error = "--frames needs a whole number, not \"" + *t.frames + "\""; return false; }
+    cl.config.frames = n;
+  }
+  if (t.frameTime) {
+    float s = 0;
+    if (!parseNumber(*t.frameTime, s) || s <= 0 || s > 10) {
+      error = "--frame-time needs seconds above 0, not \"" + *t.frameTime + "\"";
+      return false;
+    }
+    cl.config.frameTime = s;
+  }
+  if (t.stats) {
+    int n = 0;
+    if (!parseNumber(*t.stats, n) || n <= 0) { error = "--stats needs a whole number of frames above 0, not \"" + *t.stats + "\""; return false; }
+    cl.config.statsEvery = n;
+  }
+  if (t.device) {
+    cl.config.device = parseDeviceType(*t.device);
+    if (!cl.config.device) { error = "--device needs desktop, handheld, console or unknown, not \"" + *t.device + "\""; return false; }
+  }
+  if (t.seed) {
+    std::uint64_t n = 0;
+    if (!parseNumber(*t.seed, n)) { error = "--seed needs a whole number, not \"" + *t.seed + "\""; return false; }
+    cl.config.seed = n;
+  }
+  if (t.record) cl.config.recordFile = std::filesystem::path(*t.record);
+  if (t.scene) cl.config.scene = *t.scene;
+  if (t.dataDir) cl.config.persistentDataPath = *t.dataDir;
+  if (t.log) cl.config.logFile = std::filesystem::path(*t.log);
+  if (t.script) {
+    std::ifstream in(*t.script);
+    if (!in) { error = "--script: cannot read \"" + *t.script + "\""; return false; }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto events = parseScript(text.str(), *t.script, error);
+    if (!events) return false;
+    cl.script = std::move(*events);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string commandLineHelp() {
+  CommandLine cl;
+  OptionTexts texts;
+  return makeApp(cl, texts)->help();
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string& error) {
   CommandLine cl;
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) {
-        error = "option " + opt + " needs a value";
-        return std::nullopt;
-      }
-      return std::string(argv[++i]);
-    };
-    if (opt == "--headless") {
-      cl.config.headless = true;
-    } else if (opt == "--profile") {
-      cl.config.printProfile = true;
-    } else if (opt == "--help" || opt == "-h") {
-      cl.showHelp = true;
-    } else if (opt == "--frames") {
-      auto v = value();
-      long long n = 0;
-      if (!v || !parseNumber(*v, n) || n < 0) { if (v) error = "--frames needs a whole number, not \"" + *v + "\""; return {}; }
-      cl.config.frames = n;
-    } else if (opt == "--frame-time") {
-      auto v = value();
-      float t = 0;
-      if (!v || !parseNumber(*v, t) || t <= 0 || t > 10) { if (v) error = "--frame-time needs seconds above 0, not \"" + *v + "\""; return {}; }
-      cl.config.frameTime = t;
-    } else if (opt == "--script") {
-      auto v = value();
-      if (!v) return {};
-      std::ifstream in(*v);
-      if (!in) { error = "--script: cannot read \"" + *v + "\""; return {}; }
-      std::stringstream text;
-      text << in.rdbuf();
-      auto events = parseScript(text.str(), *v, error);
-      if (!events) return {};
-      cl.script = std::move(*events);
-    } else if (opt == "--stats") {
-      auto v = value();
-      int n = 0;
-      if (!v || !parseNumber(*v, n) || n <= 0) { if (v) error = "--stats needs a whole number of frames above 0, not \"" + *v + "\""; return {}; }
-      cl.config.statsEvery = n;
-    } else if (opt == "--record") {
-      auto v = value();
-      if (!v) return {};
-      cl.config.recordFile = std::filesystem::path(*v);
-    } else if (opt == "--scene") {
-      auto v = value();
-      if (!v) return {};
-      cl.config.scene = *v;
-    } else if (opt == "--data-dir") {
-      auto v = value();
-      if (!v) return {};
-      cl.config.persistentDataPath = *v;
-    } else if (opt == "--device") {
-      auto v = value();
-      if (!v) return {};
-      auto d = parseDeviceType(*v);
-      if (!d) { error = "--device needs desktop, handheld, console or unknown, not \"" + *v + "\""; return {}; }
-      cl.config.device = d;
-    } else if (opt == "--seed") {
-      auto v = value();
-      std::uint64_t s = 0;
-      if (!v || !parseNumber(*v, s)) { if (v) error = "--seed needs a whole number, not \"" + *v + "\""; return {}; }
-      cl.config.seed = s;
-    } else if (opt == "--log") {
-      auto v = value();
-      if (!v) return {};
-      cl.config.logFile = std::filesystem::path(*v);
-    } else {
-      error = "unknown option \"" + opt + "\"";
-      return {};
-    }
+  OptionTexts texts;
+  auto app = makeApp(cl, texts);
+  try {
+    app->parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    cl.showHelp = true;
+    return cl;
+  } catch (const CLI::CallForVersion&) {
+    cl.showVersion = true;
+    return cl;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    return std::nullopt;
   }
+  if (!applyTexts(texts, cl, error)) return std::nullopt;
   return cl;
 }
+
+/// The game's version, as --version prints it.
+const char* gameVersion() { return PZ_VERSION; }
 
 }  // namespace pz

@@ -26,10 +26,12 @@ struct ScriptEvent {
 struct CommandLine {
   EngineConfig config;
   std::vector<ScriptEvent> script;
-  bool showHelp = false;
+  bool showHelp = false;     ///< -h or --help: print commandLineHelp() and stop
+  bool showVersion = false;  ///< --version: print "plimzot <version>" and stop
 };
 
-/// Parses argv; on a bad option or script line returns nothing and error names it.
+/// Parses argv (through CLI11: "--opt value" and "--opt=value" alike); on a bad option or script
+/// line returns nothing and error names it.
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string& error);
 /// Parses a script's text; on a bad line returns nothing and error names the line.
 std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, const std::string& source,
@@ -37,6 +39,9 @@ std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, con
 /// The event as one script line that parseScript reads back as the same event (the line number
 /// aside); floats keep every bit.
 std::string formatScriptEvent(const ScriptEvent& e);
-const char* commandLineHelp();
+/// The usage text of every option.
+std::string commandLineHelp();
+/// The game's version ("1.0.0").
+const char* gameVersion();
 
 }  // namespace pz

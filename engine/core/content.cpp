@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -19,11 +20,22 @@ using nlohmann::json;
 
 namespace {
 
+/// One file whose JSON went into a load: the scene (or template) itself, or a template it places.
+/// References in a placed template resolve within its placed copy; root is null for the file
+/// being loaded, whose references resolve from its top level.
+struct Source {
+  std::string file;
+  json doc;
+  GameObject* root = nullptr;
+  std::string rootName;  // the root's name as the template gives it, which its own paths begin with
+};
+
 /// What pass 1 found: the objects of one file, and each component with its JSON for pass 2.
 struct PendingComponent {
   Component* component;
   const json* source;
   std::string jsonPath;
+  const Source* from;
 };
 
 std::string keyPath(const std::string& base, std::string_view key) { return base + "/" + std::string(key); }
@@ -301,10 +313,14 @@ Vec3 readVec(const json& j, const std::string& file, const std::string& path, fl
 
 struct ContentBuilt {
   std::string file;
+  std::filesystem::path templates;  // where placed templates are read from
   std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
   std::vector<GameObject*> roots;
   std::vector<PendingComponent> components;
   json doc;
+  Source self;                      // this file; doc stays empty, the JSON is doc above
+  std::deque<Source> placed;        // stable: pending components point into their JSON
+  std::vector<std::string> placing; // templates being placed, outermost first, to stop a cycle
 };
 
 namespace {
@@ -323,7 +339,7 @@ void readTransform(GameObject& obj, const json& t, const std::string& file, cons
 }
 
 GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
-                        int depth);
+                        const Source& src, int depth);
 
 }  // namespace
 
@@ -337,56 +353,205 @@ std::string objectName(const json& j, const std::string& file, const std::string
   return name->get<std::string>();
 }
 
+/// The keys an object and a placement share; false for any other key.
+bool readObjectKey(GameObject& obj, const std::string& key, const json& value, const std::string& file,
+                   const std::string& p) {
+  if (key == "name") {
+    if (!value.is_string()) throw ContentError(file, p, "expected a string");
+    obj.setName(value.get<std::string>());
+  } else if (key == "tag") {
+    if (!value.is_string()) throw ContentError(file, p, "expected a string");
+    obj.setTag(value.get<std::string>());
+  } else if (key == "layer") {
+    if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+      throw ContentError(file, p, "expected a layer from 0 to 31");
+    obj.setLayer(value.get<int>());
+  } else if (key == "active") {
+    if (!value.is_boolean()) throw ContentError(file, p, "expected true or false");
+    obj.setActive(value.get<bool>());
+  } else if (key == "transform") {
+    readTransform(obj, value, file, p);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void readEnabled(Component& c, const json& cj, const std::string& file, const std::string& cp) {
+  if (auto en = cj.find("enabled"); en != cj.end()) {
+    if (!en->is_boolean()) throw ContentError(file, cp + "/enabled", "expected true or false");
+    c.setEnabled(en->get<bool>());
+  }
+}
+
+void buildComponents(GameObject& obj, const json& value, const std::string& p, ContentStore::Built& b,
+                     const Source& src) {
+  if (!value.is_array()) throw ContentError(src.file, p, "expected a list");
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const json& cj = value[i];
+    const std::string cp = p + "/" + std::to_string(i);
+    if (!cj.is_object() || !cj.contains("kind") || !cj["kind"].is_string())
+      throw ContentError(src.file, cp, "a component needs a \"kind\"");
+    const ComponentKind* kind = ComponentRegistry::global().find(cj["kind"].get<std::string>());
+    if (!kind)
+      throw ContentError(src.file, cp + "/kind", "unknown component kind \"" + cj["kind"].get<std::string>() + "\"");
+    Component& c = obj.attach(kind->create());
+    readEnabled(c, cj, src.file, cp);
+    b.components.push_back({&c, &cj, cp, &src});
+  }
+}
+
+GameObject& placeTemplate(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
+                          const Source& src, int depth);
+
 GameObject& buildObject(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
-                        int depth) {
-  const std::string& file = b.file;
+                        const Source& src, int depth) {
+  const std::string& file = src.file;
   if (!j.is_object()) throw ContentError(file, path, "expected an object");
   if (depth > kMaxObjectDepth)
     throw ContentError(file, path, "children nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+  if (j.contains("template")) return placeTemplate(j, path, parent, b, src, depth);
   auto owned = std::make_unique<GameObject>(objectName(j, file, path));
   GameObject& obj = *owned;
   b.objects.push_back(std::move(owned));
   if (parent) obj.transform().setParent(parent, false);
   for (auto& [key, value] : j.items()) {
     const std::string p = keyPath(path, key);
-    if (key == "name") {
-      // read by objectName above
-    } else if (key == "tag") {
-      if (!value.is_string()) throw ContentError(file, p, "expected a string");
-      obj.setTag(value.get<std::string>());
-    } else if (key == "layer") {
-      if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
-        throw ContentError(file, p, "expected a layer from 0 to 31");
-      obj.setLayer(value.get<int>());
-    } else if (key == "active") {
-      if (!value.is_boolean()) throw ContentError(file, p, "expected true or false");
-      obj.setActive(value.get<bool>());
-    } else if (key == "transform") {
-      readTransform(obj, value, file, p);
-    } else if (key == "components") {
-      if (!value.is_array()) throw ContentError(file, p, "expected a list");
-      for (std::size_t i = 0; i < value.size(); ++i) {
-        const json& cj = value[i];
-        const std::string cp = p + "/" + std::to_string(i);
-        if (!cj.is_object() || !cj.contains("kind") || !cj["kind"].is_string())
-          throw ContentError(file, cp, "a component needs a \"kind\"");
-        const ComponentKind* kind = ComponentRegistry::global().find(cj["kind"].get<std::string>());
-        if (!kind) throw ContentError(file, cp + "/kind", "unknown component kind \"" + cj["kind"].get<std::string>() + "\"");
-        Component& c = obj.attach(kind->create());
-        if (auto en = cj.find("enabled"); en != cj.end()) {
-          if (!en->is_boolean()) throw ContentError(file, cp + "/enabled", "expected true or false");
-          c.setEnabled(en->get<bool>());
-        }
-        b.components.push_back({&c, &cj, cp});
-      }
+    if (readObjectKey(obj, key, value, file, p)) continue;
+    if (key == "components") {
+      buildComponents(obj, value, p, b, src);
     } else if (key == "children") {
       if (!value.is_array()) throw ContentError(file, p, "expected a list");
-      for (std::size_t i = 0; i < value.size(); ++i) buildObject(value[i], p + "/" + std::to_string(i), &obj, b, depth + 1);
+      for (std::size_t i = 0; i < value.size(); ++i)
+        buildObject(value[i], p + "/" + std::to_string(i), &obj, b, src, depth + 1);
     } else {
       throw ContentError(file, p, "unknown object field \"" + key + "\"");
     }
   }
   return obj;
+}
+
+// ---- placed templates ----------------------------------------------------------------------
+
+/// Drops obj and everything under it from a load that has not reached pass 2.
+void discardSubtree(GameObject& obj, ContentStore::Built& b) {
+  std::set<const GameObject*> gone;
+  std::vector<GameObject*> stack{&obj};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    gone.insert(o);
+    for (GameObject* c : o->transform().children()) stack.push_back(c);
+  }
+  std::erase_if(b.components, [&](const PendingComponent& pc) { return gone.count(&pc.component->gameObject()); });
+  obj.transform().setParent(nullptr, false);
+  std::erase_if(b.objects, [&](const std::unique_ptr<GameObject>& o) { return gone.count(o.get()); });
+}
+
+/// Extra children go last; one named like an existing child takes that child's place and order.
+void overrideChildren(GameObject& obj, const json& list, const std::string& p, ContentStore::Built& b,
+                      const Source& src, int depth) {
+  if (!list.is_array()) throw ContentError(src.file, p, "expected a list");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json& cj = list[i];
+    const std::string cp = p + "/" + std::to_string(i);
+    if (!cj.is_object()) throw ContentError(src.file, cp, "expected an object");
+    const std::string name = objectName(cj, src.file, cp);
+    const auto& kids = obj.transform().children();
+    const auto old = std::find_if(kids.begin(), kids.end(), [&](GameObject* k) { return k->name() == name; });
+    if (old == kids.end()) {
+      buildObject(cj, cp, &obj, b, src, depth + 1);
+      continue;
+    }
+    // The siblings after the replaced child move behind the new one, so drawing order holds.
+    const std::vector<GameObject*> after(old + 1, kids.end());
+    discardSubtree(**old, b);
+    buildObject(cj, cp, &obj, b, src, depth + 1);
+    for (GameObject* s : after) {
+      s->transform().setParent(nullptr, false);
+      s->transform().setParent(&obj, false);
+    }
+  }
+}
+
+/// {"Kind": {"field": value}}: the fields of the object's one component of each kind named.
+void overrideFields(GameObject& obj, const json& kinds, const std::string& p, ContentStore::Built& b,
+                    const Source& src) {
+  if (!kinds.is_object()) throw ContentError(src.file, p, "expected {\"Kind\": {\"field\": value}}");
+  for (auto& [kind, values] : kinds.items()) {
+    const std::string kp = keyPath(p, kind);
+    if (!values.is_object()) throw ContentError(src.file, kp, "expected an object of fields");
+    if (values.contains("kind")) throw ContentError(src.file, kp + "/kind", "the kind is the key above");
+    Component* target = nullptr;
+    for (auto& c : obj.components()) {
+      if (c->kindName() != kind) continue;
+      if (target) throw ContentError(src.file, kp, obj.name() + " has more than one " + kind);
+      target = c.get();
+    }
+    if (!target) throw ContentError(src.file, kp, "no component " + kind + " on " + obj.name());
+    readEnabled(*target, values, src.file, kp);
+    b.components.push_back({target, &values, kp, &src});
+  }
+}
+
+/// The overrides one placed object takes: its own keys, "fields" and "children".
+void applyOverrides(GameObject& obj, const json& o, const std::string& path, ContentStore::Built& b,
+                    const Source& src, int depth, bool isPlacement) {
+  if (!o.is_object()) throw ContentError(src.file, path, "expected an object");
+  for (auto& [key, value] : o.items()) {
+    const std::string p = keyPath(path, key);
+    if (readObjectKey(obj, key, value, src.file, p)) continue;
+    if (key == "fields") overrideFields(obj, value, p, b, src);
+    else if (key == "children") overrideChildren(obj, value, p, b, src, depth);
+    else if (!isPlacement || (key != "template" && key != "at"))
+      throw ContentError(src.file, p, "unknown override \"" + key + "\"");
+  }
+}
+
+/// "at": {"path/in/copy": {overrides}}: overrides on objects inside the placed copy.
+void overrideDescendants(GameObject& root, const json& at, const std::string& p, ContentStore::Built& b,
+                         const Source& src, int depth) {
+  if (!at.is_object()) throw ContentError(src.file, p, "expected {\"path/in/template\": {overrides}}");
+  for (auto& [sub, o] : at.items()) {
+    const std::string sp = keyPath(p, sub);
+    GameObject* target = root.transform().find(sub);
+    if (!target) throw ContentError(src.file, sp, "no object \"" + sub + "\" in the placed template");
+    applyOverrides(*target, o, sp, b, src, depth + 1, false);
+  }
+}
+
+/// Reads the template file a placement names, once per placement: each copy resolves its own paths.
+Source& readPlaced(const std::string& name, const std::string& path, ContentStore::Built& b, const Source& src) {
+  if (!isPlainName(name)) throw ContentError(src.file, path, notPlainName(name));
+  if (std::find(b.placing.begin(), b.placing.end(), name) != b.placing.end())
+    throw ContentError(src.file, path, "template \"" + name + "\" places itself");
+  const auto file = b.templates / (name + ".json");
+  std::ifstream in(file);
+  if (!in) throw ContentError(src.file, path, "no template \"" + name + "\"");
+  Source& placed = b.placed.emplace_back();
+  placed.file = file.string();
+  placed.doc = json::parse(in, nullptr, false);
+  if (placed.doc.is_discarded()) throw ContentError(placed.file, "", "not valid JSON");
+  return placed;
+}
+
+GameObject& placeTemplate(const json& j, const std::string& path, GameObject* parent, ContentStore::Built& b,
+                          const Source& src, int depth) {
+  const json& name = j["template"];
+  if (!name.is_string()) throw ContentError(src.file, keyPath(path, "template"), "expected a template name");
+  for (auto& [key, _] : j.items())
+    if (key != "template" && key != "at" && key != "fields" && key != "children" && key != "name" && key != "tag" &&
+        key != "layer" && key != "active" && key != "transform")
+      throw ContentError(src.file, keyPath(path, key), "unknown placement field \"" + key + "\"");
+  Source& placed = readPlaced(name.get<std::string>(), keyPath(path, "template"), b, src);
+  b.placing.push_back(name.get<std::string>());
+  GameObject& root = buildObject(placed.doc, "", parent, b, placed, depth);
+  b.placing.pop_back();
+  placed.root = &root;
+  placed.rootName = root.name();
+  applyOverrides(root, j, path, b, src, depth, true);
+  if (auto at = j.find("at"); at != j.end()) overrideDescendants(root, *at, keyPath(path, "at"), b, src, depth);
+  return root;
 }
 
 GameObject* resolvePath(const std::vector<GameObject*>& roots, const std::string& path) {
@@ -400,14 +565,27 @@ GameObject* resolvePath(const std::vector<GameObject*>& roots, const std::string
   return nullptr;
 }
 
+/// A path as the file it was written in means it: a placed template's paths start at its own root.
+GameObject* resolveFrom(const Source& from, const ContentStore::Built& b, const std::string& path) {
+  if (!from.root) return resolvePath(b.roots, path);
+  const auto slash = path.find('/');
+  if (path.substr(0, slash) != from.rootName) return nullptr;
+  if (slash == std::string::npos) return from.root;
+  return from.root->transform().find(std::string_view(path).substr(slash + 1));
+}
+
 /// Pass 2: every component's fields from its JSON. A value of a type the checks above missed
 /// still ends as one content error, never as an exception out of the loader.
 void setFields(ContentStore::Built& b, ContentStore& store) {
+  const PendingComponent* current = nullptr;
   try {
-    LoadVisitor loader(b.file, store, [&](const std::string& p) { return resolvePath(b.roots, p); });
-    for (auto& pc : b.components) loader.load(*pc.component, *pc.source, pc.jsonPath);
+    for (auto& pc : b.components) {
+      current = &pc;
+      LoadVisitor loader(pc.from->file, store, [&](const std::string& p) { return resolveFrom(*pc.from, b, p); });
+      loader.load(*pc.component, *pc.source, pc.jsonPath);
+    }
   } catch (const json::exception& e) {
-    throw ContentError(b.file, "", std::string("unexpected value: ") + e.what());
+    throw ContentError(current ? current->from->file : b.file, "", std::string("unexpected value: ") + e.what());
   }
 }
 
@@ -422,6 +600,8 @@ std::filesystem::path ContentStore::templatesFolder() const { return engine_.dat
 std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesystem::path& file, bool isTemplate) {
   auto b = std::make_unique<Built>();
   b->file = file.string();
+  b->self.file = b->file;
+  b->templates = templatesFolder();
   std::ifstream in(file);
   if (!in) throw ContentError(b->file, "", "cannot open the file");
   b->doc = json::parse(in, nullptr, false);
@@ -439,7 +619,7 @@ namespace {
 void buildRoots(ContentStore::Built& built, bool isTemplate) {
   ContentStore::Built* b = &built;
   if (isTemplate) {
-    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b, 1));
+    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b, b->self, 1));
   } else {
     if (!b->doc.is_object()) throw ContentError(b->file, "", "a scene file is an object with \"objects\"");
     for (auto& [key, _] : b->doc.items())
@@ -449,7 +629,7 @@ void buildRoots(ContentStore::Built& built, bool isTemplate) {
     const json& objs = found == b->doc.end() ? kNone : *found;  // a reference: pass 2 points into it
     if (!objs.is_array()) throw ContentError(b->file, "/objects", "expected a list");
     for (std::size_t i = 0; i < objs.size(); ++i)
-      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b, 1));
+      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b, b->self, 1));
   }
 }
 }  // namespace

@@ -12,6 +12,18 @@
 // {"object": "Canvas/Field"} (path from the file's top level), {"template": "PistolBullet"},
 // {"sprite": "pistol"}, {"sound": "throw"}, a component {"object": …, "component": "InputField"},
 // and bindings {"object": …, "component": …, "call": "buttonRight", "arg": 3}.
+//
+// An object may instead place a template, a copy of templates/<Name>.json, with overrides:
+//
+//   { "template": "ToolBar", "name": "ToolBar", "transform": { "position": [0, 4] },
+//     "fields": { "Image": { "color": "#ffffff80" } },            // its one component of that kind
+//     "at": { "deleteButton": { "active": false, "fields": { … } } },  // objects inside the copy
+//     "children": [ { "name": "extra" }, { "name": "label", … } ] }
+//
+// A child named like one of the template's takes its place; others are added last. Paths written
+// in the template start at its own root and resolve within the placed copy; paths written in the
+// scene, overrides included, resolve from the scene's top level, into placed copies as into any
+// object.
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,12 @@
 #include "engine/core/engine.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
+
+#include "engine/platform/files.h"
+#include "engine/platform/quit_signals.h"
 
 namespace pz {
 
@@ -29,8 +33,12 @@ Engine::Engine(EngineConfig config)
   std::error_code ec;
   std::filesystem::create_directories(config_.persistentDataPath, ec);
   if (ec) log_.error("cannot create the data folder " + config_.persistentDataPath.string() + ": " + ec.message());
-  log_.addFile(config_.persistentDataPath / "plimzot.log");
-  if (config_.logFile) log_.addFile(*config_.logFile);
+  log_.addFileKeepingPrevious(config_.persistentDataPath / "plimzot.log");
+  for (const auto& file : removeLeftoverTemps(config_.persistentDataPath))
+    log_.info("removed " + file.string() + ", left half-written by a run that was stopped while saving");
+  std::error_code same;
+  if (config_.logFile && !std::filesystem::equivalent(*config_.logFile, config_.persistentDataPath / "plimzot.log", same))
+    log_.addFile(*config_.logFile);
   prefs_ = std::make_unique<Preferences>(config_.persistentDataPath / "prefs.json", log_);
   if (config_.headless && !config_.frameTime) config_.frameTime = 1.0f / 60;
 }
@@ -177,7 +185,13 @@ void Engine::noteFrameTime(double seconds) {
 int Engine::run() {
   using SteadyClock = std::chrono::steady_clock;
   auto last = SteadyClock::now();
+  const QuitSignals signals;  // SIGTERM and SIGINT quit through the normal path, saves included
   while (!quitRequested_) {
+    if (const int signal = QuitSignals::take()) {
+      log_.info(std::string("quitting on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+      quit();
+      break;
+    }
     float delta;
     const auto start = SteadyClock::now();
     if (config_.frameTime) {

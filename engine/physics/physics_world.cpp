@@ -26,6 +26,8 @@ constexpr float kMinMass = 0.0001f;
 constexpr float kMaxSweep = 0.95f * b2_maxTranslation;  // metres per step
 constexpr float kMaxTurn = 0.95f * b2_maxRotation;      // radians per step
 constexpr float kSweptShare = 0.25f;  // of its own size: a body moving farther in one step is swept
+constexpr long long kSweepLinger = 15;
+constexpr int kMaxStepParts = 4;  // steps a fast body stays swept after it was last fast
 
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -938,24 +940,29 @@ void PhysicsWorld::recover(Rigidbody2D& rb) {
 }
 
 bool PhysicsWorld::sweepFastBodies(float dt) {
-  // Box2D's time-of-impact pass sweeps every awake body against the scenery once it is on, which
-  // costs a settled pile of thousands several times the rest of the step; so it runs only in steps
-  // where some body asks for it or moves far for its size, and those bodies are swept against
-  // other bodies too (Box2D's bullets).
+  // Box2D's time-of-impact pass, once on, sweeps every awake body against static and kinematic
+  // shapes, which costs a settled pile of thousands several times the rest of the step; so it runs
+  // only in steps where a body asks for continuous detection (those are also swept against other
+  // moving bodies, as Box2D's bullets) or moves far for its size.
   bool any = false;
+  fastestShare_ = 0;
   for (Rigidbody2D* rb : bodies_) {
-    b2Body* body = rb->rt_->body;
+    const b2Body* body = rb->rt_->body;
     if (!body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
-    const bool sweep = rb->collisionDetection_ == CollisionDetectionMode2D::Continuous || movesFarForItsSize(*body, dt);
-    if (body->IsBullet() != sweep) body->SetBullet(sweep);
-    any = any || sweep;
+    // A body that was fast stays swept a little while: the joints and contacts that stop it can
+    // throw its parts about in the following steps, faster than their velocity before.
+    const float share = travelShare(*body, dt);
+    // A move lands on its target in one step and would not in parts (gravity acts on each part).
+    if (!rb->rt_->moving) fastestShare_ = std::max(fastestShare_, share);
+    if (share > kSweptShare) rb->rt_->sweptUntilStep = steps_ + kSweepLinger;
+    any = any || body->IsBullet() || steps_ < rb->rt_->sweptUntilStep;
   }
   return any;
 }
 
-bool PhysicsWorld::movesFarForItsSize(const b2Body& body, float dt) {
+float PhysicsWorld::travelShare(const b2Body& body, float dt) {
   const float travel = body.GetLinearVelocity().Length() * dt;
-  if (travel <= b2_linearSlop) return false;  // most bodies of a pile: no need to measure them
+  if (travel <= b2_linearSlop) return 0;  // most bodies of a pile: no need to measure them
   b2AABB box;
   bool first = true;
   for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
@@ -965,11 +972,11 @@ bool PhysicsWorld::movesFarForItsSize(const b2Body& body, float dt) {
     else box.Combine(fb);
     first = false;
   }
-  if (first) return false;
+  if (first) return 0;
   const b2Vec2 extent = box.upperBound - box.lowerBound;
   const float size = std::min(extent.x, extent.y);
   const float reach = std::abs(body.GetAngularVelocity()) * dt * 0.5f * std::max(extent.x, extent.y);
-  return travel + reach > kSweptShare * size;
+  return size > 0 ? (travel + reach) / size : 0;
 }
 
 void PhysicsWorld::fixedStep(Engine& engine) {
@@ -983,15 +990,23 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   applyEffectors();
   events_.clear();
   world_.SetContinuousPhysics(sweepFastBodies(dt));
+  // A step with something thrown hard is cut in parts, so the joints of a thrown doll hold it
+  // together while its parts are swept into what they hit one after the other.
+  const int parts = fastestShare_ > 1 ? std::min(kMaxStepParts, static_cast<int>(std::ceil(fastestShare_))) : 1;
   profile(Section::Sync, timer.lap());
-  world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  world_.SetAutoClearForces(parts == 1);  // a continuous force acts over the whole step
+  for (int i = 0; i < parts; ++i) {
+    world_.Step(dt / parts, settings_.velocityIterations, settings_.positionIterations);
+    if (i + 1 < parts) breakJoints(parts / dt);  // a joint overloaded in any part breaks
+  }
+  if (parts > 1) world_.ClearForces();
   ++shapeEpoch_;
   profile(Section::Step, timer.lap());
   profileBox2D();
   ++steps_;
   keepMotionUsable();
   finishMoves();
-  breakJoints(1 / dt);
+  breakJoints(parts / dt);
   writeBack(WriteMode::AfterStep, 1);
   profile(Section::WriteBack, timer.lap());
   deliverEvents();

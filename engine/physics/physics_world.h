@@ -146,8 +146,10 @@ class PhysicsWorld final : public System {
   ContactEvents events_;
   b2World world_;
   b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
-  bool sweepFastBodies(float dt);  // marks the bodies to sweep this step; false when none
-  static bool movesFarForItsSize(const b2Body& body, float dt);
+  bool sweepFastBodies(float dt);  // whether this step needs the time-of-impact pass
+  /// How far the body travels in a step of dt, turning included, over its own size.
+  static float travelShare(const b2Body& body, float dt);
+  float fastestShare_ = 0;  // the largest travelShare of this step
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;

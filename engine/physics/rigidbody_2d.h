@@ -125,6 +125,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     int depth = 0;                   // scratch: hierarchy depth during write-back
     bool nested = false;             // its object has a parent
     bool reportedUnusable = false;   // its motion once went non-finite or out of bounds
+    long long sweptUntilStep = 0;    // swept against the scenery until this step
   };
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

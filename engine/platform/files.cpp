@@ -26,10 +26,27 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 }  // namespace
 
+std::filesystem::path atomicTempOf(const std::filesystem::path& target) { return target.string() + ".tmp"; }
+
+std::vector<std::filesystem::path> removeLeftoverTemps(const std::filesystem::path& folder) {
+  constexpr int kDepth = 3;  // the data folder and its worlds/ and the like; not a whole disk
+  std::vector<std::filesystem::path> removed;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it.depth() >= kDepth) it.disable_recursion_pending();
+    std::error_code fileEc;
+    if (it->path().extension() != ".tmp" || !it->is_regular_file(fileEc)) continue;
+    if (std::filesystem::remove(it->path(), fileEc)) removed.push_back(it->path());
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
 bool writeFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error) {
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const std::filesystem::path temp = target.string() + ".tmp";
+  const std::filesystem::path temp = atomicTempOf(target);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = reason(("cannot create " + temp.string()).c_str());

@@ -9,9 +9,11 @@ Log::~Log() {
 void Log::write(Level level, std::string_view text) {
   std::string line = level == Level::Info ? "[info] " : "[error] ";
   line.append(text);
-  if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+  // Wall-clock time, for reading the log only.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  if (echo_) std::fprintf(stderr, "[%.3f] %s\n", seconds, line.c_str());
   for (std::FILE* f : files_) {
-    std::fprintf(f, "%s\n", line.c_str());
+    std::fprintf(f, "[%.3f] %s\n", seconds, line.c_str());
     std::fflush(f);
   }
   recent_.push_back(std::move(line));
@@ -21,13 +23,24 @@ void Log::write(Level level, std::string_view text) {
 bool Log::addFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::FILE* f = std::fopen(file.c_str(), "a");
+  std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) {
     error("cannot open log file " + file.string());
     return false;
   }
   files_.push_back(f);
   return true;
+}
+
+bool Log::addFileKeepingPrevious(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::filesystem::path previous = file;
+    previous += ".1";
+    std::filesystem::rename(file, previous, ec);
+    if (ec) error("cannot keep the last log as " + previous.string() + ": " + ec.message());
+  }
+  return addFile(file);
 }
 
 bool Log::contains(std::string_view fragment) const {

@@ -13,6 +13,7 @@ namespace pz::game {
 void OPCode::fields(Fields& f) { f("ach", ach); }
 
 void OPCode::start() {
+  Save::removeLeftoverLevelTemp(engine());
   GameConfig::read(engine());
   startGameServices();
   loadAchievements();

@@ -114,6 +114,13 @@ std::string Save::levelFileInUse(Engine& engine) {
   return persistent;
 }
 
+void Save::removeLeftoverLevelTemp(Engine& engine) {
+  const std::filesystem::path temp = atomicTempOf(levelPath(engine));
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(temp, ec) && std::filesystem::remove(temp, ec))
+    engine.log().info("removed " + temp.string() + ", left half-written by a run that was stopped while saving");
+}
+
 bool Save::SaveDataEditor(Engine& engine, lemManager& holder, std::string* why) {
   const std::string path = levelFileInUse(engine);
   const std::vector<std::uint8_t> bytes = lemData(holder).encode();

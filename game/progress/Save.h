@@ -52,6 +52,9 @@ class Save {
   /// data folder where the folder of levelPath() cannot be written (an installed game), which is
   /// then said in an information line.
   static std::string levelFileInUse(Engine& engine);
+  /// Removes the level file's temporary copy beside the data folder that a run stopped while
+  /// saving left behind (the one in the persistent folder goes with the engine's own sweep).
+  static void removeLeftoverLevelTemp(Engine& engine);
   /// Writes the level holder's lists to the level file (atomically, like SaveData), then "Stream
   /// saved file to <path>" as an information line. A failed write keeps the old file, writes one
   /// error line and returns false.

@@ -266,7 +266,9 @@ void judgeMemory(const std::vector<Window>& windows, std::vector<Finding>& out) 
 
 std::vector<Finding> judge(const std::vector<std::string>& logLines) {
   std::vector<Finding> out;
-  static const std::regex nonFinite(R"((^|[^A-Za-z_])[-+]?(nan|inf|infinity)([^A-Za-z_]|$))", std::regex::icase);
+  // A number printed as nan or inf, or the game saying it met one.
+  static const std::regex nonFinite(R"((^|[^A-Za-z_])[-+]?(nan|inf|infinity)([^A-Za-z_]|$)|not finite|non-finite)",
+                                    std::regex::icase);
   static const std::regex stats(R"(frame stats: frames (\d+)-(\d+) mean ([0-9.]+) ms max [0-9.]+ ms rss (\d+) kB)");
   std::vector<Window> windows;
   bool quitPath = false;

@@ -73,6 +73,9 @@ TEST(SoakJudge, EachKindOfFaultIsFoundAndAHealthyRunPasses) {
   auto infLog = healthyLog(30);
   infLog.insert(infLog.begin() + 5, "[error] FixedJoint2D on Doll: anchor -inf, 2");
   cases.push_back({"inf", infLog, "non-finite value"});
+  auto saidLog = healthyLog(30);
+  saidLog.insert(saidLog.begin() + 7, "[error] FixedJoint2D on Doll: its anchors are not finite");
+  cases.push_back({"said so", saidLog, "non-finite value at log line 8"});
   auto slow = healthyLog(30);
   slow[12] = "[info] frame stats: frames 661-720 mean 250.000 ms max 400.000 ms rss 200000 kB objects 10";
   cases.push_back({"a slow stretch", slow, "frames 661-720 took 250.0 ms a frame"});

@@ -28,14 +28,43 @@ TEST(CommandLine, AllOptions) {
   EXPECT_TRUE(cl->config.printProfile);
 }
 
+TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
+  std::string error;
+  auto cl = parse({"--frames=30", "--seed=4", "--scene=Worlds/Points Mode", "--frame-time", "0.5", "--stats=60"}, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->config.frames, 30);
+  EXPECT_EQ(cl->config.seed, 4u);
+  EXPECT_EQ(cl->config.scene, "Worlds/Points Mode");
+  EXPECT_FLOAT_EQ(*cl->config.frameTime, 0.5f);
+  EXPECT_EQ(cl->config.statsEvery, 60);
+}
+
+TEST(CommandLine, HelpAndVersionStopBeforeTheGame) {
+  std::string error;
+  auto help = parse({"--frames", "3", "--help"}, error);
+  ASSERT_TRUE(help) << error;
+  EXPECT_TRUE(help->showHelp);
+  for (const char* option : {"--headless", "--frames", "--frame-time", "--script", "--record", "--stats", "--scene",
+                             "--data-dir", "--device", "--seed", "--log", "--profile", "--version", "--help"})
+    EXPECT_NE(commandLineHelp().find(option), std::string::npos) << option;
+  auto version = parse({"--version"}, error);
+  ASSERT_TRUE(version) << error;
+  EXPECT_TRUE(version->showVersion);
+  EXPECT_FALSE(version->showHelp);
+  EXPECT_STRNE(gameVersion(), "");
+}
+
 TEST(CommandLine, BadOptionsAreNamed) {
-  const std::vector<std::vector<const char*>> bad = {
-      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frame-time", "-1"}, {"--device", "toaster"},
-      {"--seed", "x"}, {"--script", "/nonexistent/script.txt"}};
-  for (auto& args : bad) {
+  struct Case { std::vector<const char*> args; const char* named; };
+  const std::vector<Case> bad = {
+      {{"--bogus"}, "--bogus"}, {{"--frames"}, "--frames"}, {{"--frames", "ten"}, "--frames"},
+      {{"--frame-time", "-1"}, "--frame-time"}, {{"--device", "toaster"}, "--device"}, {{"--seed", "x"}, "--seed"},
+      {{"--script", "/nonexistent/script.txt"}, "--script"}, {{"--frames=ten"}, "--frames"}, {{"--stats", "0"}, "--stats"},
+      {{"stray"}, "stray"}, {{"--headless=maybe"}, "--headless"}};
+  for (const Case& c : bad) {
     std::string error;
-    EXPECT_FALSE(parse(args, error)) << args[0];
-    EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+    EXPECT_FALSE(parse(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
   }
 }
 
@@ -83,7 +112,7 @@ TEST(Script, AFormattedEventReadsBackAsItself) {
     return e;
   };
   std::vector<ScriptEvent> events = {
-      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::MouseMove, "", false, 0.1f, 1e-7f),
+      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::Key, "", true), make(T::Key, "two words"), make(T::MouseMove, "", false, 0.1f, 1e-7f),
       make(T::MouseWorld, "", false, -3.4028235e38f, 1.0f / 3), make(T::MouseWheel, "", false, 0, -2.5f),
       make(T::MouseButton, "x2", true), make(T::Click, "Canvas/Item Input # 2"), make(T::Button, "(A) Controller", true),
       make(T::Screenshot, "/tmp/a b.png"), make(T::Quit)};

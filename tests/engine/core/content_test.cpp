@@ -76,6 +76,129 @@ TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
   }
 }
 
+/// A placeable piece: a panel whose button refers to its label inside the piece.
+void writePanel(CoreFixture& f) {
+  f.write("templates/Panel.json", R"({"name": "Panel", "transform": {"position": [1, 1], "scale": [2, 2]},
+    "components": [{"kind": "Probe", "label": "panel", "speed": 1, "target": {"object": "Panel/button"}}],
+    "children": [
+      {"name": "label", "components": [{"kind": "Probe", "label": "label"}]},
+      {"name": "button", "components": [{"kind": "Probe", "label": "button", "target": {"object": "Panel/label"}}]},
+      {"name": "icon"}
+    ]})");
+}
+
+TEST(Content, APlacedTemplateTakesItsOverrides) {
+  CoreFixture f("place");
+  writePanel(f);
+  f.write("scenes/T.json", R"({"objects": [
+    {"name": "Canvas", "children": [
+      {"template": "Panel", "name": "ToolBar", "tag": "ui", "layer": 5, "transform": {"position": [3, 4]},
+       "fields": {"Probe": {"speed": 7, "enabled": false}},
+       "at": {"button": {"fields": {"Probe": {"label": "delete"}}, "active": false}},
+       "children": [
+         {"name": "label", "components": [{"kind": "Probe", "label": "new label", "target": {"object": "Other"}}]},
+         {"name": "extra"}
+       ]},
+      {"template": "Panel"}
+    ]},
+    {"name": "Other", "components": [{"kind": "Probe", "label": "other", "target": {"object": "Canvas/ToolBar/button"}}]}
+  ]})");
+  ASSERT_TRUE(f.engine->content().buildScene("T", f.scene())) << f.engine->log().recent().back();
+  GameObject* bar = f.scene().find("Canvas")->transform().find("ToolBar");
+  ASSERT_NE(bar, nullptr) << "the placement's name replaces the template's";
+  EXPECT_EQ(bar->tag(), "ui");
+  EXPECT_EQ(bar->layer(), 5);
+  EXPECT_EQ(bar->transform().localPosition(), (Vec3{3, 4, 0}));
+  EXPECT_EQ(bar->transform().localScale(), (Vec3{2, 2, 1})) << "transform values not overridden are the template's";
+  Probe* root = bar->getComponent<Probe>();
+  EXPECT_EQ(root->speed, 7);
+  EXPECT_EQ(root->label, "panel") << "fields not overridden are the template's";
+  EXPECT_FALSE(root->enabled());
+  GameObject* button = bar->transform().find("button");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(root->target.get(), button) << "a path inside the template resolves within its placed copy";
+  EXPECT_EQ(button->getComponent<Probe>()->label, "delete");
+  EXPECT_FALSE(button->activeSelf());
+  std::vector<std::string> order;
+  for (GameObject* c : bar->transform().children()) order.push_back(c->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"label", "button", "icon", "extra"})) << "a replaced child keeps its place";
+  GameObject* label = f.scene().find("Canvas/ToolBar/label");
+  EXPECT_EQ(label->getComponent<Probe>()->label, "new label");
+  EXPECT_EQ(label->getComponent<Probe>()->target.get(), f.scene().find("Other")) << "scene JSON resolves in the scene";
+  EXPECT_EQ(button->getComponent<Probe>()->target.get(), label) << "the template's reference finds the replacement";
+  EXPECT_EQ(f.scene().find("Other")->getComponent<Probe>()->target.get(), button) << "the scene reaches into the copy";
+  GameObject* second = f.scene().find("Canvas/Panel");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getComponent<Probe>()->target.get(), f.scene().find("Canvas/Panel/button"))
+      << "each copy resolves to its own objects";
+  EXPECT_EQ(second->getComponent<Probe>()->speed, 1);
+}
+
+TEST(Content, TemplatesPlaceTemplates) {
+  CoreFixture f("nested");
+  writePanel(f);
+  f.write("templates/Window.json", R"({"name": "Window", "children": [
+    {"template": "Panel", "at": {"icon": {"components": []}}}]})");
+  f.write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  f.write("scenes/T.json", R"({"objects": [{"template": "Window"}]})");
+  EXPECT_FALSE(f.engine->content().buildScene("T", f.scene())) << "an override may not add components wholesale";
+  EXPECT_TRUE(f.engine->log().contains("Window.json: /children/0/at/icon/components: unknown override"));
+  f.write("templates/Window.json", R"({"name": "Window", "children": [
+    {"template": "Panel", "fields": {"Probe": {"target": {"object": "Window"}}}}]})");
+  ASSERT_TRUE(f.engine->content().buildScene("T", f.scene()));
+  GameObject* panel = f.scene().find("Window/Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->getComponent<Probe>()->target.get(), f.scene().find("Window"));
+  EXPECT_EQ(f.scene().find("Window/Panel/button")->getComponent<Probe>()->target.get(),
+            f.scene().find("Window/Panel/label"));
+  EXPECT_NE(f.engine->content().getTemplate("Window"), nullptr) << "a template that places one loads on its own";
+  f.write("scenes/L.json", R"({"objects": [{"template": "Loop"}]})");
+  EXPECT_FALSE(f.engine->content().buildScene("L", f.scene()));
+  EXPECT_TRUE(f.engine->log().contains("Loop.json: /children/0/template: template \"Loop\" places itself"));
+}
+
+TEST(Content, EachBadPlacementGivesOneErrorNamingFileAndPath) {
+  struct Case { std::string text; std::string where; };
+  const Case cases[] = {
+      {R"({"objects": [{"template": "Nope"}]})", "Bad.json: /objects/0/template: no template \"Nope\""},
+      {R"({"objects": [{"template": "../Panel"}]})", "Bad.json: /objects/0/template: \"../Panel\" is not a plain name"},
+      {R"({"objects": [{"template": 3}]})", "Bad.json: /objects/0/template: expected a template name"},
+      {R"({"objects": [{"template": "Panel", "colour": 1}]})", "Bad.json: /objects/0/colour: unknown placement field"},
+      {R"({"objects": [{"template": "Panel", "fields": {"Probe": {"sped": 1}}}]})",
+       "Bad.json: /objects/0/fields/Probe/sped: unknown field"},
+      {R"({"objects": [{"template": "Panel", "fields": {"Probe": {"speed": "fast"}}}]})",
+       "Bad.json: /objects/0/fields/Probe/speed: expected a number"},
+      {R"({"objects": [{"template": "Panel", "fields": {"Counter": {}}}]})",
+       "Bad.json: /objects/0/fields/Counter: no component Counter on Panel"},
+      {R"({"objects": [{"template": "Panel", "fields": {"Probe": {"target": {"object": "Panel/ghost"}}}}]})",
+       "Bad.json: /objects/0/fields/Probe/target: no object \"Panel/ghost\""},
+      {R"({"objects": [{"template": "Panel", "at": {"ghost": {"active": false}}}]})",
+       "Bad.json: /objects/0/at/ghost: no object \"ghost\" in the placed template"},
+      {R"({"objects": [{"template": "Panel", "at": {"button": {"fields": {"Probe": {"spede": 1}}}}}]})",
+       "Bad.json: /objects/0/at/button/fields/Probe/spede: unknown field"},
+      {R"({"objects": [{"template": "Panel", "transform": {"position": [1]}}]})",
+       "Bad.json: /objects/0/transform/position"},
+      {R"({"objects": [{"template": "Panel", "children": [{"name": "extra", "components": [{"kind": "Nope"}]}]}]})",
+       "Bad.json: /objects/0/children/0/components/0/kind"},
+      {R"({"objects": [{"template": "Broken"}]})", "Broken.json: /components/0/speed: expected a number"},
+  };
+  for (const Case& c : cases) {
+    CoreFixture f("badplace");
+    writePanel(f);
+    f.write("templates/Broken.json", R"({"name": "Broken", "components": [{"kind": "Probe", "speed": "x"}]})");
+    f.write("scenes/Bad.json", c.text);
+    f.engine->log().clearRecent();
+    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.where;
+    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
+    int errors = 0;
+    std::string line;
+    for (auto& l : f.engine->log().recent())
+      if (l.rfind("[error] content: ", 0) == 0) ++errors, line = l;
+    EXPECT_EQ(errors, 1) << c.where;
+    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+  }
+}
+
 TEST(Content, MissingSceneIsAnErrorNotACrash) {
   CoreFixture f("missing");
   EXPECT_FALSE(f.engine->content().buildScene("Worlds/Nowhere", f.scene()));

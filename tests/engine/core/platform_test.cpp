@@ -1,6 +1,10 @@
 // Preferences, the log, atomic files and the shared random generator.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "engine/platform/files.h"
 #include "probe.h"
 
@@ -12,6 +16,11 @@ struct TempDir {
   TempDir() { std::filesystem::create_directories(path); }
   ~TempDir() { std::filesystem::remove_all(path); }
 };
+
+void writeBytes(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
 
 TEST(Preferences, StoreAndReadBack) {
   TempDir d;
@@ -69,8 +78,42 @@ TEST(Log, LinesArePrefixedAndWrittenToFiles) {
   std::string a, b;
   std::getline(in, a);
   std::getline(in, b);
-  EXPECT_EQ(a, "[info] hello");
-  EXPECT_EQ(b, "[error] oops");
+  // Each line in the file carries the seconds since the log began.
+  EXPECT_TRUE(std::regex_match(a, std::regex(R"(\[\d+\.\d{3}\] \[info\] hello)"))) << a;
+  EXPECT_TRUE(std::regex_match(b, std::regex(R"(\[\d+\.\d{3}\] \[error\] oops)"))) << b;
+}
+
+TEST(Log, EachRunStartsAFreshLogAndKeepsTheLastOneBesideIt) {
+  TempDir d;
+  const auto file = d.path / "plimzot.log";
+  for (const char* run : {"first", "second", "third"}) {
+    Log log;
+    log.setEchoToStderr(false);
+    ASSERT_TRUE(log.addFileKeepingPrevious(file));
+    log.info(std::string(run) + " run");
+  }
+  auto text = [](const std::filesystem::path& f) {
+    std::ifstream in(f);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  EXPECT_NE(text(file).find("third run"), std::string::npos);
+  EXPECT_EQ(text(file).find("second run"), std::string::npos);
+  EXPECT_NE(text(d.path / "plimzot.log.1").find("second run"), std::string::npos);
+  EXPECT_EQ(text(d.path / "plimzot.log.1").find("first run"), std::string::npos);
+}
+
+TEST(Files, LeftoverTempsOfKilledSavesAreRemovedAndNothingElse) {
+  TempDir d;
+  for (const char* name : {"prefs.json.tmp", "worlds/a.json.tmp", "worlds/a.json", "prefs.json", "notes.tmpl", "deep/er/still.tmp"})
+    writeBytes(d.path / name, "x");
+  std::filesystem::create_directories(d.path / "folder.tmp");
+  const auto removed = removeLeftoverTemps(d.path);
+  EXPECT_EQ(removed, (std::vector<std::filesystem::path>{d.path / "deep/er/still.tmp", d.path / "prefs.json.tmp",
+                                                         d.path / "worlds/a.json.tmp"}));
+  for (const char* kept : {"worlds/a.json", "prefs.json", "notes.tmpl", "folder.tmp"}) EXPECT_TRUE(std::filesystem::exists(d.path / kept)) << kept;
+  EXPECT_TRUE(removeLeftoverTemps(d.path / "missing").empty());
 }
 
 TEST(Random, RangesHaveTheGameSemantics) {
