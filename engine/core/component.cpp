@@ -59,8 +59,4 @@ void Component::invokeRepeating(std::function<void()> fn, float delay, float rat
   startRoutine(repeatRoutine(std::move(fn), delay, rate));
 }
 
-void Component::stopAllRoutines() {
-  if (isLive()) engine().routines().stopAll(*this);
-}
-
 }  // namespace pz

@@ -84,8 +84,6 @@ class Component : public Tracked {
   void startRoutine(Routine routine);
   /// Calls fn after delay seconds of scaled time, then every rate seconds (rate 0: once a frame).
   void invokeRepeating(std::function<void()> fn, float delay, float rate);
-  /// Ends every routine this component started.
-  void stopAllRoutines();
 
   /// Whether the engine has called start() yet.
   bool started() const { return started_; }

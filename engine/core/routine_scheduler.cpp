@@ -63,10 +63,4 @@ void RoutineScheduler::dropOrphans() {
   std::erase_if(entries_, [](const Entry& e) { return e.cancelled || !e.owner; });
 }
 
-void RoutineScheduler::stopAll(const Component& owner) {
-  for (Entry& e : entries_)
-    if (e.key == &owner) e.cancelled = true;
-  if (!resuming_) dropOrphans();
-}
-
 }  // namespace pz

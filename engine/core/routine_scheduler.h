@@ -22,8 +22,6 @@ class RoutineScheduler {
   void resumeReady();
   /// Ends, without resuming, the routines whose owner is gone.
   void dropOrphans();
-  /// Ends every routine of owner.
-  void stopAll(const Component& owner);
   std::size_t count() const { return entries_.size(); }
 
   double now() const { return clock_.time; }

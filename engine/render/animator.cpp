@@ -65,11 +65,6 @@ void Animator::play(std::string_view state) {
 
 bool Animator::isPlaying() const { return currentIndex_ >= 0 && !stopped_; }
 
-float Animator::normalizedTime() const {
-  const AnimationState* s = findState(current_);
-  return s && s->length > 0 ? time_ / s->length : 0;
-}
-
 void Animator::advance(float dt) {
   if (stopped_ || currentIndex_ < 0) return;
   // The list may have been edited since play(); find the state again by name when so.

@@ -80,8 +80,6 @@ class Animator : public ComponentOf<Animator> {
   bool isPlaying() const;
   /// Seconds into the current state (wrapped for a looping state).
   float stateTime() const { return time_; }
-  /// The state's progress: stateTime / length (0..1 for a one-shot).
-  float normalizedTime() const;
   /// Stops advancing; the pose stays where it is.
   void stop() { stopped_ = true; }
   const AnimationState* findState(std::string_view name) const;

@@ -58,18 +58,6 @@ float Camera::unitsPerPixel() const {
   return vp.h > 0 ? 2 * orthographicSize / vp.h : 0;
 }
 
-Vec2 Camera::viewMin() const {
-  const Vec3 p = transform().position();
-  const float safeAspect = aspect > 0 ? aspect : 16.0f / 9.0f;
-  return {p.x - orthographicSize * safeAspect, p.y - orthographicSize};
-}
-
-Vec2 Camera::viewMax() const {
-  const Vec3 p = transform().position();
-  const float safeAspect = aspect > 0 ? aspect : 16.0f / 9.0f;
-  return {p.x + orthographicSize * safeAspect, p.y + orthographicSize};
-}
-
 Rect Camera::viewportFor(Vec2 window, float aspect) {
   if (aspect <= 0) aspect = 16.0f / 9.0f;
   if (window.x <= 0 || window.y <= 0) return {};

@@ -50,9 +50,6 @@ class Camera : public ComponentOf<Camera> {
   Vec3 worldToScreen(Vec3 world) const;
   /// World units per window pixel at the current window size.
   float unitsPerPixel() const;
-  /// The visible world rectangle: bottom-left and top-right corners.
-  Vec2 viewMin() const;
-  Vec2 viewMax() const;
 
   /// The same conversions for an explicit window size (pure; used by the above and by tests).
   static Rect viewportFor(Vec2 windowSize, float aspect);

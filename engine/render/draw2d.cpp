@@ -52,15 +52,6 @@ void Draw2D::fillRect(Rect r, Color c) {
   canvas->quad(nullptr, corners, kWholeUv, Color32::fromColor(c));
 }
 
-void Draw2D::drawRect(Rect r, Color c, float t) {
-  if (t <= 0) return;
-  t = std::min({t, r.w * 0.5f, r.h * 0.5f});
-  fillRect({r.x, r.y, r.w, t}, c);
-  fillRect({r.x, r.bottom() - t, r.w, t}, c);
-  fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
-  fillRect({r.right() - t, r.y + t, t, r.h - 2 * t}, c);
-}
-
 void Draw2D::drawSprite(const Sprite& sprite, Rect dst, Color tint, bool flipX, bool flipY) {
   GpuCanvas* canvas = render_.canvas();
   if (!canvas || !drawable(sprite) || dst.w == 0 || dst.h == 0) return;
@@ -69,19 +60,6 @@ void Draw2D::drawSprite(const Sprite& sprite, Rect dst, Color tint, bool flipX, 
   if (flipY) std::swap(uv.v0, uv.v1);
   Vec2 corners[4];
   cornersOf(dst, corners);
-  const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
-  canvas->quad(sprite.texture().get(), corners, uvs, Color32::fromColor(tint));
-}
-
-void Draw2D::drawSpriteRotated(const Sprite& sprite, Rect dst, float degrees, Color tint) {
-  GpuCanvas* canvas = render_.canvas();
-  if (!canvas || !drawable(sprite)) return;
-  const UvRect uv = uvOf(sprite);
-  const Vec2 c = dst.centre();
-  const float a = -degrees * kDegToRad;  // screen y is down: counter-clockwise on screen
-  const Vec2 ax{std::cos(a) * dst.w * 0.5f, std::sin(a) * dst.w * 0.5f};
-  const Vec2 ay{-std::sin(a) * dst.h * 0.5f, std::cos(a) * dst.h * 0.5f};
-  const Vec2 corners[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
   const Vec2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
   canvas->quad(sprite.texture().get(), corners, uvs, Color32::fromColor(tint));
 }

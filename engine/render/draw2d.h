@@ -36,13 +36,9 @@ class Draw2D {
   Vec2 screenSize() const;
 
   void fillRect(Rect r, Color c);
-  /// An outline of thickness pixels inside r.
-  void drawRect(Rect r, Color c, float thickness = 1);
   /// The sprite stretched over dst, its pixels multiplied by tint.
   void drawSprite(const Sprite& sprite, Rect dst, Color tint = Color::white(), bool flipX = false,
                   bool flipY = false);
-  /// The sprite turned by degrees (counter-clockwise on screen) about the centre of dst.
-  void drawSpriteRotated(const Sprite& sprite, Rect dst, float degrees, Color tint = Color::white());
   /// Nine-slice: corners of borderPixels sprite pixels drawn at borderPixels × borderScale window
   /// pixels (less when dst is too small), edges and centre stretched; the slice edges are rounded
   /// to whole window pixels.

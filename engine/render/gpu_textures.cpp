@@ -73,8 +73,6 @@ void GpuTextures::collect() {
   shared_->graveyard.clear();
 }
 
-int GpuTextures::pageCount() const { return static_cast<int>(pages_[0].size() + pages_[1].size()); }
-
 bool GpuTextures::place(Page& page, int w, int h, int& x, int& y) {
   // A shelf as tall as the texture, or not much taller, so short strips do not waste tall rows.
   for (Shelf& s : page.shelves) {

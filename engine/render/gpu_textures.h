@@ -49,8 +49,6 @@ class GpuTextures {
   unsigned anyPage(Vec2& uv);
   /// Frees GL textures of textures that have gone; call with the context current.
   void collect();
-  /// Atlas pages made so far (all filters).
-  int pageCount() const;
 
  private:
   struct Shared;

@@ -41,11 +41,6 @@ void ParticleEmitter::clear() {
   run_.particles.clear();
 }
 
-void ParticleEmitter::emit(int n) {
-  if (!isLive()) return;
-  for (int i = 0; i < n && particleCount() < maxParticles; ++i) emitOne(engine().random());
-}
-
 void ParticleEmitter::emitOne(Random& random) {
   const Affine world = transform().localToWorld();
   Vec2 dir = world.direction({direction.x, direction.y, 0}).xy();

@@ -76,8 +76,6 @@ class ParticleEmitter : public ComponentOf<ParticleEmitter> {
   void stop();
   /// Ends emission and removes every live particle.
   void clear();
-  /// Emits n particles now, playing or not.
-  void emit(int n);
   /// True while emitting (after play(), until stop() or the end of a non-looping cycle).
   bool isPlaying() const { return run_.playing; }
   /// The opposite of isPlaying(): true right after stop(), even while particles still fly.

@@ -40,12 +40,6 @@ void InputField::changed() {
 
 std::size_t InputField::caretPosition() const { return std::min(caret_, text.size()); }
 
-void InputField::setCaretPosition(std::size_t bytes) {
-  bytes = std::min(bytes, text.size());
-  while (bytes > 0 && bytes < text.size() && utf8::sequenceLength(text, bytes) == 0) --bytes;
-  collapseTo(bytes);
-}
-
 std::pair<std::size_t, std::size_t> InputField::selection() const {
   const std::size_t a = std::min(anchor_, text.size()), c = caretPosition();
   return {std::min(a, c), std::max(a, c)};

@@ -70,7 +70,6 @@ class InputField : public ComponentOf<InputField>, public Selectable {
 
   /// The caret as a byte index into text (at a character boundary).
   std::size_t caretPosition() const;
-  void setCaretPosition(std::size_t bytes);
   /// The selected bytes [first, second); empty (first == second) when nothing is selected.
   std::pair<std::size_t, std::size_t> selection() const;
   /// Whether the blinking caret is lit at this real time (seconds).
