@@ -229,7 +229,9 @@ double median(std::vector<double> v) {
 
 // How far a stretch may fall behind the run's median before it counts as a freeze.
 constexpr double kSlowFactor = 10;
-constexpr double kSlowFloorMs = 1000.0 / 60;  // a stretch still at 60 frames a second is fine
+// A busy sandbox on a loaded machine runs at 20 to 60 frames a second; a stretch below 20 is the
+// crawl a poisoned world falls into (3 to 5 frames a second).
+constexpr double kSlowFloorMs = 1000.0 / 20;
 // How much the resident memory's floor may rise from the middle of the run to its end.
 constexpr double kGrowthFactor = 1.25;
 constexpr long long kGrowthFloorKb = 64 * 1024;
