@@ -6,8 +6,14 @@
 //
 // Each fixed step, in order: bring the bodies up to date with changes made by code (moved,
 // reparented or rescaled transforms, layer changes, move-position requests, pending joints), apply
-// effector forces, step Box2D, put back any body whose motion went non-finite, finish moves, break overloaded joints, write back the poses of awake
-// bodies, then deliver the contact events that began in the step.
+// effector forces, step Box2D, put back any body whose motion went non-finite, finish moves, break
+// overloaded joints, write back the poses of awake bodies, then deliver the contact events that
+// began in the step.
+//
+// Its code is spread by what it does: physics_world.cpp the life, the step, the recovery of
+// unusable bodies and the events; physics_bodies.cpp bodies and the fixtures of their colliders;
+// physics_sync.cpp the sync before the step and the write-back after it; physics_joints.cpp joints
+// and effectors; physics_queries.cpp picks and ray casts.
 
 #include <memory>
 #include <optional>

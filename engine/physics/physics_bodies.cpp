@@ -1,0 +1,349 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/assets.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/sprite_outline.h"
+#include "engine/physics/usable.h"
+#include "engine/physics/world_helpers.h"
+
+namespace pz {
+
+namespace {
+
+constexpr float kMinMass = 0.0001f;
+
+float usableGravityScale(float s) { return std::isfinite(s) ? physics::capped(s, physics::kMaxSpeed) : 1.0f; }
+
+b2BodyType toB2(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+  }
+}
+
+}  // namespace
+
+// ---- bodies ------------------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(Rigidbody2D& rb) {
+  auto& rt = rb.rt_.value;
+  if (rt.world) return;
+  GameObject& obj = rb.gameObject();
+  if (bodyByObject_.count(&obj)) {
+    rb.authoringFault("the object already has a Rigidbody2D; this one is ignored");
+    return;
+  }
+  Pose pose = worldPose(rb.transform());
+  if (!pose.usable()) pose = {};
+  b2BodyDef def;
+  def.type = toB2(rb.bodyType_);
+  def.position = toB2(pose.position);
+  def.angle = pose.angle;
+  def.enabled = obj.activeInHierarchy() && rb.enabled();
+  def.bullet = rb.collisionDetection_ == CollisionDetectionMode2D::Continuous;
+  def.gravityScale = usableGravityScale(rb.gravityScale_);
+  def.linearDamping = std::max(0.0f, rb.drag_);
+  def.angularDamping = std::max(0.0f, rb.angularDrag_);
+  def.fixedRotation = hasFlag(rb.constraints_, RigidbodyConstraints2D::FreezeRotation);
+  def.userData.pointer = reinterpret_cast<std::uintptr_t>(&rb);
+  rt.body = world_.CreateBody(&def);
+  rt.world = this;
+  rt.index = static_cast<std::uint32_t>(bodies_.size());
+  bodies_.push_back(&rb);
+  bodyByObject_[&obj] = &rb;
+  if (obj.transform().childCount() > 0) ++epoch_;
+  rt.watch.seen = rb.transform().changeCount();
+  rt.nested = rb.transform().parent() != nullptr;
+  refreshAbove(rt.watch, rb.transform());
+  rt.shownPosition = rt.previousPosition = pose.position;
+  rt.shownAngle = rt.previousAngle = pose.angle;
+  adoptColliders(rb);
+  applyMass(rb);
+  updateConstraintJoint(rb);
+  pendingJoints_ = true;
+  mustSync_ = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody2D& rb) {
+  auto& rt = rb.rt_.value;
+  if (!rt.world) return;
+  GameObject& obj = rb.gameObject();
+  destroyJointsOf(rb);
+  if (auto it = bodyByObject_.find(&obj); it != bodyByObject_.end() && it->second == &rb) bodyByObject_.erase(it);
+  releaseColliders(rb);
+  world_.DestroyBody(rt.body);
+  swapRemove(bodies_, rb, rt.index, [](Rigidbody2D& r) -> std::uint32_t& { return r.rt_->index; });
+  if (obj.transform().childCount() > 0) ++epoch_;
+  rt = {};
+}
+
+void PhysicsWorld::setBodyEnabled(Rigidbody2D& rb, bool on) {
+  ++shapeEpoch_;
+  b2Body* body = rb.rt_->body;
+  if (body && body->IsEnabled() != on) body->SetEnabled(on);
+}
+
+void PhysicsWorld::restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle) {
+  auto& rt = rb.rt_.value;
+  if (!rt.body) return;
+  rt.body->SetTransform(toB2(position), angle);
+  rt.body->SetAwake(true);
+  rt.shownPosition = rt.previousPosition = position;
+  rt.shownAngle = rt.previousAngle = angle;
+  rt.blended = false;
+  if (rt.constraintJoint) updateConstraintJoint(rb);
+  // The transform shows the pose as write-back would; a change made to it before is seen now.
+  writePose(rb, position, angle, &rt.body->GetTransform().q);
+  rt.watch.seen = rb.transform().changeCount();
+}
+
+void PhysicsWorld::applyBodySettings(Rigidbody2D& rb) {
+  ++shapeEpoch_;
+  b2Body* body = rb.rt_->body;
+  if (!body) return;
+  const b2BodyType type = toB2(rb.bodyType_);
+  if (body->GetType() != type) body->SetType(type);
+  body->SetGravityScale(usableGravityScale(rb.gravityScale_));
+  body->SetLinearDamping(std::max(0.0f, rb.drag_));
+  body->SetAngularDamping(std::max(0.0f, rb.angularDrag_));
+  body->SetBullet(rb.collisionDetection_ == CollisionDetectionMode2D::Continuous);
+  const bool fixedRotation = hasFlag(rb.constraints_, RigidbodyConstraints2D::FreezeRotation);
+  if (body->IsFixedRotation() != fixedRotation) body->SetFixedRotation(fixedRotation);
+  applyMass(rb);
+  updateConstraintJoint(rb);
+}
+
+void PhysicsWorld::applyMass(Rigidbody2D& rb) {
+  b2Body* body = rb.rt_->body;
+  if (!body || body->GetType() != b2_dynamicBody) return;
+  // Box2D spreads mass by density; scale it so the total is the body's mass.
+  body->ResetMassData();
+  const float mass = std::isfinite(rb.mass_) ? std::clamp(rb.mass_, kMinMass, physics::kMaxMass) : 1.0f;
+  b2MassData md;
+  body->GetMassData(&md);
+  if (body->GetFixtureList() == nullptr || !(md.mass > 0) || !std::isfinite(md.mass + md.I + md.center.x + md.center.y)) {
+    md.center.SetZero();
+    md.I = mass / 6;  // a unit square's inertia, so joints and torques still act sensibly
+  } else {
+    const float c2 = b2Dot(md.center, md.center);
+    float aboutCentre = (md.I - md.mass * c2) * (mass / md.mass);
+    // Keep Box2D's own subtraction (I - m c²) safely positive for tiny shapes far from the origin.
+    aboutCentre = std::max(aboutCentre, 1e-5f * mass * (1 + c2));
+    md.I = aboutCentre + mass * c2;
+  }
+  md.mass = mass;
+  body->SetMassData(&md);
+}
+
+void PhysicsWorld::updateConstraintJoint(Rigidbody2D& rb) {
+  auto& rt = rb.rt_.value;
+  if (rt.constraintJoint) {
+    world_.DestroyJoint(rt.constraintJoint);
+    rt.constraintJoint = nullptr;
+  }
+  const bool fx = hasFlag(rb.constraints_, RigidbodyConstraints2D::FreezePositionX);
+  const bool fy = hasFlag(rb.constraints_, RigidbodyConstraints2D::FreezePositionY);
+  if (!rt.body || rt.body->GetType() != b2_dynamicBody || (!fx && !fy)) return;
+  const b2Vec2 centre = rt.body->GetWorldCenter();
+  if (fx && fy) {
+    b2RevoluteJointDef def;
+    def.Initialize(anchorBody_, rt.body, centre);
+    rt.constraintJoint = world_.CreateJoint(&def);
+  } else {
+    b2WheelJointDef def;
+    def.Initialize(anchorBody_, rt.body, centre, fx ? b2Vec2(0, 1) : b2Vec2(1, 0));
+    def.stiffness = 0;
+    def.damping = 0;
+    rt.constraintJoint = world_.CreateJoint(&def);
+  }
+}
+
+void PhysicsWorld::teleport(Rigidbody2D& rb, Vec2 position, float angle) {
+  ++shapeEpoch_;
+  auto& rt = rb.rt_.value;
+  b2Body* body = rt.body;
+  const float unwrapped = body->GetAngle() + wrapAngle(angle - body->GetAngle());
+  body->SetTransform(toB2(position), unwrapped);
+  body->SetAwake(true);
+  rt.shownPosition = rt.previousPosition = position;
+  rt.shownAngle = rt.previousAngle = unwrapped;
+  rt.blended = false;
+  if (rt.constraintJoint) updateConstraintJoint(rb);
+}
+
+Rigidbody2D* PhysicsWorld::nearestBody(const GameObject& obj) const {
+  for (const GameObject* o = &obj; o; o = o->transform().parent())
+    if (auto it = bodyByObject_.find(o); it != bodyByObject_.end()) return it->second;
+  return nullptr;
+}
+
+// ---- colliders ---------------------------------------------------------------------------------
+
+Affine2 PhysicsWorld::toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const {
+  const Pose frame = worldPose(bodyTransform);
+  const Affine w = shapeTransform.localToWorld();
+  const float c = std::cos(frame.angle), s = std::sin(frame.angle);
+  Affine2 m;
+  m.a = c * w.m[0][0] + s * w.m[1][0];
+  m.b = c * w.m[0][1] + s * w.m[1][1];
+  m.c = -s * w.m[0][0] + c * w.m[1][0];
+  m.d = -s * w.m[0][1] + c * w.m[1][1];
+  const float dx = w.m[0][3] - frame.position.x, dy = w.m[1][3] - frame.position.y;
+  m.tx = c * dx + s * dy;
+  m.ty = -s * dx + c * dy;
+  return m;
+}
+
+void PhysicsWorld::attachCollider(Collider2D& c) {
+  auto& rt = c.rt_.value;
+  if (rt.world) return;
+  rt.world = this;
+  rt.index = static_cast<std::uint32_t>(colliders_.size());
+  colliders_.push_back(&c);
+  rt.watch.seen = c.transform().changeCount();
+  buildFixtures(c);
+  mustSync_ = true;
+}
+
+void PhysicsWorld::detachCollider(Collider2D& c) {
+  auto& rt = c.rt_.value;
+  if (!rt.world) return;
+  destroyFixtures(c, true);
+  if (rt.ownBody) world_.DestroyBody(rt.ownBody);
+  swapRemove(colliders_, c, rt.index, [](Collider2D& x) -> std::uint32_t& { return x.rt_->index; });
+  rt = {};
+}
+
+void PhysicsWorld::rebuildCollider(Collider2D& c) {
+  if (!c.rt_->world) return;
+  destroyFixtures(c, false);
+  buildFixtures(c);
+}
+
+void PhysicsWorld::buildFixtures(Collider2D& c) {
+  ++shapeEpoch_;
+  auto& rt = c.rt_.value;
+  Transform& ct = c.transform();
+  rt.layer = c.gameObject().layer();
+  Rigidbody2D* rb = nearestBody(c.gameObject());
+  b2Body* host;
+  if (rb) {
+    if (rt.ownBody) {
+      world_.DestroyBody(rt.ownBody);
+      rt.ownBody = nullptr;
+    }
+    rt.body = rb;
+    rb->rt_->colliders.push_back(&c);
+    rt.toBody = toBodyFrame(rb->transform(), ct);
+    host = rb->rt_->body;
+  } else {
+    rt.body = nullptr;
+    Pose pose = worldPose(ct);
+    if (!pose.usable()) pose = {};
+    if (!rt.ownBody) {
+      b2BodyDef def;
+      def.position = toB2(pose.position);
+      def.angle = pose.angle;
+      rt.ownBody = world_.CreateBody(&def);
+    } else {
+      rt.ownBody->SetTransform(toB2(pose.position), pose.angle);
+    }
+    rt.toBody = toBodyFrame(ct, ct);
+    host = rt.ownBody;
+  }
+  if (rt.toBody.usable(physics::kMaxCoordinate)) {
+    ShapeList shapes;
+    c.buildShapes(rt.toBody, shapes);
+    b2FixtureDef def;
+    def.friction = std::max(0.0f, c.friction_);
+    def.restitution = std::max(0.0f, c.bounciness_);
+    def.density = std::max(0.0f, c.density_);
+    def.isSensor = c.isTrigger_;
+    def.filter = layerFilter(rt.layer);
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    for (const b2PolygonShape& s : shapes.polygons) {
+      def.shape = &s;
+      rt.fixtures.push_back(host->CreateFixture(&def));
+    }
+    for (const b2CircleShape& s : shapes.circles) {
+      def.shape = &s;
+      rt.fixtures.push_back(host->CreateFixture(&def));
+    }
+  }
+  if (rb) applyMass(*rb);
+}
+
+void PhysicsWorld::destroyFixtures(Collider2D& c, bool updateMass) {
+  ++shapeEpoch_;
+  auto& rt = c.rt_.value;
+  b2Body* host = rt.body ? rt.body->rt_->body : rt.ownBody;
+  if (host)
+    for (b2Fixture* f : rt.fixtures) host->DestroyFixture(f);
+  rt.fixtures.clear();
+  if (Rigidbody2D* rb = rt.body) {
+    std::erase(rb->rt_->colliders, &c);
+    rt.body = nullptr;
+    if (updateMass) applyMass(*rb);
+  }
+}
+
+void PhysicsWorld::applyMaterial(Collider2D& c) {
+  ++shapeEpoch_;
+  for (b2Fixture* f : c.rt_->fixtures) {
+    f->SetSensor(c.isTrigger_);
+    f->SetFriction(std::max(0.0f, c.friction_));
+    f->SetRestitution(std::max(0.0f, c.bounciness_));
+    f->SetDensity(std::max(0.0f, c.density_));
+  }
+  if (Rigidbody2D* rb = c.rt_->body) applyMass(*rb);
+}
+
+void PhysicsWorld::adoptColliders(Rigidbody2D& rb) {
+  // Colliders at or below the new body that sat on a static body or on a body further up. The
+  // walk stops at objects with bodies of their own: what lies below them stays theirs.
+  const std::function<void(GameObject&)> visit = [&](GameObject& obj) {
+    if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return;
+    for (std::size_t i = 0; i < obj.components().size(); ++i) {
+      auto* c = dynamic_cast<Collider2D*>(obj.components()[i].get());
+      if (!c || !c->rt_->world || c->rt_->body == &rb) continue;
+      destroyFixtures(*c, true);
+      buildFixtures(*c);
+    }
+    for (GameObject* child : obj.transform().children()) visit(*child);
+  };
+  visit(rb.gameObject());
+}
+
+void PhysicsWorld::releaseColliders(Rigidbody2D& rb) {
+  const std::vector<Collider2D*> attached = rb.rt_->colliders;
+  for (Collider2D* c : attached) destroyFixtures(*c, false);
+  // Colliders that stay move to the next body up, or to static bodies of their own.
+  for (Collider2D* c : attached)
+    if (!c->gameObject().pendingRemoval()) buildFixtures(*c);
+}
+
+// ---- shapes traced from sprites ---------------------------------------------------------------
+
+const std::vector<std::vector<Vec2>>& PhysicsWorld::spriteOutlines(const std::shared_ptr<Sprite>& sprite) {
+  static const std::vector<std::vector<Vec2>> none;
+  if (!sprite || !sprite->texture()) return none;
+  auto& entry = outlineCache_[sprite.get()];
+  const std::uint32_t version = sprite->texture()->version();
+  if (!entry || entry->sprite.lock() != sprite || entry->version != version) {
+    entry = std::make_unique<OutlineCacheEntry>();
+    entry->sprite = sprite;
+    entry->version = version;
+    entry->outlines = traceSpriteOutlines(*sprite);
+  }
+  return entry->outlines;
+}
+
+}  // namespace pz

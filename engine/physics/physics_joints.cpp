@@ -1,0 +1,202 @@
+#include "engine/physics/physics_world.h"
+
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/joint_2d.h"
+#include "engine/physics/point_effector_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/physics/usable.h"
+#include "engine/physics/world_helpers.h"
+
+namespace pz {
+
+// ---- joints ------------------------------------------------------------------------------------
+
+void PhysicsWorld::addJoint(Joint2D& j) {
+  auto& rt = j.rt_.value;
+  if (rt.world) return;
+  rt.world = this;
+  rt.index = static_cast<std::uint32_t>(joints_.size());
+  joints_.push_back(&j);
+  rt.pending = true;
+  pendingJoints_ = true;
+}
+
+void PhysicsWorld::removeJoint(Joint2D& j) {
+  auto& rt = j.rt_.value;
+  if (!rt.world) return;
+  if (rt.joint) world_.DestroyJoint(rt.joint);
+  swapRemove(joints_, j, rt.index, [](Joint2D& x) -> std::uint32_t& { return x.rt_->index; });
+  rt = {};
+}
+
+void PhysicsWorld::remakeJoint(Joint2D& j) {
+  auto& rt = j.rt_.value;
+  if (!rt.world) return;
+  if (rt.joint) {
+    world_.DestroyJoint(rt.joint);
+    rt.joint = nullptr;
+  }
+  rt.pending = true;
+  rt.reportedProblem = false;
+  pendingJoints_ = true;
+}
+
+void PhysicsWorld::makePendingJoints() {
+  pendingJoints_ = false;
+  for (std::size_t i = 0; i < joints_.size(); ++i)
+    if (joints_[i]->rt_->pending) tryMakeJoint(*joints_[i]);
+}
+
+bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
+  auto& rt = j.rt_.value;
+  GameObject& obj = j.gameObject();
+  auto report = [&](const std::string& what) {
+    if (!rt.reportedProblem) j.authoringFault(what);
+    rt.reportedProblem = true;
+  };
+  auto it = bodyByObject_.find(&obj);
+  if (it == bodyByObject_.end()) return false;  // waits for its object's Rigidbody2D
+  Rigidbody2D& own = *it->second;
+  Rigidbody2D* other = j.connectedBody_.get();
+  if (other && !other->rt_->world) {
+    if (!other->isLive()) {
+      report("the connected body is not in the running scene");
+      rt.pending = false;
+    }
+    return false;  // the connected body has not entered the scene yet
+  }
+  if (other == &own) {
+    report("a joint cannot connect a body to itself");
+    rt.pending = false;
+    return false;
+  }
+  b2Body* a = own.rt_->body;
+  b2Body* b = other ? other->rt_->body : anchorBody_;
+  const b2Vec2 anchorA = toB2(toBodyFrame(own.transform(), own.transform()).apply(j.anchor_));
+  b2Vec2 anchorB;
+  if (j.autoConfigure_) {
+    const b2Vec2 worldAnchor = a->GetWorldPoint(anchorA);
+    anchorB = b->GetLocalPoint(worldAnchor);
+    j.connectedAnchor_ = other ? toBodyFrame(other->transform(), other->transform()).inverse().apply(fromB2(anchorB))
+                               : fromB2(worldAnchor);
+  } else {
+    anchorB = other ? toB2(toBodyFrame(other->transform(), other->transform()).apply(j.connectedAnchor_))
+                    : toB2(j.connectedAnchor_);
+  }
+  if (!physics::usable(fromB2(anchorA), physics::kMaxCoordinate) ||
+      !physics::usable(fromB2(anchorB), physics::kMaxCoordinate)) {
+    report("its anchors are not finite or lie too far out");
+    rt.pending = false;
+    return false;
+  }
+  b2Joint* joint = j.create(world_, a, b, anchorA, anchorB);
+  joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
+  rt.joint = joint;
+  rt.pending = false;
+  return true;
+}
+
+void PhysicsWorld::destroyJointsOf(Rigidbody2D& rb) {
+  auto& rt = rb.rt_.value;
+  for (b2JointEdge* edge = rt.body->GetJointList(); edge;) {
+    b2Joint* joint = edge->joint;
+    edge = edge->next;
+    if (Joint2D* comp = jointOf(joint)) {
+      comp->rt_->joint = nullptr;
+      comp->rt_->pending = false;
+      world_.DestroyJoint(joint);
+      // A joint goes with either of its bodies.
+      if (!comp->gameObject().pendingRemoval()) engine_.scene().destroy(*comp);
+    } else if (joint == rt.constraintJoint) {
+      world_.DestroyJoint(joint);
+      rt.constraintJoint = nullptr;
+    }
+  }
+}
+
+void PhysicsWorld::breakJoints(float invDt) {
+  for (Joint2D* j : joints_) {
+    auto& rt = j->rt_.value;
+    if (!rt.joint || (std::isinf(j->breakForce_) && std::isinf(j->breakTorque_))) continue;
+    const float force = rt.joint->GetReactionForce(invDt).Length();
+    const float torque = std::abs(rt.joint->GetReactionTorque(invDt));
+    if (force <= j->breakForce_ && torque <= j->breakTorque_) continue;
+    world_.DestroyJoint(rt.joint);
+    rt.joint = nullptr;
+    rt.pending = false;
+    engine_.scene().destroy(*j);
+  }
+}
+
+// ---- effectors ---------------------------------------------------------------------------------
+
+void PhysicsWorld::addEffector(PointEffector2D& e) {
+  if (e.rt_->world) return;
+  e.rt_->world = this;
+  e.rt_->index = static_cast<std::uint32_t>(effectors_.size());
+  effectors_.push_back(&e);
+}
+
+void PhysicsWorld::removeEffector(PointEffector2D& e) {
+  if (!e.rt_->world) return;
+  swapRemove(effectors_, e, e.rt_->index, [](PointEffector2D& x) -> std::uint32_t& { return x.rt_->index; });
+  e.rt_.value = {};
+}
+
+void PhysicsWorld::applyEffectors() {
+  struct Overlaps final : b2QueryCallback {
+    PhysicsWorld* world;
+    const PointEffector2D* effector;
+    b2Fixture* area;
+    Vec2 centre;
+    int layer;
+    std::uint32_t stamp;
+    float variation;
+    bool ReportFixture(b2Fixture* other) override {
+      b2Body* body = other->GetBody();
+      if (body == area->GetBody() || body->GetType() != b2_dynamicBody || other->IsSensor()) return true;
+      auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+      Collider2D* c = colliderOf(other);
+      if (!rb || !c || rb->rt_->effectorStamp == stamp) return true;
+      const bool layerOk = effector->useColliderMask ? ((static_cast<std::uint32_t>(effector->colliderMask) >> c->layer()) & 1u)
+                                                     : world->settings_.layersCollide(layer, c->layer());
+      if (!layerOk) return true;
+      if (!b2TestOverlap(area->GetShape(), 0, other->GetShape(), 0, area->GetBody()->GetTransform(), body->GetTransform()))
+        return true;
+      rb->rt_->effectorStamp = stamp;
+      const Vec2 toBody = fromB2(body->GetWorldCenter()) - centre;
+      const float distance = toBody.length();
+      const float push = physics::capped(effector->forceAt(distance, variation), physics::kMaxForce);
+      if (distance > 1e-6f && std::isfinite(push)) body->ApplyForceToCenter(toB2(toBody * (push / distance)), true);
+      if (effector->drag > 0) body->ApplyForceToCenter(-effector->drag * body->GetMass() * body->GetLinearVelocity(), true);
+      if (effector->angularDrag > 0)
+        body->ApplyTorque(-effector->angularDrag * body->GetInertia() * body->GetAngularVelocity(), true);
+      return true;
+    }
+  };
+  for (PointEffector2D* e : effectors_) {
+    if (!e->enabled()) continue;
+    GameObject& obj = e->gameObject();
+    Overlaps query;
+    query.world = this;
+    query.effector = e;
+    query.centre = obj.transform().position().xy();
+    query.layer = obj.layer();
+    query.stamp = ++effectorStamp_;
+    query.variation = e->forceVariation > 0 ? engine_.random().range(0.0f, e->forceVariation) : 0.0f;
+    for (const auto& comp : obj.components()) {
+      auto* c = dynamic_cast<Collider2D*>(comp.get());
+      if (!c) continue;
+      for (b2Fixture* f : c->rt_->fixtures) {
+        query.area = f;
+        world_.QueryAABB(&query, f->GetAABB(0));
+      }
+    }
+  }
+}
+
+}  // namespace pz
