@@ -11,6 +11,9 @@ namespace pz {
 namespace {
 using nlohmann::json;
 
+// Said with every error: without the file, layers the game keeps apart touch again.
+constexpr const char* kDefaultsNote = "using the defaults: unnamed layers that all collide with each other";
+
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
   throw std::runtime_error(path + ": " + what);
 }
@@ -76,17 +79,7 @@ void readInto(PhysicsSettings& s, const json& root) {
 }
 }  // namespace
 
-PhysicsSettings::PhysicsSettings() {
-  collides.fill(kAllLayers);
-  layerNames[0] = "Default";
-  layerNames[1] = "TransparentFX";
-  layerNames[2] = "Ignore Raycast";
-  layerNames[4] = "Water";
-  layerNames[5] = "UI";
-  layerNames[8] = "Scenery";
-  layerNames[10] = "NoCollision";
-  for (int other = 0; other < 32; ++other) setLayersCollide(10, other, false);
-}
+PhysicsSettings::PhysicsSettings() { collides.fill(kAllLayers); }
 
 void PhysicsSettings::setLayersCollide(int a, int b, bool on) {
   a &= 31;
@@ -123,11 +116,11 @@ PhysicsSettings PhysicsSettings::load(const std::filesystem::path& file, Log& lo
   std::string error;
   const auto bytes = readWholeFile(file, error, 1u << 20);
   if (!bytes) {
-    log.error("physics settings: cannot read " + file.string() + ": " + error + "; using the defaults");
+    log.error("physics settings: cannot read " + file.string() + ": " + error + "; " + kDefaultsNote);
     return PhysicsSettings{};
   }
   PhysicsSettings s = parse(std::string(bytes->begin(), bytes->end()), &error);
-  if (!error.empty()) log.error("physics settings: " + file.string() + ": " + error + "; using the defaults");
+  if (!error.empty()) log.error("physics settings: " + file.string() + ": " + error + "; " + kDefaultsNote);
   return s;
 }
 

@@ -33,7 +33,8 @@ struct PhysicsSettings {
   /// Bit j of collides[i] is set when shapes on layers i and j touch; kept symmetric.
   std::array<std::uint32_t, 32> collides;
 
-  /// The game's defaults: named layers 0, 1, 2, 4, 5, 8 and 10; layer 10 touches nothing.
+  /// Box2D's defaults and 32 unnamed layers that all collide with each other. The layers a game
+  /// names and keeps apart come from its physics.json alone.
   PhysicsSettings();
 
   bool layersCollide(int a, int b) const { return (collides[a & 31] >> (b & 31)) & 1u; }
@@ -41,8 +42,8 @@ struct PhysicsSettings {
   /// The layer with this name, or -1.
   int nameToLayer(std::string_view name) const;
 
-  /// Reads a settings file. A missing or bad file writes one error line to log and yields the
-  /// defaults; nothing of a bad file is used.
+  /// Reads a settings file; what it leaves out keeps the defaults. A missing or bad file writes
+  /// one error line to log and yields the defaults; nothing of a bad file is used.
   static PhysicsSettings load(const std::filesystem::path& file, Log& log);
   /// Parses settings JSON text; the error message when it is not valid.
   static PhysicsSettings parse(const std::string& text, std::string* error);

@@ -1,5 +1,6 @@
 #pragma once
-// A bare headless engine with only the physics world installed, one physics step per frame.
+// A bare headless engine with only the physics world installed (with the game's physics.json),
+// one physics step per frame.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,9 @@ class PhysicsTest : public ::testing::Test {
     config.seed = 1;
     config.echoLog = false;
     engine_ = std::make_unique<Engine>(config);
-    physics_ = &engine_->emplace<PhysicsWorld>(*engine_, PhysicsSettings{});
+    // The game's layer table, as the game runs with it.
+    physics_ = &engine_->emplace<PhysicsWorld>(
+        *engine_, PhysicsSettings::load(std::filesystem::path(PZ_SOURCE_DIR) / "content/physics.json", engine_->log()));
   }
   ~PhysicsTest() override {
     engine_.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "engine/physics/physics_settings.h"
 #include "engine/platform/log.h"
@@ -10,24 +11,31 @@
 namespace pz {
 namespace {
 
-TEST(PhysicsSettings, DefaultsMatchTheGame) {
+TEST(PhysicsSettings, DefaultsNameNoLayerAndLetEveryLayerCollide) {
   const PhysicsSettings s;
   EXPECT_EQ(s.gravity, (Vec2{0, -9.81f}));
-  EXPECT_EQ(s.nameToLayer("Ignore Raycast"), 2);
-  EXPECT_FALSE(s.layersCollide(10, 0));
-  EXPECT_FALSE(s.layersCollide(10, 10));
-  EXPECT_TRUE(s.layersCollide(8, 0));
-  EXPECT_TRUE(s.layersCollide(0, 0));
-  EXPECT_EQ(kDefaultRaycastLayers & (1u << 2), 0u);
+  for (const std::string& name : s.layerNames) EXPECT_EQ(name, "");
+  EXPECT_EQ(s.nameToLayer("Ignore Raycast"), -1);
+  for (int a = 0; a < 32; ++a)
+    for (int b = 0; b < 32; ++b) ASSERT_TRUE(s.layersCollide(a, b)) << a << " " << b;
+  EXPECT_EQ(kDefaultRaycastLayers & (1u << kIgnoreRaycastLayer), 0u);
 }
 
-TEST(PhysicsSettings, ShippedFileLoadsCleanly) {
+TEST(PhysicsSettings, ShippedFileHoldsTheGamesLayerTable) {
   Log log;
   log.setEchoToStderr(false);
   const PhysicsSettings s = PhysicsSettings::load(std::filesystem::path(PZ_SOURCE_DIR) / "content/physics.json", log);
   EXPECT_TRUE(log.recent().empty()) << (log.recent().empty() ? "" : log.recent().front());
-  EXPECT_EQ(s.layerNames[2], "Ignore Raycast");
-  EXPECT_FALSE(s.layersCollide(10, 8));
+  const std::pair<int, const char*> named[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"},
+                                               {4, "Water"},   {5, "UI"},            {8, "Scenery"},
+                                               {9, "Bullets"}, {10, "NoCollision"}};
+  for (const auto& [layer, name] : named) EXPECT_EQ(s.nameToLayer(name), layer) << name;
+  EXPECT_EQ(s.nameToLayer("Ignore Raycast"), kIgnoreRaycastLayer);
+  for (int other = 0; other < 32; ++other) EXPECT_FALSE(s.layersCollide(10, other)) << other;
+  EXPECT_FALSE(s.layersCollide(9, 9)) << "bullets pass through each other";
+  EXPECT_TRUE(s.layersCollide(9, 8));
+  EXPECT_TRUE(s.layersCollide(8, 0));
+  EXPECT_TRUE(s.layersCollide(0, 0));
 }
 
 TEST(PhysicsSettings, FileSetsIterationsLayersAndPairs) {
@@ -66,8 +74,10 @@ TEST(PhysicsSettings, BadFilesGiveOneErrorLineAndTheDefaults) {
     const PhysicsSettings s = PhysicsSettings::load(file, log);
     ASSERT_EQ(log.recent().size(), 1u) << text;
     EXPECT_NE(log.recent().front().find("[error]"), std::string::npos) << text;
+    EXPECT_NE(log.recent().front().find("using the defaults"), std::string::npos) << text;
     EXPECT_EQ(s.gravity, (Vec2{0, -9.81f})) << text;
     EXPECT_EQ(s.velocityIterations, 8) << text;
+    EXPECT_TRUE(s.layersCollide(10, 0)) << text;
   }
   Log log;
   log.setEchoToStderr(false);
