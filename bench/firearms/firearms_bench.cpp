@@ -11,7 +11,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/world_hash.h"
 #include "game/behaviours/InteractableObject.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "tests/support/test_engine.h"
 
 namespace pz {

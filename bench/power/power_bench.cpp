@@ -11,7 +11,7 @@
 #include "bench/support/profile_counters.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/power/FastForward.h"
 #include "game/power/UndoRedo.h"

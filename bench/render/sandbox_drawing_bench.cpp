@@ -9,7 +9,7 @@
 
 #include "engine/render/gpu_canvas.h"
 #include "engine/render/render_system.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "tests/support/test_engine.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "game/editor/lemData.h"
+#include "game/progress/lemData.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/core/assets.h"
-#include "game/editor/lemData.h"
+#include "game/progress/lemData.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,5 +1,5 @@
-#include "game/behaviours/InteractableObject.h"
 #include "game/behaviours/Fleeting.h"
+#include "game/behaviours/InteractableObject.h"
 
 #include <string>
 #include <string_view>
@@ -13,9 +13,9 @@
 #include "engine/render/particle_emitter.h"
 #include "game/behaviours/ArmsCrate.h"
 #include "game/behaviours/Grenade.h"
-#include "game/power/UndoRedo.h"
-#include "game/sandbox/pointer.h"
-#include "game/sandbox/overlays.h"
+#include "game/common/overlays.h"
+#include "game/common/pointer.h"
+#include "game/common/world_changes.h"
 
 namespace pz::game {
 
@@ -111,7 +111,7 @@ void InteractableObject::scaleRay(float step) {
   // Only x is tested: a part shrunk past zero turns mirrored and the shrink gun then leaves it be.
   const bool allowed = step < 0 ? s.x > 0 : s.x < kLargestGrownScale;
   if (!allowed) return;
-  if (UndoRedo* history = UndoRedo::of(engine())) history->changingLook(target, Look::Scale);
+  if (WorldChanges* history = WorldChanges::of(engine())) history->changingLook(target, Look::Scale);
   target.transform().setLocalScale({s.x + step, s.y + step, 0});
 }
 

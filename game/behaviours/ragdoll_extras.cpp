@@ -4,7 +4,7 @@
 #include "game/behaviours/DependOnFlip.h"
 #include "game/behaviours/connectTo.h"
 #include "game/behaviours/standup.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

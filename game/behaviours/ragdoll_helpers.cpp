@@ -5,7 +5,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/CollarAttach.h"
 #include "game/behaviours/color.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

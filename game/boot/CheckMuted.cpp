@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

@@ -3,8 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/game_services.h"
-#include "game/boot/GameConfig.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/GameConfig.h"
+#include "game/common/scene_paths.h"
 #include "game/progress/Save.h"
 #include "game/progress/achManager.h"
 

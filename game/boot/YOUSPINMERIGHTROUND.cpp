@@ -8,9 +8,9 @@
 #include "engine/platform/browser.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "game/boot/GameConfig.h"
-#include "game/boot/ValueHolder.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/GameConfig.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/scene_paths.h"
 #include "game/progress/unlock.h"
 
 namespace pz::game {

@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/post_processing.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

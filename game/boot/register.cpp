@@ -4,16 +4,15 @@
 #include "game/boot/CheckMuted.h"
 #include "game/boot/GameManager.h"
 #include "game/boot/OPCode.h"
-#include "game/boot/ValueHolder.h"
 #include "game/boot/YOUSPINMERIGHTROUND.h"
+#include "game/boot/fpsModeWorker.h"
 #include "game/boot/plimzotlychangethistext.h"
 
 namespace pz::game {
 
-void registerBootComponents() {
+void registerBootKinds() {
   auto& registry = ComponentRegistry::global();
   registry.add<OPCode>("OPCode");
-  registry.add<ValueHolder>("ValueHolder");
   registry.add<GameManager>("GameManager");
   registry.add<CheckMuted>("CheckMuted");
   registry.add<plimzotlychangethistext>("plimzotlychangethistext");
@@ -30,6 +29,7 @@ void registerBootComponents() {
       .method("PointsMode", &YOUSPINMERIGHTROUND::PointsMode)
       .method("Tutorial", &YOUSPINMERIGHTROUND::Tutorial)
       .method("Menu", &YOUSPINMERIGHTROUND::Menu);
+  registerFpsModeWorker();
 }
 
 }  // namespace pz::game

@@ -1,10 +1,10 @@
 #pragma once
-// The start-up and menu kinds: OPCode, ValueHolder, GameManager, YOUSPINMERIGHTROUND, CheckMuted,
-// plimzotlychangethistext.
+// The start-up and menu kinds: OPCode, GameManager, YOUSPINMERIGHTROUND, CheckMuted, plimzotlychangethistext,
+// fpsModeWorker.
 
 namespace pz::game {
 
-/// Registers the start-up and menu kinds with ComponentRegistry::global(); safe to call twice.
-void registerBootComponents();
+/// Registers this folder's kinds with ComponentRegistry::global(); safe to call more than once.
+void registerBootKinds();
 
 }  // namespace pz::game

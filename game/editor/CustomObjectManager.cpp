@@ -17,14 +17,14 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/joint_marks.h"
+#include "game/common/overlays.h"
+#include "game/common/pointer.h"
+#include "game/common/scene_paths.h"
 #include "game/editor/EditorValues.h"
-#include "game/editor/lemManager.h"
 #include "game/progress/Save.h"
-#include "game/sandbox/pointer.h"
-#include "game/sandbox/JointMarkers.h"
 #include "game/progress/Toast.h"
-#include "game/sandbox/overlays.h"
+#include "game/progress/lemManager.h"
 
 namespace pz::game {
 
@@ -218,7 +218,7 @@ void CustomObjectManager::join(Ref<GameObject>& first, bool& pending, bool hinge
   if (hinge) joint = &a->addComponent<HingeJoint2D>();
   else joint = &a->addComponent<FixedJoint2D>();
   joint->setConnectedBody(&bodyB);
-  JointMarkers::markJoint(engine(), *joint, hinge);
+  markJoint(engine(), *joint, hinge);
   pending = false;
 }
 

@@ -11,8 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/common/overlays.h"
 #include "game/items/ItemManager.h"
-#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/scene_paths.h"
 #include "game/items/SecretItemCheck.h"
 
 namespace pz::game {

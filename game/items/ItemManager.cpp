@@ -9,13 +9,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/overlays.h"
+#include "game/common/pointer.h"
+#include "game/common/world_changes.h"
 #include "game/items/PredictingButtonID.h"
 #include "game/items/numbered.h"
-#include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
-#include "game/sandbox/pointer.h"
-#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 
@@ -166,7 +166,7 @@ GameObject* ItemManager::spawnCurrent(Vec3 P, Quat R) {
     const Vec3 s = copy.transform().localScale();
     copy.transform().setLocalScale({-s.x, s.y, s.z});
   }
-  if (UndoRedo* history = UndoRedo::of(engine())) history->spawned(copy);
+  if (WorldChanges* history = WorldChanges::of(engine())) history->spawned(copy);
   return &copy;
 }
 

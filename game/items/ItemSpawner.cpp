@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/pointer.h"
 #include "game/items/Item2.h"
-#include "game/sandbox/pointer.h"
 
 namespace pz::game {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/ui/text.h"
 #include "engine/input/input.h"
 #include "engine/ui/input_field.h"
-#include "game/boot/ValueHolder.h"
-#include "game/sandbox/pointer.h"
+#include "engine/ui/text.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/pointer.h"
 
 namespace pz::game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
-#include "game/power/UndoRedo.h"
+#include "game/common/world_changes.h"
 
 namespace pz::game {
 
@@ -68,7 +68,7 @@ GameObject& spawnMirrored(Engine& engine, GameObject& tpl, Vec3 P, Quat R, bool 
     const Vec3 s = copy.transform().localScale();
     copy.transform().setLocalScale({-s.x, s.y, s.z});
   }
-  if (UndoRedo* history = UndoRedo::of(engine)) history->spawned(copy);
+  if (WorldChanges* history = WorldChanges::of(engine)) history->spawned(copy);
   return copy;
 }
 

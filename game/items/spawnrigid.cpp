@@ -4,9 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "game/boot/scene_paths.h"
-#include "game/power/UndoRedo.h"
-#include "game/sandbox/pointer.h"
+#include "game/common/pointer.h"
+#include "game/common/scene_paths.h"
+#include "game/common/world_changes.h"
 
 namespace pz::game {
 
@@ -27,7 +27,7 @@ void spawnrigid::spawnDoll(const Ref<GameObject>& tpl, const char* what, float b
   }
   const Vec3 P = pointerWorldPoint(engine());
   GameObject& doll = engine().scene().spawn(*tpl, {P.x, P.y - below, 0}, transform().rotation());
-  if (UndoRedo* history = UndoRedo::of(engine())) history->spawned(doll);
+  if (WorldChanges* history = WorldChanges::of(engine())) history->spawned(doll);
 }
 
 }  // namespace pz::game

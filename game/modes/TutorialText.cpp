@@ -14,9 +14,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/scene_paths.h"
 #include "game/items/ItemManager.h"
-#include "game/boot/scene_paths.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
 

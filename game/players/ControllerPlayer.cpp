@@ -8,15 +8,15 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/line_renderer.h"
 #include "game/behaviours/InteractableObject.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/overlays.h"
+#include "game/common/pointer.h"
 #include "game/items/ItemManager.h"
-#include "game/power/UndoRedo.h"
 #include "game/players/Player2.h"
 #include "game/players/Player3.h"
 #include "game/players/Player4.h"
+#include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
-#include "game/sandbox/pointer.h"
-#include "game/sandbox/overlays.h"
 
 
 namespace pz::game {

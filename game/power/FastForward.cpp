@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
-#include "game/sandbox/overlays.h"
+#include "game/common/overlays.h"
 
 namespace pz::game {
 

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/joint_2d.h"
 #include "engine/ui/input_field.h"
-#include "game/sandbox/overlays.h"
+#include "game/common/overlays.h"
 
 namespace pz::game {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/common/world_changes.h"
 #include "game/power/UndoHistory.h"
 #include "game/power/changes.h"
 
@@ -17,11 +18,11 @@ class Joint2D;
 
 namespace pz::game {
 
-class UndoRedo : public ComponentOf<UndoRedo> {
+class UndoRedo : public ComponentOf<UndoRedo>, public WorldChanges {
  public:
   UndoRedo() = default;
   /// A copy starts with an empty history.
-  UndoRedo(const UndoRedo& other) : ComponentOf(other) {}
+  UndoRedo(const UndoRedo& other) : ComponentOf(other), WorldChanges(other) {}
 
   /// Takes in an editor build that arrived from the editor as one step.
   void start() override;
@@ -35,12 +36,12 @@ class UndoRedo : public ComponentOf<UndoRedo> {
   static UndoRedo* of(Engine& engine);
 
   // -- what the tools report ------------------------------------------------------------------
-  void spawned(GameObject& obj);
+  void spawned(GameObject& obj) override;
   /// Before the object goes.
-  void deleting(GameObject& obj);
+  void deleting(GameObject& obj) override;
   void joined(Joint2D& joint, const std::vector<GameObject*>& bodiesAdded = {});
   /// Before the change is made.
-  void changingLook(GameObject& obj, Look what);
+  void changingLook(GameObject& obj, Look what) override;
 
   UndoHistory* history() { return history_.get(); }
   /// Drops every step (a loaded world replaced the objects they were about).

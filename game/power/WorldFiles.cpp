@@ -13,9 +13,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/common/overlays.h"
 #include "game/power/UndoRedo.h"
 #include "game/power/WorldDocument.h"
-#include "game/sandbox/overlays.h"
 
 namespace pz::game {
 

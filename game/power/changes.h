@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
+#include "game/common/world_changes.h"
 #include "game/power/ObjectSnapshot.h"
 #include "game/power/UndoHistory.h"
 
@@ -52,9 +53,6 @@ class JoinChange final : public Change {
   std::unique_ptr<Component> saved_;   // the joint as it was when undone, for redo
   std::vector<ObjectId> bodiesAdded_;
 };
-
-/// What a look change touches.
-enum class Look { Colour, Picture, Scale };
 
 /// The colour, picture or size of one object, as before and after.
 class LookChange final : public Change {

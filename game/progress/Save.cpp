@@ -10,8 +10,8 @@
 #include "engine/render/picture_reader.h"
 #include "engine/serial/nrbf_reader.h"
 #include "engine/serial/nrbf_writer.h"
-#include "game/editor/lemManager.h"
 #include "game/progress/achManager.h"
+#include "game/progress/lemManager.h"
 
 namespace pz::game {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/editor/lemData.h"
 #include "game/progress/achData.h"
+#include "game/progress/lemData.h"
 
 namespace pz {
 class Engine;

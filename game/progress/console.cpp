@@ -7,9 +7,9 @@
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/boot/GameConfig.h"
+#include "game/common/GameConfig.h"
+#include "game/common/pointer.h"
 #include "game/progress/unlock.h"
-#include "game/sandbox/pointer.h"
 
 namespace pz::game {
 

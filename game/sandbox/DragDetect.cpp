@@ -12,12 +12,12 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/overlays.h"
+#include "game/common/pointer.h"
 #include "game/power/UndoRedo.h"
-#include "game/sandbox/overlays.h"
 #include "game/sandbox/JointMarkers.h"
 #include "game/sandbox/ToolBar.h"
-#include "game/sandbox/pointer.h"
 
 namespace pz::game {
 

@@ -2,8 +2,9 @@
 // JointMarkers: shows the joints the player makes. A weld or hinge waiting for its second body
 // rings its first pick; a finished weld shows a rivet and a hinge a pin at its anchor, in the
 // world and over the bodies, and a joint that breaks takes its marker with it. The sandbox's
-// pointer controller and the editor both report the joints they make through markJoint; their
-// pending picks are read from them each frame.
+// pointer controller and the editor both report the joints they make through markJoint (the
+// editor by way of game/common/joint_marks.h, as it sits below this folder); their pending picks
+// are read from them each frame.
 
 #include <memory>
 #include <vector>

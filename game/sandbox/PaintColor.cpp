@@ -8,7 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/scene_paths.h"
 
 namespace pz::game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 namespace pz::game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/render/animator.h"
-#include "game/sandbox/pointer.h"
+#include "game/common/pointer.h"
 
 namespace pz::game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/render/animator.h"
-#include "game/sandbox/pointer.h"
+#include "game/common/pointer.h"
 
 namespace pz::game {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "game/boot/GameConfig.h"
+#include "game/common/GameConfig.h"
 #include "tests/game/progress/boot_helpers.h"
 
 namespace pz::test {

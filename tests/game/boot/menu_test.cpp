@@ -18,9 +18,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/boot/ValueHolder.h"
 #include "game/boot/YOUSPINMERIGHTROUND.h"
 #include "game/boot/plimzotlychangethistext.h"
+#include "game/common/ValueHolder.h"
 #include "game/progress/achUnlockUI.h"
 #include "tests/game/progress/boot_helpers.h"
 

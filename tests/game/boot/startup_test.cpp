@@ -9,8 +9,8 @@
 #include "app/systems.h"
 #include "engine/core/engine.h"
 #include "engine/services/game_services.h"
-#include "game/boot/ValueHolder.h"
-#include "game/boot/scene_paths.h"
+#include "game/common/ValueHolder.h"
+#include "game/common/scene_paths.h"
 #include "tests/game/progress/ach_stream.h"
 #include "tests/game/progress/boot_helpers.h"
 

@@ -13,9 +13,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/editor/CustomObjectManager.h"
-#include "game/editor/lemManager.h"
+#include "game/progress/lemManager.h"
 
 namespace pz::test {
 

@@ -14,10 +14,10 @@
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/editor/CustomObjectManager.h"
-#include "game/editor/lemData.h"
-#include "game/editor/lemManager.h"
 #include "game/progress/Save.h"
 #include "game/progress/achData.h"
+#include "game/progress/lemData.h"
+#include "game/progress/lemManager.h"
 #include "tests/game/editor/editor_fixture.h"
 
 namespace pz::test {

@@ -7,7 +7,7 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
-#include "game/sandbox/pointer.h"
+#include "game/common/pointer.h"
 #include "tests/game/explosives/explosives_fixture.h"
 
 namespace pz::test {

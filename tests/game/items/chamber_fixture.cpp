@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/Item2.h"
 #include "game/items/SecretItems.h"
 #include "game/items/SelectItems.h"

@@ -5,7 +5,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/Item2.h"
 #include "game/items/ItemSpawner.h"
 #include "tests/game/items/chamber_fixture.h"

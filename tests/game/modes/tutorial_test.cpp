@@ -18,7 +18,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/modes/TutorialText.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"

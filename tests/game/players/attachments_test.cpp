@@ -6,16 +6,16 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/physics/fixed_joint_2d.h"
 #include "game/behaviours/Attachable.h"
 #include "game/behaviours/CollarAttach.h"
 #include "game/behaviours/DependOnFlip.h"
 #include "game/behaviours/connectTo.h"
 #include "game/behaviours/standup.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "tests/game/players/world_fixture.h"
 
 namespace pz::test {

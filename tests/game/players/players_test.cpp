@@ -6,7 +6,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/image.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/players/Player2.h"
 #include "game/players/Player3.h"

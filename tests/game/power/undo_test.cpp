@@ -2,15 +2,15 @@
 // history's limits.
 #include <gtest/gtest.h>
 
+#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/physics/box_collider_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/behaviours/Fire.h"
 #include "game/behaviours/Grenade.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/DragDetect.h"

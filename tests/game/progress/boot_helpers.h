@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/progress/achManager.h"
 #include "tests/support/test_engine.h"
 

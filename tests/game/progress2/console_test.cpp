@@ -13,10 +13,10 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/boot/GameConfig.h"
+#include "game/common/GameConfig.h"
+#include "game/common/pointer.h"
 #include "game/progress/console.h"
 #include "game/sandbox/DragDetect.h"
-#include "game/sandbox/pointer.h"
 #include "tests/game/progress2/progress_fixture.h"
 
 namespace pz::test {

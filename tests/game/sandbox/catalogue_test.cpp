@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/items/PredictingButtonID.h"
 #include "game/progress/achManager.h"

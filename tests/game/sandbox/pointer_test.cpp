@@ -1,18 +1,18 @@
 // The pointer controller in the real sandbox scene: grab, follow, throw, pin, weld, hinge, delete.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/audio/audio_source.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
 #include "tests/game/sandbox/sandbox_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody_2d.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/progress/achManager.h"
 #include "game/sandbox/DragDetect.h"

@@ -1,12 +1,12 @@
 // The tool bar's tools in the real sandbox: delete, paint, spawn and the desktop height condition.
 #include <gtest/gtest.h>
 
-#include "engine/physics/rigidbody_2d.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/ToolBar.h"

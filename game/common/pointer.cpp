@@ -1,4 +1,4 @@
-#include "game/sandbox/pointer.h"
+#include "game/common/pointer.h"
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"

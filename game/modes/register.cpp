@@ -1,11 +1,12 @@
+#include "game/modes/register.h"
+
 #include "game/modes/PointReader.h"
 #include "game/modes/PointSender.h"
 #include "game/modes/TutorialText.h"
-#include "game/register.h"
 
 namespace pz::game {
 
-void registerModeComponents() {
+void registerModeKinds() {
   registerPointReader();
   registerPointSender();
   registerTutorialText();

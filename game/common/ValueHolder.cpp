@@ -1,4 +1,4 @@
-#include "game/boot/ValueHolder.h"
+#include "game/common/ValueHolder.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"

@@ -1,11 +1,11 @@
-#include "game/editor/lemData.h"
+#include "game/progress/lemData.h"
 
 #include <algorithm>
 
 #include "engine/serial/nrbf_reader.h"
 #include "engine/serial/nrbf_writer.h"
-#include "game/editor/lemManager.h"
 #include "game/progress/Save.h"
+#include "game/progress/lemManager.h"
 
 namespace pz::game {
 

@@ -1,4 +1,4 @@
-#include "game/editor/lemManager.h"
+#include "game/progress/lemManager.h"
 
 #include "game/progress/Save.h"
 

@@ -1,4 +1,4 @@
-#include "game/boot/GameConfig.h"
+#include "game/common/GameConfig.h"
 
 #include <nlohmann/json.hpp>
 
