@@ -314,6 +314,7 @@ Vec3 readVec(const json& j, const std::string& file, const std::string& path, fl
 struct ContentBuilt {
   std::string file;
   std::filesystem::path templates;  // where placed templates are read from
+  std::filesystem::path scenes;     // where base scenes are read from
   std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
   std::vector<GameObject*> roots;
   std::vector<PendingComponent> components;
@@ -321,6 +322,7 @@ struct ContentBuilt {
   Source self;                      // this file; doc stays empty, the JSON is doc above
   std::deque<Source> placed;        // stable: pending components point into their JSON
   std::vector<std::string> placing; // templates being placed, outermost first, to stop a cycle
+  std::vector<std::string> bases;   // base scenes being built, outermost first, to stop a cycle
 };
 
 namespace {
@@ -602,6 +604,7 @@ std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesyste
   b->file = file.string();
   b->self.file = b->file;
   b->templates = templatesFolder();
+  b->scenes = scenesFolder();
   std::ifstream in(file);
   if (!in) throw ContentError(b->file, "", "cannot open the file");
   b->doc = json::parse(in, nullptr, false);
@@ -615,22 +618,86 @@ std::unique_ptr<ContentStore::Built> ContentStore::loadFile(const std::filesyste
 }
 
 namespace {
+/// Reads the scene file a "base" names.
+Source& readBase(const json& name, const std::string& path, ContentStore::Built& b, const Source& src) {
+  if (!name.is_string()) throw ContentError(src.file, path, "expected a scene path");
+  const std::string base = name.get<std::string>();
+  if (!isPlainPath(base)) throw ContentError(src.file, path, "\"" + base + "\" is not a scene path");
+  if (std::find(b.bases.begin(), b.bases.end(), base) != b.bases.end())
+    throw ContentError(src.file, path, "scene \"" + base + "\" is its own base");
+  const auto file = b.scenes / (base + ".json");
+  std::ifstream in(file);
+  if (!in) throw ContentError(src.file, path, "no scene \"" + base + "\"");
+  Source& read = b.placed.emplace_back();
+  read.file = file.string();
+  read.doc = json::parse(in, nullptr, false);
+  if (read.doc.is_discarded()) throw ContentError(read.file, "", "not valid JSON");
+  b.bases.push_back(base);
+  return read;
+}
+
+/// A top-level object of the file. Over a base, one named like a base's top-level object takes
+/// its place in the order, as a replaced child does.
+void buildRoot(const json& j, const std::string& path, ContentStore::Built& b, const Source& src, bool overBase) {
+  const auto old = !overBase || !j.is_object()
+                       ? b.roots.end()
+                       : std::find_if(b.roots.begin(), b.roots.end(),
+                                      [&](GameObject* r) { return r->name() == objectName(j, src.file, path); });
+  if (old == b.roots.end()) {
+    b.roots.push_back(&buildObject(j, path, nullptr, b, src, 1));
+    return;
+  }
+  const std::size_t at = static_cast<std::size_t>(old - b.roots.begin());
+  const auto first = std::find_if(b.objects.begin(), b.objects.end(), [&](auto& o) { return o.get() == *old; });
+  const std::size_t objectAt = static_cast<std::size_t>(first - b.objects.begin());
+  discardSubtree(**old, b);
+  const std::size_t built = b.objects.size();
+  b.roots[at] = &buildObject(j, path, nullptr, b, src, 1);
+  std::rotate(b.objects.begin() + static_cast<std::ptrdiff_t>(objectAt),
+              b.objects.begin() + static_cast<std::ptrdiff_t>(built), b.objects.end());
+}
+
+/// "at": {"path/from/the/top": {overrides}}: overrides on objects the base built.
+void overrideScene(const json& at, const std::string& p, ContentStore::Built& b, const Source& src) {
+  if (!at.is_object()) throw ContentError(src.file, p, "expected {\"path/in/scene\": {overrides}}");
+  for (auto& [sub, o] : at.items()) {
+    const std::string sp = keyPath(p, sub);
+    GameObject* target = resolvePath(b.roots, sub);
+    if (!target) throw ContentError(src.file, sp, "no object \"" + sub + "\" in the base scene");
+    const int depth = 1 + static_cast<int>(std::count(sub.begin(), sub.end(), '/'));
+    applyOverrides(*target, o, sp, b, src, depth, false);
+  }
+}
+
+/// A scene file's objects: those of its base first, when it names one, then its own, then its
+/// overrides of the base's objects. A variant of a scene (the handheld tutorial) is its
+/// differences from the scene it names as base.
+void buildSceneObjects(const json& doc, ContentStore::Built& b, const Source& src) {
+  if (!doc.is_object()) throw ContentError(src.file, "", "a scene file is an object with \"objects\"");
+  for (auto& [key, _] : doc.items())
+    if (key != "objects" && key != "base" && key != "at")
+      throw ContentError(src.file, "/" + key, "unknown scene field \"" + key + "\"");
+  const auto base = doc.find("base");
+  if (base != doc.end()) {
+    const Source& read = readBase(*base, "/base", b, src);
+    buildSceneObjects(read.doc, b, read);
+  }
+  static const json kNone = json::array();
+  const auto found = doc.find("objects");
+  const json& objs = found == doc.end() ? kNone : *found;  // a reference: pass 2 points into it
+  if (!objs.is_array()) throw ContentError(src.file, "/objects", "expected a list");
+  for (std::size_t i = 0; i < objs.size(); ++i)
+    buildRoot(objs[i], "/objects/" + std::to_string(i), b, src, base != doc.end());
+  if (auto at = doc.find("at"); at != doc.end()) {
+    if (base == doc.end()) throw ContentError(src.file, "/at", "\"at\" overrides a base scene's objects; name one in \"base\"");
+    overrideScene(*at, "/at", b, src);
+  }
+}
+
 /// Pass 1 over a whole file: its top-level objects and everything under them.
 void buildRoots(ContentStore::Built& built, bool isTemplate) {
-  ContentStore::Built* b = &built;
-  if (isTemplate) {
-    b->roots.push_back(&buildObject(b->doc, "", nullptr, *b, b->self, 1));
-  } else {
-    if (!b->doc.is_object()) throw ContentError(b->file, "", "a scene file is an object with \"objects\"");
-    for (auto& [key, _] : b->doc.items())
-      if (key != "objects") throw ContentError(b->file, "/" + key, "unknown scene field \"" + key + "\"");
-    static const json kNone = json::array();
-    const auto found = b->doc.find("objects");
-    const json& objs = found == b->doc.end() ? kNone : *found;  // a reference: pass 2 points into it
-    if (!objs.is_array()) throw ContentError(b->file, "/objects", "expected a list");
-    for (std::size_t i = 0; i < objs.size(); ++i)
-      b->roots.push_back(&buildObject(objs[i], "/objects/" + std::to_string(i), nullptr, *b, b->self, 1));
-  }
+  if (isTemplate) built.roots.push_back(&buildObject(built.doc, "", nullptr, built, built.self, 1));
+  else buildSceneObjects(built.doc, built, built.self);
 }
 }  // namespace
 

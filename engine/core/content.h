@@ -24,6 +24,17 @@
 // in the template start at its own root and resolve within the placed copy; paths written in the
 // scene, overrides included, resolve from the scene's top level, into placed copies as into any
 // object.
+//
+// A scene may be a variant of another, written as its differences (the handheld tutorial is the
+// desktop one with touch texts):
+//
+//   { "base": "Worlds/Tutorial",
+//     "objects": [ { "name": "Camera", … } ],                    // added, or replacing by name
+//     "at": { "Canvas/Hints": { "fields": { "Text": { "text": "" } } } } }  // overrides by path
+//
+// The base's objects come first; a top-level object named like one of the base's takes its place
+// in the order, others are added last; "at" then takes the same overrides as a placement's. The
+// base's own paths resolve in the finished scene, so they find replacements. A base may have a base.
 
 #include <filesystem>
 #include <functional>

@@ -199,6 +199,91 @@ TEST(Content, EachBadPlacementGivesOneErrorNamingFileAndPath) {
   }
 }
 
+/// A scene to vary: a camera, a canvas whose button refers to its label, and a world object
+/// that refers into the canvas.
+void writeBaseScene(CoreFixture& f) {
+  f.write("scenes/Worlds/Base.json", R"({"objects": [
+    {"name": "Camera", "components": [{"kind": "Probe", "label": "camera"}]},
+    {"name": "Canvas", "children": [
+      {"name": "label", "components": [{"kind": "Probe", "label": "words"}]},
+      {"name": "button", "components": [{"kind": "Probe", "label": "button", "target": {"object": "Canvas/label"}}]}]},
+    {"name": "World", "components": [{"kind": "Probe", "label": "world", "target": {"object": "Camera"}}]}
+  ]})");
+}
+
+TEST(Content, AVariantIsItsBaseSceneWithItsDifferences) {
+  CoreFixture f("variant");
+  writeBaseScene(f);
+  f.write("scenes/Worlds/Variant.json", R"({"base": "Worlds/Base",
+    "objects": [
+      {"name": "Camera", "components": [{"kind": "Probe", "label": "touch camera"}]},
+      {"name": "Extra", "components": [{"kind": "Probe", "label": "extra", "target": {"object": "Canvas/button"}}]}],
+    "at": {
+      "Canvas/label": {"fields": {"Probe": {"label": "tap words"}}},
+      "Canvas": {"children": [{"name": "toggle"}]},
+      "World": {"transform": {"position": [0, 3]}, "active": false}}})");
+  f.write("scenes/Worlds/Deeper.json", R"({"base": "Worlds/Variant", "at": {"Canvas/toggle": {"tag": "t"}}})");
+  ASSERT_TRUE(f.engine->content().buildScene("Worlds/Deeper", f.scene())) << f.engine->log().recent().back();
+  std::vector<std::string> roots;
+  for (GameObject* r : f.scene().roots()) roots.push_back(r->name());
+  EXPECT_EQ(roots, (std::vector<std::string>{"Camera", "Canvas", "World", "Extra"}))
+      << "a replaced top-level object keeps its place; new ones come last";
+  EXPECT_EQ(f.scene().find("Camera")->getComponent<Probe>()->label, "touch camera");
+  GameObject* label = f.scene().find("Canvas")->transform().find("label");
+  EXPECT_EQ(label->getComponent<Probe>()->label, "tap words");
+  EXPECT_EQ(f.scene().find("Canvas")->transform().find("button")->getComponent<Probe>()->target.get(), label);
+  EXPECT_EQ(f.scene().find("Extra")->getComponent<Probe>()->target.get(), f.scene().find("Canvas/button"));
+  GameObject* world = nullptr;  // inactive, so not found by name
+  for (auto& o : f.scene().objects())
+    if (o->name() == "World") world = o.get();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->getComponent<Probe>()->target.get(), f.scene().find("Camera"))
+      << "the base's references find the variant's replacement";
+  EXPECT_FALSE(world->activeSelf());
+  EXPECT_EQ(world->transform().localPosition(), (Vec3{0, 3, 0}));
+  EXPECT_EQ(f.scene().find("Canvas/toggle")->tag(), "t") << "a variant of a variant overrides what that one added";
+  int cameras = 0;
+  for (auto& o : f.scene().objects()) cameras += o->name() == "Camera";
+  EXPECT_EQ(cameras, 1) << "the replaced object is gone, not hidden";
+}
+
+TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
+  struct Case { std::string text; std::string where; };
+  const Case cases[] = {
+      {R"({"base": "Worlds/Nope"})", "Bad.json: /base: no scene \"Worlds/Nope\""},
+      {R"({"base": "../Base"})", "Bad.json: /base: \"../Base\" is not a scene path"},
+      {R"({"base": 2})", "Bad.json: /base: expected a scene path"},
+      {R"({"base": "Worlds/Loop"})", "Loop.json: /base: scene \"Worlds/Loop\" is its own base"},
+      {R"({"base": "Worlds/Broken"})", "Broken.json: /objects/0/components/0/speed: expected a number"},
+      {R"({"at": {"Camera": {"active": false}}})", "Bad.json: /at: \"at\" overrides a base scene's objects"},
+      {R"({"base": "Worlds/Base", "at": {"Canvas/ghost": {"active": false}}})",
+       "Bad.json: /at/Canvas/ghost: no object \"Canvas/ghost\" in the base scene"},
+      {R"({"base": "Worlds/Base", "at": {"Canvas/label": {"fields": {"Probe": {"lable": "x"}}}}})",
+       "Bad.json: /at/Canvas/label/fields/Probe/lable: unknown field"},
+      {R"({"base": "Worlds/Base", "at": {"Camera": {"components": []}}})", "Bad.json: /at/Camera/components: unknown override"},
+      {R"({"base": "Worlds/Base", "at": []})", "Bad.json: /at: expected {\"path/in/scene\": {overrides}}"},
+      {R"({"base": "Worlds/Base", "objects": [{"name": "Camera", "components": [{"kind": "Nope"}]}]})",
+       "Bad.json: /objects/0/components/0/kind"},
+      {R"({"base": "Worlds/Base", "variants": {}})", "Bad.json: /variants: unknown scene field"},
+  };
+  for (const Case& c : cases) {
+    CoreFixture f("badvariant");
+    writeBaseScene(f);
+    f.write("scenes/Worlds/Loop.json", R"({"base": "Worlds/Loop"})");
+    f.write("scenes/Worlds/Broken.json", R"({"objects": [{"name": "b", "components": [{"kind": "Probe", "speed": "x"}]}]})");
+    f.write("scenes/Worlds/Bad.json", c.text);
+    f.engine->log().clearRecent();
+    EXPECT_FALSE(f.engine->content().buildScene("Worlds/Bad", f.scene())) << c.where;
+    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
+    int errors = 0;
+    std::string line;
+    for (auto& l : f.engine->log().recent())
+      if (l.rfind("[error] content: ", 0) == 0) ++errors, line = l;
+    EXPECT_EQ(errors, 1) << c.where;
+    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+  }
+}
+
 TEST(Content, MissingSceneIsAnErrorNotACrash) {
   CoreFixture f("missing");
   EXPECT_FALSE(f.engine->content().buildScene("Worlds/Nowhere", f.scene()));
