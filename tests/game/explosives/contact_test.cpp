@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody_2d.h"
-#include "tests/game/explosives/explosives_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -14,12 +14,12 @@ TEST(ContactExplosives, FrogBurstsOnBodiesButNotOnTheGroundOrLayer8) {
   };
   for (const Case c : {Case{"the ground", false}, Case{"a layer-8 shelf", false}, Case{"a crate", true},
                        Case{"a shelf on another layer", true}}) {
-    World w;
+    SandboxWorld w;
     const float top = w.groundTop();
     const std::string what = c.what;
     if (what == "a layer-8 shelf") w.slab({0, top + 1}, "shelf", 8);
     if (what == "a shelf on another layer") w.slab({0, top + 1}, "shelf", 0);
-    if (what == "a crate") w.crate({0, top + 1}, "Box", 50);
+    if (what == "a crate") w.crate({0, top + 1}, 50, "Box");
     GameObject& frog = w.spawn("Frog", {0, top + 2.5f});
     Ref<GameObject> frogRef(&frog);
     w.seconds(2);
@@ -34,7 +34,7 @@ TEST(ContactExplosives, NukeAndAntivoxBombGoOffOnTheGroundAtOnce) {
     const char* leaves;
   };
   for (const Case c : {Case{"Nuke", "NukeExplosion(Clone)"}, Case{"AntivoxBomb", "Eraser(Clone)"}}) {
-    World w;
+    SandboxWorld w;
     GameObject& bomb = w.spawn(c.item, {0, w.groundTop() + 0.6f});
     Ref<GameObject> bombRef(&bomb);
     bool wentOff = false;
@@ -50,8 +50,8 @@ TEST(ContactExplosives, NukeAndAntivoxBombGoOffOnTheGroundAtOnce) {
 }
 
 TEST(ContactExplosives, NukeBlastThrowsNearbyBodies) {
-  World w;
-  GameObject& box = w.crate({3, w.groundTop() + 1}, "Box");
+  SandboxWorld w;
+  GameObject& box = w.crate({3, w.groundTop() + 1}, 2, "Box");
   box.getComponent<Rigidbody2D>()->setGravityScale(1);
   w.spawn("Nuke", {0, w.groundTop() + 0.6f});
   w.seconds(1);
@@ -59,7 +59,7 @@ TEST(ContactExplosives, NukeBlastThrowsNearbyBodies) {
 }
 
 TEST(Eraser, RemovesWhatItTouchesSparesLayer8AndLeavesAfterEightSeconds) {
-  World w;
+  SandboxWorld w;
   const float top = w.groundTop();
   GameObject& doll = w.spawn("Doll", {0, top + 1.5f});
   Ref<GameObject> dollRef(&doll);
@@ -74,7 +74,7 @@ TEST(Eraser, RemovesWhatItTouchesSparesLayer8AndLeavesAfterEightSeconds) {
   GameObject& shelf = w.slab({4, top + 0.5f}, "shelf", 8);
   Ref<GameObject> shelfRef(&shelf);
   eraser.getComponent<Rigidbody2D>()->movePosition({4, top + 1.2f});
-  GameObject& box = w.crate({-4, top + 0.5f}, "Box");
+  GameObject& box = w.crate({-4, top + 0.5f}, 2, "Box");
   Ref<GameObject> boxRef(&box);
   w.seconds(1);
   EXPECT_TRUE(shelfRef) << "layer 8 is left in place";

@@ -7,21 +7,21 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Fire.h"
-#include "tests/game/explosives/explosives_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
 
 using game::Fire;
 
-GameObject& burningCrate(World& w) {
+GameObject& burningCrate(SandboxWorld& w) {
   GameObject& c = w.spawn("BurningCrate", {0, 2});
   c.getComponent<Rigidbody2D>()->setGravityScale(0);
   return c;
 }
 
 TEST(Fire, BurnsWithLoopingSoundAndFlamesThenCharsAfterThreeSeconds) {
-  World w;
+  SandboxWorld w;
   GameObject& crate = burningCrate(w);
   crate.getComponent<SpriteRenderer>()->color = Color{0.9f, 0.3f, 0.8f, 0.5f};
   w.frames(1);
@@ -63,7 +63,7 @@ TEST(Fire, CharredGreyTruncatesAndWrapsLikeAnEightBitChannel) {
 }
 
 TEST(Fire, GoesOnBurningWhileTheClockIsStopped) {
-  World w;
+  SandboxWorld w;
   GameObject& crate = burningCrate(w);
   w.frames(1);
   w.engine().clock().timeScale = 0.0000001f;
@@ -77,7 +77,7 @@ TEST(Fire, GoesOnBurningWhileTheClockIsStopped) {
 }
 
 TEST(Fire, ATemplateStoredBurningGetsFreshFlamesInPlaceOfTheOldOnes) {
-  World w;
+  SandboxWorld w;
   GameObject* tpl = w.engine().content().getTemplate("BurningCrate");
   ASSERT_NE(tpl, nullptr);
   // A burning crate stored as it was: its flames came along as a child.
@@ -93,7 +93,7 @@ TEST(Fire, ATemplateStoredBurningGetsFreshFlamesInPlaceOfTheOldOnes) {
 }
 
 TEST(Fire, MissingFlameEffectOrSpriteIsAnErrorAndTheGameGoesOn) {
-  World w;
+  SandboxWorld w;
   GameObject& bare = w.scene().create("Bare");
   Fire& fire = bare.addComponent<Fire>();
   fire.burning = true;  // claims to burn, but has no flames to put out
@@ -109,7 +109,7 @@ TEST(Fire, MissingFlameEffectOrSpriteIsAnErrorAndTheGameGoesOn) {
 }
 
 TEST(Fireplace, ItsCrackleFollowsTheFlamesWhenTheyAreSwitched) {
-  World w;
+  SandboxWorld w;
   GameObject& place = w.spawn("Fireplace", {0, w.groundTop() + 0.6f});
   w.frames(2);
   ParticleEmitter* flames = place.getComponentInChildren<ParticleEmitter>();

@@ -8,7 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
 #include "game/common/pointer.h"
-#include "tests/game/explosives/explosives_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using game::Grenade;
 
 /// A grenade hanging in the air at (0, 2) with gravity off, so nothing but its fuse sets it off.
-GameObject& floatingGrenade(World& w, const std::string& templateName = "Grenade") {
+GameObject& floatingGrenade(SandboxWorld& w, const std::string& templateName = "Grenade") {
   GameObject& g = w.spawn(templateName, {0, 2});
   g.getComponent<Rigidbody2D>()->setGravityScale(0);
   return g;
@@ -30,16 +30,16 @@ void light(GameObject& g) {
 }
 
 TEST(Grenade, ShowsTheLitSpriteThenExplodesAfterItsFuseAndPushesBodiesAway) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w);
   Ref<GameObject> grenadeRef(&g);
   Grenade& grenade = *g.getComponent<Grenade>();
   ASSERT_GT(grenade.TimeUntilExplosion, 0) << "the template sets a fuse";
   ASSERT_TRUE(grenade.GrenadeLitSprite);
   ASSERT_NE(g.getComponent<SpriteRenderer>()->sprite, grenade.GrenadeLitSprite);
-  GameObject& right = w.crate({1.5f, 2}, "Right");
-  GameObject& left = w.crate({-1.5f, 2}, "Left");
-  GameObject& far = w.crate({9, 2}, "Far");
+  GameObject& right = w.crate({1.5f, 2}, 2, "Right");
+  GameObject& left = w.crate({-1.5f, 2}, 2, "Left");
+  GameObject& far = w.crate({9, 2}, 2, "Far");
 
   light(g);
   EXPECT_TRUE(w.engine().log().contains("kabooming"));
@@ -66,22 +66,22 @@ TEST(Grenade, ShowsTheLitSpriteThenExplodesAfterItsFuseAndPushesBodiesAway) {
 }
 
 TEST(Grenade, TheBlastPushesOnlyForAMoment) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w);
   light(g);
   w.seconds(3.2f);
   ASSERT_EQ(w.count("Explosion(Clone)"), 1);
   w.seconds(0.3f);
   ASSERT_EQ(w.count("Explosion(Clone)"), 1) << "smoke still drifting";
-  GameObject& late = w.crate({1.5f, 2}, "Late");
+  GameObject& late = w.crate({1.5f, 2}, 2, "Late");
   w.frames(10);
   EXPECT_NEAR(late.getComponent<Rigidbody2D>()->velocity().x, 0, 1e-3) << "a body arriving later is not pushed";
 }
 
 TEST(Grenade, TheBlastAreaDoesNotCatchThePointer) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w);
-  GameObject& box = w.crate({1, 2}, "Box", 200);
+  GameObject& box = w.crate({1, 2}, 200, "Box");
   light(g);
   w.seconds(3.1f);
   ASSERT_EQ(w.count("Explosion(Clone)"), 1);
@@ -92,10 +92,10 @@ TEST(Grenade, TheBlastAreaDoesNotCatchThePointer) {
 }
 
 TEST(Grenade, ImplodeGrenadePullsBodiesIn) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w, "ImplodeGrenade");
-  GameObject& right = w.crate({2, 2}, "Right");
-  GameObject& left = w.crate({-2, 2}, "Left");
+  GameObject& right = w.crate({2, 2}, 2, "Right");
+  GameObject& left = w.crate({-2, 2}, 2, "Left");
   light(g);
   w.seconds(3.1f);
   ASSERT_EQ(w.count("ImplodeExplosion(Clone)"), 1);
@@ -112,7 +112,7 @@ TEST(Grenade, FusesThatRunOutTogetherEachExplodeButALaterOneEndsWithTheGrenade) 
     int explosions;
   };
   for (const Case c : {Case{"two fuses lit in one frame", 0, 2}, Case{"a second light a few frames later", 5, 1}}) {
-    World w;
+    SandboxWorld w;
     GameObject& g = floatingGrenade(w);
     light(g);
     w.frames(c.framesBetween);
@@ -126,7 +126,7 @@ TEST(Grenade, FusesThatRunOutTogetherEachExplodeButALaterOneEndsWithTheGrenade) 
 }
 
 TEST(Grenade, RemovedWhileItsFuseBurnsNeverExplodes) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w);
   light(g);
   w.seconds(1);
@@ -137,7 +137,7 @@ TEST(Grenade, RemovedWhileItsFuseBurnsNeverExplodes) {
 
 TEST(Grenade, AuthoringFaultsLeaveTheGrenadeInPlaceWithAnError) {
   {
-    World w;
+    SandboxWorld w;
     GameObject& g = floatingGrenade(w);
     g.getComponent<Grenade>()->Explosion = nullptr;
     light(g);
@@ -146,7 +146,7 @@ TEST(Grenade, AuthoringFaultsLeaveTheGrenadeInPlaceWithAnError) {
     EXPECT_FALSE(g.pendingRemoval()) << "the grenade stays";
   }
   {
-    World w;
+    SandboxWorld w;
     GameObject& bare = w.scene().create("Bare Grenade");
     Grenade& grenade = bare.addComponent<Grenade>();
     grenade.Explosion = w.engine().content().getTemplate("Explosion");
@@ -159,9 +159,9 @@ TEST(Grenade, AuthoringFaultsLeaveTheGrenadeInPlaceWithAnError) {
 }
 
 TEST(Grenade, RoutineOwnedByAnotherObjectStopsSafelyWhenTheGrenadeIsGone) {
-  World w;
+  SandboxWorld w;
   GameObject& g = floatingGrenade(w);
-  GameObject& owner = w.crate({5, 2}, "Owner");
+  GameObject& owner = w.crate({5, 2}, 2, "Owner");
   Grenade* grenade = g.getComponent<Grenade>();
   owner.getComponent<Rigidbody2D>()->startRoutine(grenade->Explode());
   w.frames(2);
@@ -179,7 +179,7 @@ namespace {
 TEST(GrenadeFuse, ALitGrenadeShowsASparklingBlinkingFuseForItsWholeFuse) {
   for (const char* kind : {"Grenade", "ImplodeGrenade"}) {
     SCOPED_TRACE(kind);
-    World w;
+    SandboxWorld w;
     GameObject& g = floatingGrenade(w, kind);
     GameObject* fuse = g.transform().find("fuse");
     ASSERT_NE(fuse, nullptr);

@@ -13,7 +13,7 @@
 #include "game/behaviours/Bullet.h"
 #include "game/behaviours/InteractableObject.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/firearms/firearms_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/behaviours/Gun.h"
 #include "game/behaviours/InteractableObject.h"
 #include "game/behaviours/positioner.h"
-#include "tests/game/firearms/firearms_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/Grenade.h"
 #include "game/behaviours/InteractableObject.h"
-#include "tests/game/firearms/firearms_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

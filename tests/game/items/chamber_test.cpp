@@ -9,7 +9,7 @@
 #include "game/items/CursorChanger.h"
 #include "game/items/SelectItems.h"
 #include "game/items/checkForEnable.h"
-#include "tests/game/items/chamber_fixture.h"
+#include "tests/game/items/chamber.h"
 
 namespace pz::test {
 namespace {
@@ -19,7 +19,7 @@ using game::CursorChanger;
 using game::SelectItems;
 
 /// The chamber body of the given Type.
-GameObject& bodyOfType(Chamber& c, int type) {
+GameObject& bodyOfType(SandboxWorld& c, int type) {
   for (auto& o : c.scene().objects())
     if (auto* check = o->getComponent<checkForEnable>(); check && check->Type == type) return *o;
   throw std::runtime_error("no chamber body of that type");
@@ -43,7 +43,7 @@ TEST(ChamberPicker, SteppingWrapsBetweenOneAndSeven) {
     bool right;
     int expected;
   } cases[] = {{7, true, 1}, {1, false, 7}, {3, true, 4}, {3, false, 2}};
-  Chamber c;
+  SandboxWorld c(chamber());
   SelectItems& picker = c.component<SelectItems>();
   for (const auto& k : cases) {
     SelectItems::item = k.from;
@@ -53,7 +53,7 @@ TEST(ChamberPicker, SteppingWrapsBetweenOneAndSeven) {
 }
 
 TEST(ChamberPicker, ButtonsShowTheChosenNameAndPicture) {
-  Chamber c("3 click Canvas/ChamberPicker/buttonRight\n");
+  SandboxWorld c(chamber("3 click Canvas/ChamberPicker/buttonRight\n"));
   SelectItems& picker = c.component<SelectItems>();
   EXPECT_EQ(picker.ItemText->text, "Punching Bag");
   c.runTo(5);
@@ -63,7 +63,7 @@ TEST(ChamberPicker, ButtonsShowTheChosenNameAndPicture) {
 }
 
 TEST(ChamberPicker, OnlyTheChosenCursorPictureShowsAndOutOfRangeChoicesChangeNothing) {
-  Chamber c;
+  SandboxWorld c(chamber());
   CursorChanger& cursors = c.component<CursorChanger>();
   auto shown = [&] {
     std::vector<int> on;
@@ -82,7 +82,7 @@ TEST(ChamberPicker, OnlyTheChosenCursorPictureShowsAndOutOfRangeChoicesChangeNot
 }
 
 TEST(ChamberPicker, ExactlyTheChosenBodyIsDrawnSolidAndFree) {
-  Chamber c;
+  SandboxWorld c(chamber());
   SelectItems::item = 2;
   c.frames(1);
   for (int type = 1; type <= 7; ++type) {
@@ -102,7 +102,7 @@ TEST(ChamberPicker, ExactlyTheChosenBodyIsDrawnSolidAndFree) {
 }
 
 TEST(ChamberPicker, AFrozenBodyStaysPutAndTheChosenOneFalls) {
-  Chamber c;
+  SandboxWorld c(chamber());
   SelectItems::item = 3;
   c.frames(1);
   GameObject& crate = bodyOfType(c, 2);  // lift both bodies into the air
@@ -117,7 +117,7 @@ TEST(ChamberPicker, AFrozenBodyStaysPutAndTheChosenOneFalls) {
 }
 
 TEST(ChamberPicker, ABodyMissingItsPhysicsIsReportedOnceAndStillShowsAndHides) {
-  Chamber c;
+  SandboxWorld c(chamber());
   GameObject& odd = c.scene().create("Odd");
   auto& renderer = odd.addComponent<SpriteRenderer>();
   odd.addComponent<checkForEnable>().Type = 5;
@@ -143,9 +143,9 @@ TEST(DollKeys, EachKeySpawnsItsDollAtItsHeightBelowThePointer) {
                {"2", "BigDoll(Clone)", "Spawning BigRagdoll...", 0},
                {"3", "SmallDoll(Clone)", "Spawning SmallRagdoll...", 0.4f}};
   for (const auto& k : cases) {
-    Chamber c(std::string("3 mouse world 1.5 2\n3 key down ") + k.key + "\n4 key up " + k.key + "\n");
+    SandboxWorld c(chamber(std::string("3 mouse world 1.5 2\n3 key down ") + k.key + "\n4 key up " + k.key + "\n"));
     c.runTo(3);
-    ASSERT_EQ(c.countNamed(k.copy), 1) << k.key;
+    ASSERT_EQ(c.count(k.copy), 1) << k.key;
     const Vec3 at = c.scene().find(k.copy)->transform().position();
     EXPECT_NEAR(at.x, 1.5f, 1e-3) << k.key;
     EXPECT_NEAR(at.y, 2 - k.below, 1e-3) << k.key;
@@ -155,7 +155,7 @@ TEST(DollKeys, EachKeySpawnsItsDollAtItsHeightBelowThePointer) {
 }
 
 TEST(DollKeys, EscapeLeavesForTheMenu) {
-  Chamber c("3 key down Escape\n4 key up Escape\n");
+  SandboxWorld c(chamber("3 key down Escape\n4 key up Escape\n"));
   c.runTo(5);
   EXPECT_EQ(c.scene().path(), "Worlds/Menu");
 }
@@ -167,7 +167,7 @@ namespace pz::test {
 namespace {
 
 TEST(ChamberPicker, EveryPictureStaysInItsBox) {
-  Chamber c;
+  SandboxWorld c(chamber());
   auto& picker = c.component<game::SelectItems>();
   ASSERT_GT(picker.previewBox.x, 0);
   for (int i = game::SelectItems::kFirst; i <= game::SelectItems::kLast; ++i) {

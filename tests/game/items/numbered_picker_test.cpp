@@ -8,7 +8,7 @@
 #include "game/common/ValueHolder.h"
 #include "game/items/Item2.h"
 #include "game/items/ItemSpawner.h"
-#include "tests/game/items/chamber_fixture.h"
+#include "tests/game/items/chamber.h"
 
 namespace pz::test {
 namespace {
@@ -18,7 +18,7 @@ using game::ItemSpawner;
 using game::ValueHolder;
 
 TEST(NumberedPicker, EveryNumberHasANameAPictureAndATemplate) {
-  Chamber c;
+  SandboxWorld c(chamber());
   Item2& picker = c.component<Item2>();
   ItemSpawner& spawner = c.component<ItemSpawner>();
   for (int n = 1; n <= Item2::kItemCount; ++n) {
@@ -29,7 +29,7 @@ TEST(NumberedPicker, EveryNumberHasANameAPictureAndATemplate) {
 }
 
 TEST(NumberedPicker, StartsOnItemFiveAndTheDisplayFollowsTheButtons) {
-  Chamber c("3 click Canvas/ItemPicker/buttonRight\n");
+  SandboxWorld c(chamber("3 click Canvas/ItemPicker/buttonRight\n"));
   Item2& picker = c.component<Item2>();
   Text& label = *picker.ItemText;
   auto& preview = *picker.SpriteHolder->getComponent<SpriteRenderer>();
@@ -52,7 +52,7 @@ TEST(NumberedPicker, SteppingWrapsAtBothEndsAndPassesLockedSecretsBy) {
   const Case cases[] = {{32, true, 1, 1},   {1, false, 32, 32}, {5, true, 6, 6},  {5, false, 4, 4},
                         {27, true, 28, 32}, {32, false, 31, 27}, {2, false, 1, 1}, {31, true, 32, 32}};
   for (const bool unlocked : {true, false}) {
-    Chamber c("", unlocked ? std::optional<int>(1) : std::nullopt);
+    SandboxWorld c(chamber("", unlocked ? std::optional<int>(1) : std::nullopt));
     Item2& picker = c.component<Item2>();
     for (const Case& k : cases) {
       Item2::item = k.from;
@@ -66,7 +66,7 @@ TEST(NumberedPicker, SteppingWrapsAtBothEndsAndPassesLockedSecretsBy) {
 TEST(NumberedPicker, RandomReachesEveryNumberInReachAndNothingElse) {
   for (const bool unlocked : {true, false}) {
     SCOPED_TRACE(unlocked ? "unlocked" : "locked");
-    Chamber c("", unlocked ? std::optional<int>(1) : std::nullopt);
+    SandboxWorld c(chamber("", unlocked ? std::optional<int>(1) : std::nullopt));
     Item2& picker = c.component<Item2>();
     std::set<int> seen;
     for (int i = 0; i < 3000; ++i) {
@@ -81,11 +81,11 @@ TEST(NumberedPicker, RandomReachesEveryNumberInReachAndNothingElse) {
 }
 
 TEST(NumberedPicker, ALockedSecretIsNeitherShownNorSpawned) {
-  Chamber c("3 mouse world 2 1\n3 mouse down right\n4 mouse up right\n");
+  SandboxWorld c(chamber("3 mouse world 2 1\n3 mouse down right\n4 mouse up right\n"));
   Item2& picker = c.component<Item2>();
   Item2::item = 29;  // the clock that doubles game speed
   c.runTo(4);
-  EXPECT_EQ(c.countNamed("TheClock(Clone)"), 0);
+  EXPECT_EQ(c.count("TheClock(Clone)"), 0);
   EXPECT_NE(Item2::item, 29);
   EXPECT_NE(picker.ItemText->text, picker.pictures.name(29));
   EXPECT_EQ(c.component<ItemSpawner>().spawnNumber(30, {0, 0, 0}), nullptr);
@@ -93,7 +93,7 @@ TEST(NumberedPicker, ALockedSecretIsNeitherShownNorSpawned) {
 }
 
 TEST(NumberedPicker, FlipTogglesFlippedButNotHasFlipped) {
-  Chamber c("3 click Canvas/ItemPicker/buttonFlip\n");
+  SandboxWorld c(chamber("3 click Canvas/ItemPicker/buttonFlip\n"));
   c.runTo(4);
   EXPECT_TRUE(ValueHolder::flipped);
   EXPECT_FALSE(ValueHolder::hasFlipped);
@@ -101,17 +101,17 @@ TEST(NumberedPicker, FlipTogglesFlippedButNotHasFlipped) {
 }
 
 TEST(NumberedPicker, RightClickSpawnsTheCurrentNumbersTemplateAtThePointerUnrenamed) {
-  Chamber c(R"(
+  SandboxWorld c(chamber(R"(
 3 mouse world 2 1
 3 mouse down right
 4 mouse up right
 6 mouse world -3 0.5
 6 mouse down right
 7 mouse up right
-)");
+)"));
   Item2::item = 15;  // "Crate"
   c.runTo(3);
-  ASSERT_EQ(c.countNamed("Crate(Clone)"), 1) << "copies keep the engine's name";
+  ASSERT_EQ(c.count("Crate(Clone)"), 1) << "copies keep the engine's name";
   GameObject& first = *c.scene().find("Crate(Clone)");
   EXPECT_NEAR(first.transform().position().x, 2, 1e-3);
   EXPECT_NEAR(first.transform().position().y, 1, 1e-3);
@@ -127,11 +127,11 @@ TEST(NumberedPicker, RightClickSpawnsTheCurrentNumbersTemplateAtThePointerUnrena
   EXPECT_EQ(second->name(), "Crate(Clone)");
   EXPECT_FLOAT_EQ(second->transform().localScale().x, -scaleX);
   EXPECT_NEAR(second->transform().position().x, -3, 1e-3);
-  EXPECT_EQ(c.countNamed("Crate(Clone)"), 2) << "earlier copies stay";
+  EXPECT_EQ(c.count("Crate(Clone)"), 2) << "earlier copies stay";
 }
 
 TEST(NumberedPicker, ReloadGoesToTheSandboxAndTheNumberSurvives) {
-  Chamber c("3 click Canvas/ItemPicker/buttonReload\n");
+  SandboxWorld c(chamber("3 click Canvas/ItemPicker/buttonReload\n"));
   Item2::item = 27;
   c.runTo(6);
   EXPECT_EQ(c.scene().path(), "Worlds/Default");
@@ -143,7 +143,7 @@ TEST(NumberedPicker, ReloadGoesToTheSandboxAndTheNumberSurvives) {
 }
 
 TEST(NumberedPicker, AnEmptySlotLogsAnErrorAndSpawnsNothing) {
-  Chamber c;
+  SandboxWorld c(chamber());
   ItemSpawner& spawner = c.component<ItemSpawner>();
   spawner.templates.templates[9].reset();
   const auto before = c.scene().objects().size();

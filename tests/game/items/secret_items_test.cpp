@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/common/ValueHolder.h"
 #include "game/items/SecretItems.h"
-#include "tests/game/items/chamber_fixture.h"
+#include "tests/game/items/chamber.h"
 
 namespace pz::test {
 namespace {
@@ -25,23 +25,23 @@ TEST(SecretItems, RevealedOnlyWhenTheStoredValueIsExactlyOne) {
     bool shown;
   } cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {2, false}};
   for (const auto& k : cases) {
-    Chamber chamber("", k.stored);
-    chamber.frames(1);
-    EXPECT_EQ(chamber.object("Secret").activeSelf(), k.shown) << (k.stored ? std::to_string(*k.stored) : "absent");
+    SandboxWorld c(chamber("", k.stored));
+    c.frames(1);
+    EXPECT_EQ(c.object("Secret").activeSelf(), k.shown) << (k.stored ? std::to_string(*k.stored) : "absent");
   }
 }
 
 TEST(SecretItems, LockedTheSKeySpawnsNothing) {
-  Chamber c("3 mouse world 0 1\n3 key down S\n4 key up S\n");
+  SandboxWorld c(chamber("3 mouse world 0 1\n3 key down S\n4 key up S\n"));
   c.runTo(5);
-  for (auto name : SecretItems::kCopyNames) EXPECT_EQ(c.countNamed(std::string(name)), 0) << name;
+  for (auto name : SecretItems::kCopyNames) EXPECT_EQ(c.count(std::string(name)), 0) << name;
 }
 
 TEST(SecretItems, SSpawnsTheChosenItemUnderItsFixedNameAtThePointer) {
-  Chamber c("3 mouse world 1 2\n3 key down S\n4 key up S\n", 1);
+  SandboxWorld c(chamber("3 mouse world 1 2\n3 key down S\n4 key up S\n", 1));
   SecretItems::item = 2;
   c.runTo(3);
-  ASSERT_EQ(c.countNamed("The Clock"), 1);
+  ASSERT_EQ(c.count("The Clock"), 1);
   GameObject& copy = *c.scene().find("The Clock");
   EXPECT_NEAR(copy.transform().position().x, 1, 1e-3);
   EXPECT_NEAR(copy.transform().position().y, 2, 1e-3);
@@ -50,7 +50,7 @@ TEST(SecretItems, SSpawnsTheChosenItemUnderItsFixedNameAtThePointer) {
 }
 
 TEST(SecretItems, EveryNumberGetsItsOwnName) {
-  Chamber c("", 1);
+  SandboxWorld c(chamber("", 1));
   c.frames(1);
   SecretItems& secret = c.component<SecretItems>();
   for (int n = 1; n <= SecretItems::kItemCount; ++n) {
@@ -62,7 +62,7 @@ TEST(SecretItems, EveryNumberGetsItsOwnName) {
 }
 
 TEST(SecretItems, Flipped2MirrorsTheCopyAndThePreviewAndFlippedDoesNot) {
-  Chamber c("3 key down S\n4 key up S\n6 key down S\n7 key up S\n", 1);
+  SandboxWorld c(chamber("3 key down S\n4 key up S\n6 key down S\n7 key up S\n", 1));
   SecretItems::item = 4;
   ValueHolder::flipped = true;  // the catalogue's flag: no effect here
   c.runTo(4);
@@ -84,7 +84,7 @@ TEST(SecretItems, Flipped2MirrorsTheCopyAndThePreviewAndFlippedDoesNot) {
 }
 
 TEST(SecretItems, NoSpawnWhileItsInputFieldHasFocus) {
-  Chamber c("3 click Canvas/SecretField\n5 key down S\n5 text \"s\"\n6 key up S\n", 1);
+  SandboxWorld c(chamber("3 click Canvas/SecretField\n5 key down S\n5 text \"s\"\n6 key up S\n", 1));
   GameObject& canvas = c.object("Canvas");
   GameObject& fieldObj = c.scene().create("SecretField", &canvas);
   auto& rt = fieldObj.addComponent<RectTransform>();
@@ -94,11 +94,11 @@ TEST(SecretItems, NoSpawnWhileItsInputFieldHasFocus) {
   c.component<SecretItems>().itemInput.reset(&field);
   c.runTo(6);
   ASSERT_TRUE(field.isFocused());
-  for (auto name : SecretItems::kCopyNames) EXPECT_EQ(c.countNamed(std::string(name)), 0) << name;
+  for (auto name : SecretItems::kCopyNames) EXPECT_EQ(c.count(std::string(name)), 0) << name;
 }
 
 TEST(SecretItems, SteppingWrapsAndRandomReachesAllFour) {
-  Chamber c("", 1);
+  SandboxWorld c(chamber("", 1));
   c.frames(1);
   SecretItems& secret = c.component<SecretItems>();
   SecretItems::item = 4;

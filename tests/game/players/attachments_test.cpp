@@ -16,7 +16,7 @@
 #include "game/behaviours/connectTo.h"
 #include "game/behaviours/standup.h"
 #include "game/common/ValueHolder.h"
-#include "tests/game/players/world_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "tests/game/players/world_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

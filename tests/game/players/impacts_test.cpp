@@ -22,7 +22,7 @@
 #include "game/items/SecretItems.h"
 #include "game/items/spawnrigid.h"
 #include "game/progress/console.h"
-#include "tests/game/players/world_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/players/Player4.h"
 #include "game/progress/achManager.h"
 #include "game/progress/achUnlockUI.h"
-#include "tests/game/players/world_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {

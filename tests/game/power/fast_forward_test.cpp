@@ -8,14 +8,14 @@
 #include "engine/ui/ui_system.h"
 #include "game/power/FastForward.h"
 #include "game/sandbox/TimeIndicator.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
 
 using game::FastForward;
 
-FastForward& fast(Sandbox& s) {
+FastForward& fast(SandboxWorld& s) {
   FastForward* f = FastForward::of(s.engine());
   if (!f) throw std::runtime_error("the sandbox has no fast-forward");
   return *f;
@@ -26,7 +26,7 @@ std::string press(long long frame, const char* key) {
 }
 
 TEST(FastForward, FStepsOneTwoFourOneAndEachSpeedRunsMoreStepsOfTheSameLength) {
-  Sandbox s(press(10, "F") + press(100, "F") + press(200, "F"));
+  SandboxWorld s(press(10, "F") + press(100, "F") + press(200, "F"));
   auto& physics = *s.engine().get<PhysicsWorld>();
   struct Span {
     long long from;
@@ -47,7 +47,7 @@ TEST(FastForward, FStepsOneTwoFourOneAndEachSpeedRunsMoreStepsOfTheSameLength) {
 }
 
 TEST(FastForward, DropsToTheSpeedFramesCanHoldAndTheIndicatorSaysSo) {
-  Sandbox s;
+  SandboxWorld s;
   fast(s).Cycle();
   fast(s).Cycle();
   ASSERT_EQ(fast(s).chosen(), 4);
@@ -68,7 +68,7 @@ TEST(FastForward, DropsToTheSpeedFramesCanHoldAndTheIndicatorSaysSo) {
 }
 
 TEST(FastForward, StopAndSlowWinWhileHeldAndFastComesBackAfter) {
-  Sandbox s(press(4, "F") + "10 key down Space\n20 key up Space\n30 key down RightAlt\n40 key up RightAlt\n");
+  SandboxWorld s(press(4, "F") + "10 key down Space\n20 key up Space\n30 key down RightAlt\n40 key up RightAlt\n");
   s.runTo(8);
   EXPECT_EQ(s.engine().clock().timeScale, 2);
   s.runTo(15);
@@ -83,12 +83,12 @@ TEST(FastForward, StopAndSlowWinWhileHeldAndFastComesBackAfter) {
 
 TEST(FastForward, TheTouchButtonShowsOnlyOffTheDesktopAndCycles) {
   for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
-    Sandbox s("", device);
+    SandboxWorld s("", device);
     s.frames(1);
     ASSERT_TRUE(fast(s).button);
     EXPECT_EQ(fast(s).button->activeSelf(), device != DeviceType::Desktop);
   }
-  Sandbox s("", DeviceType::Handheld);
+  SandboxWorld s("", DeviceType::Handheld);
   s.frames(1);
   fast(s).Cycle();
   s.frames(2);
@@ -97,7 +97,7 @@ TEST(FastForward, TheTouchButtonShowsOnlyOffTheDesktopAndCycles) {
 }
 
 TEST(FastForward, FIsIgnoredWhileTyping) {
-  Sandbox s(press(6, "F"));
+  SandboxWorld s(press(6, "F"));
   s.frames(1);
   s.engine().get<UISystem>()->setFocus(s.scene().find("Canvas/ItemField")->getComponent<InputField>());
   s.runTo(10);

@@ -15,32 +15,32 @@
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
 
 using game::UndoRedo;
 
-UndoRedo& history(Sandbox& s) {
+UndoRedo& history(SandboxWorld& s) {
   UndoRedo* h = UndoRedo::of(s.engine());
   if (!h) throw std::runtime_error("the sandbox has no undo");
   return *h;
 }
 
-int linesWith(Sandbox& s, const std::string& fragment) {
+int linesWith(SandboxWorld& s, const std::string& fragment) {
   int n = 0;
   for (const std::string& line : s.engine().log().recent()) n += line.find(fragment) != std::string::npos;
   return n;
 }
 
-int countNamed(Sandbox& s, const std::string& name) {
+int countNamed(SandboxWorld& s, const std::string& name) {
   int n = 0;
   for (auto& o : s.scene().objects()) n += !o->pendingRemoval() && o->name() == name;
   return n;
 }
 
-GameObject& place(Sandbox& s, const std::string& templateName, const std::string& name, Vec2 at) {
+GameObject& place(SandboxWorld& s, const std::string& templateName, const std::string& name, Vec2 at) {
   GameObject* tpl = s.engine().content().getTemplate(templateName);
   if (!tpl) throw std::runtime_error("no template " + templateName);
   GameObject& item = s.scene().spawn(*tpl, {at.x, at.y, 0}, Quat::identity());
@@ -60,7 +60,7 @@ std::string chord(long long frame, const char* key, bool shift = false) {
 
 TEST(Undo, ABurstOfSpawnsInOnePressIsOneStepAndTheKeysTakeItBackAndRedoIt) {
   // Right click spawns from the catalogue, and the spawn tool spawns on the same press.
-  Sandbox s("3 mouse world 1 3\n4 mouse down right\n4 mouse down left\n5 mouse up right\n5 mouse up left\n" +
+  SandboxWorld s("3 mouse world 1 3\n4 mouse down right\n4 mouse down left\n5 mouse up right\n5 mouse up left\n" +
             chord(8, "Z") + chord(12, "Z", true) + chord(16, "Z") + chord(20, "Y"));
   s.toolBar().spawnTool();
   const std::string name = s.items().current()->itemName;
@@ -78,7 +78,7 @@ TEST(Undo, ABurstOfSpawnsInOnePressIsOneStepAndTheKeysTakeItBackAndRedoIt) {
 }
 
 TEST(Undo, ANewChangeAfterAnUndoClearsWhatCouldBeRedone) {
-  Sandbox s("3 mouse world 0 3\n4 mouse down right\n5 mouse up right\n10 mouse down right\n11 mouse up right\n");
+  SandboxWorld s("3 mouse world 0 3\n4 mouse down right\n5 mouse up right\n10 mouse down right\n11 mouse up right\n");
   s.runTo(6);
   history(s).Undo();
   s.runTo(9);
@@ -92,7 +92,7 @@ TEST(Undo, ANewChangeAfterAnUndoClearsWhatCouldBeRedone) {
 TEST(Undo, DeletingAWeldedDollPartBringsItBackWithItsJointsLooksAndMotion) {
   // R on the doll's left upper arm, R on a crate: the arm carries a weld to the crate. Then Q
   // deletes the arm (and the lower arm below it).
-  Sandbox s;
+  SandboxWorld s;
   GameObject& doll = place(s, "Doll", "Doll", {0, 1});
   GameObject& box = s.crate({3, 1}, 2, "Box");
   s.frames(2);
@@ -141,7 +141,7 @@ TEST(Undo, DeletingAWeldedDollPartBringsItBackWithItsJointsLooksAndMotion) {
 }
 
 TEST(Undo, JointsOfOtherObjectsHoldingTheDeletedOneComeBack) {
-  Sandbox s;
+  SandboxWorld s;
   GameObject& a = s.crate({0, 1}, 2, "A");
   GameObject& b = s.crate({1.5f, 1}, 2, "B");
   auto& hinge = b.addComponent<HingeJoint2D>();
@@ -162,7 +162,7 @@ TEST(Undo, JointsOfOtherObjectsHoldingTheDeletedOneComeBack) {
 }
 
 TEST(Undo, ASweepOfTheDeleteToolIsOneStep) {
-  Sandbox s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n6 mouse world 3 3\n"
+  SandboxWorld s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n6 mouse world 3 3\n"
             "8 mouse up left\n");
   for (auto [x, name] : {std::pair{-2.0f, "A"}, {0.0f, "B"}, {2.0f, "C"}}) s.crate({x, 1}, 2, name);
   s.toolBar().deleteTool();
@@ -183,7 +183,7 @@ TEST(Undo, WeldHingeAndPinComeAndGo) {
     bool hinge;
   };
   for (const Case c : {Case{"R", false}, Case{"T", true}}) {
-    Sandbox s(std::string("3 mouse world 0 1\n4 key down ") + c.keys + "\n5 key up " + c.keys +
+    SandboxWorld s(std::string("3 mouse world 0 1\n4 key down ") + c.keys + "\n5 key up " + c.keys +
               "\n6 mouse world 2 1\n7 key down " + c.keys + "\n8 key up " + c.keys + "\n");
     GameObject& a = s.crate({0, 1}, 2, "A");
     s.crate({2, 1}, 2, "B");
@@ -198,7 +198,7 @@ TEST(Undo, WeldHingeAndPinComeAndGo) {
     EXPECT_TRUE(joined()) << c.keys;
   }
   // A pin: a fixed joint to the anchor and a marker on the pinned body.
-  Sandbox s("3 mouse world 0 1\n4 mouse down middle\n5 mouse up middle\n");
+  SandboxWorld s("3 mouse world 0 1\n4 mouse down middle\n5 mouse up middle\n");
   GameObject& box = s.crate({0, 1}, 2, "Box");
   s.runTo(6);
   ASSERT_NE(box.getComponent<FixedJoint2D>(), nullptr);
@@ -214,7 +214,7 @@ TEST(Undo, WeldHingeAndPinComeAndGo) {
 }
 
 TEST(Undo, AWeldThatGaveAPlatformABodyTakesTheBodyBackToo) {
-  Sandbox s("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 3 1\n7 key down R\n8 key up R\n");
+  SandboxWorld s("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 3 1\n7 key down R\n8 key up R\n");
   GameObject& a = s.crate({0, 1}, 2, "A");
   GameObject& platform = s.scene().create("Platform");
   platform.transform().setPosition({3, 1, 0});
@@ -228,7 +228,7 @@ TEST(Undo, AWeldThatGaveAPlatformABodyTakesTheBodyBackToo) {
 }
 
 TEST(Undo, PaintAndTextureStrokesAndResizesAreStepsOfTheirOwn) {
-  Sandbox s("3 mouse world 0 1\n3 mouse down left\n4 mouse world 2 1\n5 mouse world 0 1\n6 mouse up left\n");
+  SandboxWorld s("3 mouse world 0 1\n3 mouse down left\n4 mouse world 2 1\n5 mouse world 0 1\n6 mouse up left\n");
   GameObject& a = s.crate({0, 1}, 2, "A");
   GameObject& b = s.crate({2, 1}, 2, "B");
   const Color32 before = Color32::fromColor(a.getComponent<SpriteRenderer>()->color);
@@ -254,7 +254,7 @@ TEST(Undo, PaintAndTextureStrokesAndResizesAreStepsOfTheirOwn) {
 }
 
 TEST(Undo, ADeletedLitGrenadeAndBurningBoxComeBackWithTheTimeTheyHadLeft) {
-  Sandbox s;
+  SandboxWorld s;
   GameObject& grenade = place(s, "Grenade", "Grenade", {0, 1});
   GameObject& box = place(s, "BurningCrate", "Burning Crate", {3, 1});
   for (GameObject* o : {&grenade, &box}) o->getComponent<Rigidbody2D>()->setGravityScale(0);
@@ -287,7 +287,7 @@ TEST(Undo, ADeletedLitGrenadeAndBurningBoxComeBackWithTheTimeTheyHadLeft) {
 }
 
 TEST(Undo, AStepWhoseObjectIsGoneIsSkippedWithAnInfoLine) {
-  Sandbox s;
+  SandboxWorld s;
   GameObject& a = s.crate({0, 1}, 2, "A");
   GameObject& b = s.crate({2, 1}, 2, "B");
   history(s).changingLook(b, game::Look::Colour);
@@ -303,7 +303,7 @@ TEST(Undo, AStepWhoseObjectIsGoneIsSkippedWithAnInfoLine) {
 }
 
 TEST(Undo, WorksWhileTimeIsStopped) {
-  Sandbox s("3 key down Space\n3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z") +
+  SandboxWorld s("3 key down Space\n3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z") +
             "20 key up Space\n");
   const std::string name = s.items().current()->itemName;
   s.runTo(7);
@@ -314,7 +314,7 @@ TEST(Undo, WorksWhileTimeIsStopped) {
 }
 
 TEST(Undo, KeepsAtLeastTwoHundredSteps) {
-  Sandbox s;
+  SandboxWorld s;
   GameObject& a = s.crate({0, 1}, 2, "A");
   const Color first = a.getComponent<SpriteRenderer>()->color;
   for (int i = 0; i < 210; ++i) {
@@ -329,7 +329,7 @@ TEST(Undo, KeepsAtLeastTwoHundredSteps) {
 }
 
 TEST(Undo, TheCtrlKeysAreIgnoredWhileTypingInTheSearchField) {
-  Sandbox s("3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z"));
+  SandboxWorld s("3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z"));
   const std::string name = s.items().current()->itemName;
   s.runTo(7);
   ASSERT_TRUE(s.items().field);

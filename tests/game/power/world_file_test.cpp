@@ -18,7 +18,7 @@
 #include "game/items/ItemManager.h"
 #include "game/power/WorldDocument.h"
 #include "game/power/WorldFiles.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -26,13 +26,13 @@ namespace {
 using game::WorldDocument;
 using game::WorldFiles;
 
-WorldFiles& files(Sandbox& s) {
+WorldFiles& files(SandboxWorld& s) {
   WorldFiles* w = s.scene().findComponent<WorldFiles>();
   if (!w) throw std::runtime_error("the sandbox has no world files");
   return *w;
 }
 
-int linesWith(Sandbox& s, const std::string& fragment) {
+int linesWith(SandboxWorld& s, const std::string& fragment) {
   int n = 0;
   for (const std::string& line : s.engine().log().recent()) n += line.find(fragment) != std::string::npos;
   return n;
@@ -52,7 +52,7 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
 
 /// Every catalogue item in a grid high in the air (nothing touches the ground or each other in the
 /// 300 frames), two crates welded and hinged together, a lit grenade and a burning box.
-void busyWorld(Sandbox& s) {
+void busyWorld(SandboxWorld& s) {
   auto& items = s.items();
   for (std::size_t i = 0; i < items.Items.size(); ++i) {
     items.currentItemID = static_cast<int>(i);
@@ -76,7 +76,7 @@ void busyWorld(Sandbox& s) {
 }
 
 /// World pose (x, y, angle) of every dynamic body's object, in creation order.
-std::vector<Vec3> poses(Sandbox& s) {
+std::vector<Vec3> poses(SandboxWorld& s) {
   std::vector<Vec3> out;
   for (auto& o : s.scene().objects())
     if (!o->pendingRemoval())
@@ -87,8 +87,8 @@ std::vector<Vec3> poses(Sandbox& s) {
   return out;
 }
 
-std::string savedText(void (*build)(Sandbox&), int frames) {
-  Sandbox saving;
+std::string savedText(void (*build)(SandboxWorld&), int frames) {
+  SandboxWorld saving;
   build(saving);
   saving.frames(frames);
   EXPECT_TRUE(files(saving).save("Saved"));
@@ -97,11 +97,11 @@ std::string savedText(void (*build)(Sandbox&), int frames) {
 
 TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
   constexpr int kSaveAt = 40, kRun = 300;
-  Sandbox never;
+  SandboxWorld never;
   busyWorld(never);
   never.frames(kSaveAt);
   const std::string text = savedText(busyWorld, kSaveAt);
-  Sandbox loading;
+  SandboxWorld loading;
   writeFile(files(loading).folder() / "Saved.json", text);
   ASSERT_TRUE(files(loading).load("Saved"));
   // Box2D's warm-start impulses of joints and contacts cannot be set through its interface, so
@@ -129,7 +129,7 @@ TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
 
 /// A doll with a painted, shrunk arm and a deleted leg, a crate with an imported picture and a pin,
 /// a charred box: looks and pieces that a template copy alone would not have.
-void changedWorld(Sandbox& s) {
+void changedWorld(SandboxWorld& s) {
   GameObject& doll = s.scene().spawn(*s.engine().content().getTemplate("Doll"), {-3, 1, 0}, Quat::identity());
   doll.setName("Doll");
   s.frames(1);  // the doll's start gives it the shirt colour of the moment; the paint comes after
@@ -149,7 +149,7 @@ void changedWorld(Sandbox& s) {
 
 TEST(WorldFile, LooksPiecesPicturesAndPinsComeBackAsSaved) {
   const std::string text = savedText(changedWorld, 240);  // long enough for the box to burn out
-  Sandbox s;
+  SandboxWorld s;
   writeFile(files(s).folder() / "Saved.json", text);
   ASSERT_TRUE(files(s).load("Saved"));
   s.frames(2);
@@ -196,7 +196,7 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
       {"Picture", badPicture, "not a picture"},
   };
   for (const Case& c : cases) {
-    Sandbox s;
+    SandboxWorld s;
     changedWorld(s);
     s.frames(3);
     const std::vector<Vec3> before = poses(s);
@@ -214,7 +214,7 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
 TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
   std::string text = savedText(changedWorld, 5);
   text.replace(text.find("\"template\":\"Doll\""), 17, "\"template\":\"Dragon\"");
-  Sandbox s;
+  SandboxWorld s;
   writeFile(files(s).folder() / "Saved.json", text);
   EXPECT_TRUE(files(s).load("Saved"));
   EXPECT_EQ(linesWith(s, "unknown template \"Dragon\""), 1);
@@ -224,7 +224,7 @@ TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
 }
 
 TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDeletes) {
-  Sandbox s;
+  SandboxWorld s;
   changedWorld(s);
   s.frames(2);
   WorldFiles& w = files(s);
@@ -263,7 +263,7 @@ TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDelete
 }
 
 TEST(WorldFile, CtrlSSavesAndCtrlOOpensTheList) {
-  Sandbox s("4 key down LeftCtrl\n4 key down S\n5 key up S\n6 key down O\n7 key up O\n7 key up LeftCtrl\n");
+  SandboxWorld s("4 key down LeftCtrl\n4 key down S\n5 key up S\n6 key down O\n7 key up O\n7 key up LeftCtrl\n");
   s.runTo(9);
   EXPECT_TRUE(std::filesystem::exists(files(s).folder() / "World 1.json"));
   EXPECT_TRUE(WorldFiles::listOpen(s.engine()));

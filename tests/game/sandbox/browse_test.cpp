@@ -15,7 +15,7 @@
 #include "game/items/CatalogueGrid.h"
 #include "game/items/ItemManager.h"
 #include "game/sandbox/DragDetect.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using game::CatalogueGrid;
 using game::ItemManager;
 
-void tap(Sandbox& s, Key key) {
+void tap(SandboxWorld& s, Key key) {
   Input& input = *s.engine().get<Input>();
   input.pressKey(key, true);
   s.frames(1);
@@ -31,7 +31,7 @@ void tap(Sandbox& s, Key key) {
   s.frames(1);
 }
 
-CatalogueGrid& gridOf(Sandbox& s) {
+CatalogueGrid& gridOf(SandboxWorld& s) {
   auto* grid = s.scene().findComponent<CatalogueGrid>();
   if (!grid) throw std::runtime_error("no CatalogueGrid");
   return *grid;
@@ -46,14 +46,14 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 void PrintTo(const Shown& v, std::ostream* os) { *os << v.id << " " << v.field << " " << v.preview; }
-Shown shownBy(Sandbox& s) {
+Shown shownBy(SandboxWorld& s) {
   ItemManager& items = s.items();
   return {items.currentItemID, items.field->text, items.imageDisp->sprite->name,
           items.imageDisp->transform().localScale()};
 }
 
 TEST(CatalogueKeys, LeftAndRightStepLikeTheArrowButtons) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   const int n = static_cast<int>(items.Items.size());
   tap(s, Key::Right);
@@ -65,7 +65,7 @@ TEST(CatalogueKeys, LeftAndRightStepLikeTheArrowButtons) {
 }
 
 TEST(CatalogueKeys, WhileTypingTheArrowKeysStepNothing) {
-  Sandbox s("3 click Canvas/ItemField\n");
+  SandboxWorld s("3 click Canvas/ItemField\n");
   s.runTo(4);
   ItemManager& items = s.items();
   ASSERT_TRUE(items.field->isFocused());
@@ -78,7 +78,7 @@ TEST(CatalogueKeys, WhileTypingTheArrowKeysStepNothing) {
 }
 
 TEST(CataloguePreview, EveryPictureIsScaledToFitItsBox) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   ASSERT_GT(items.previewBox.x, 0);
   for (std::size_t i = 0; i < items.Items.size(); ++i) {
@@ -94,7 +94,7 @@ TEST(CataloguePreview, EveryPictureIsScaledToFitItsBox) {
 }
 
 TEST(CatalogueSearch, TheFieldShowsItsPlaceholderWhenEmpty) {
-  Sandbox s;
+  SandboxWorld s;
   InputField& field = *s.items().field;
   ASSERT_TRUE(field.placeholder);
   EXPECT_EQ(field.placeholder->text, "Search\u2026");
@@ -106,7 +106,7 @@ TEST(CatalogueSearch, TheFieldShowsItsPlaceholderWhenEmpty) {
 }
 
 TEST(CatalogueGrid, CAndItsButtonOpenItAndEveryEntryHasOneCellInAGroup) {
-  Sandbox s;
+  SandboxWorld s;
   CatalogueGrid& grid = gridOf(s);
   EXPECT_FALSE(grid.panel->activeSelf());
   tap(s, Key::C);
@@ -133,7 +133,7 @@ TEST(CatalogueGrid, CAndItsButtonOpenItAndEveryEntryHasOneCellInAGroup) {
 }
 
 TEST(CatalogueGrid, ClickingACellSelectsExactlyAsSteppingToIt) {
-  Sandbox stepped, picked;
+  SandboxWorld stepped, picked;
   const int n = static_cast<int>(stepped.items().Items.size());
   for (int id = 0; id < n; ++id) {
     SCOPED_TRACE(stepped.items().Items[static_cast<std::size_t>(id)].itemName);
@@ -158,7 +158,7 @@ TEST(CatalogueGrid, ClickingACellSelectsExactlyAsSteppingToIt) {
 }
 
 TEST(CatalogueGrid, AClickOnTheGridReachesNothingBeneathIt) {
-  Sandbox s;
+  SandboxWorld s;
   CatalogueGrid& grid = gridOf(s);
   grid.Open();
   s.frames(1);
@@ -181,7 +181,7 @@ namespace pz::test {
 namespace {
 
 TEST(CatalogueGrid, ItsCellsDoNotPassForSpawnedItems) {
-  Sandbox s;
+  SandboxWorld s;
   game::CatalogueGrid& grid = gridOf(s);
   grid.Open();
   s.frames(1);

@@ -15,7 +15,7 @@
 #include "game/items/ItemManager.h"
 #include "game/items/PredictingButtonID.h"
 #include "game/progress/achManager.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -24,7 +24,7 @@ using game::ItemManager;
 using game::ValueHolder;
 
 TEST(Catalogue, RightClickSpawnsTheCurrentEntryNamedAfterItAndCountsIt) {
-  Sandbox s(R"(
+  SandboxWorld s(R"(
 3 mouse world 2 1
 3 mouse down right
 4 mouse up right
@@ -53,7 +53,7 @@ TEST(Catalogue, RightClickSpawnsTheCurrentEntryNamedAfterItAndCountsIt) {
 }
 
 TEST(Catalogue, SteppingWrapsBothWays) {
-  Sandbox s(R"(
+  SandboxWorld s(R"(
 3 click Canvas/buttonLeft
 6 click Canvas/buttonRight
 )");
@@ -68,7 +68,7 @@ TEST(Catalogue, SteppingWrapsBothWays) {
 }
 
 TEST(Catalogue, RandomNeverDrawsTheLastEntry) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   const int last = static_cast<int>(items.Items.size()) - 1;
   std::vector<int> seen(items.Items.size(), 0);
@@ -98,7 +98,7 @@ TEST(Catalogue, SearchListsInCatalogueOrderAndSelectsOnlyAnExactLowerCaseMatch) 
       {"zzz", {}, nullptr},
   };
   for (const Case& c : cases) {
-    Sandbox s("3 click Canvas/ItemField\n4 text \"" + std::string(c.typed) + "\"\n");
+    SandboxWorld s("3 click Canvas/ItemField\n4 text \"" + std::string(c.typed) + "\"\n");
     ItemManager& items = s.items();
     items.currentItemID = 3;
     s.runTo(6);
@@ -113,14 +113,14 @@ TEST(Catalogue, SearchListsInCatalogueOrderAndSelectsOnlyAnExactLowerCaseMatch) 
 }
 
 TEST(Catalogue, AResultButtonSelectsItsEntry) {
-  Sandbox s("3 click Canvas/ItemField\n4 text \"gun\"\n7 click Canvas/VLayoutGroup/ResultButton(Clone)\n");
+  SandboxWorld s("3 click Canvas/ItemField\n4 text \"gun\"\n7 click Canvas/VLayoutGroup/ResultButton(Clone)\n");
   ItemManager& items = s.items();
   s.runTo(9);
   EXPECT_EQ(items.Items[static_cast<std::size_t>(items.currentItemID)].itemName, "Shrink Gun");
 }
 
 TEST(Catalogue, EmptyAndBlankQueriesBuildNoButtons) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   for (const char* q : {"", " "}) {
     items.CheckInputForItem(q);
@@ -132,7 +132,7 @@ TEST(Catalogue, EmptyAndBlankQueriesBuildNoButtons) {
 }
 
 TEST(Catalogue, ASearchWithNoButtonTemplateSaysSoAndStillSelects) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   items.buttonTemplate.reset();
   items.CheckInputForItem("crate");
@@ -144,7 +144,7 @@ TEST(Catalogue, ASearchWithNoButtonTemplateSaysSoAndStillSelects) {
 }
 
 TEST(Catalogue, TheFiveHundredthCopyBringsOnePopUp) {
-  Sandbox s("3 mouse down right\n4 mouse up right\n5 mouse down right\n6 mouse up right\n");
+  SandboxWorld s("3 mouse down right\n4 mouse up right\n5 mouse down right\n6 mouse up right\n");
   ItemManager& items = s.items();
   game::achManager& ach = s.achievements();
   items.currentItemID = 15;  // "ball"
@@ -166,7 +166,7 @@ TEST(Catalogue, TheFiveHundredthCopyBringsOnePopUp) {
 }
 
 TEST(Catalogue, HandheldDevicesEnlargeTheMobileButtons) {
-  Sandbox s("", DeviceType::Handheld);
+  SandboxWorld s("", DeviceType::Handheld);
   for (auto& b : s.items().buttonsMobile) {
     ASSERT_TRUE(b);
     EXPECT_NEAR(b->transform().localScale().x, 1.2f, 1e-5);
@@ -177,7 +177,7 @@ TEST(Catalogue, HandheldDevicesEnlargeTheMobileButtons) {
 
 TEST(Catalogue, TheEnlargedButtonsOverlapNeitherEachOtherNorTheSearchField) {
   for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
-    Sandbox s("", device);
+    SandboxWorld s("", device);
     s.frames(1);
     UISystem* ui = s.engine().get<UISystem>();
     ASSERT_NE(ui, nullptr);
@@ -194,7 +194,7 @@ TEST(Catalogue, TheEnlargedButtonsOverlapNeitherEachOtherNorTheSearchField) {
 }
 
 TEST(Catalogue, WhenTwoEntriesShareANameTheLaterOneIsSelectedByTypingAndByBothButtons) {
-  Sandbox s("3 click Canvas/ItemField\n4 text \"crate\"\n");
+  SandboxWorld s("3 click Canvas/ItemField\n4 text \"crate\"\n");
   ItemManager& items = s.items();
   s.frames(1);
   const auto first = std::find_if(items.Items.begin(), items.Items.end(),
@@ -219,7 +219,7 @@ TEST(Catalogue, WhenTwoEntriesShareANameTheLaterOneIsSelectedByTypingAndByBothBu
 
 TEST(Catalogue, TheResultListHidesOnlyAfterTheFieldHasBeenUnfocusedForAFifthOfASecondOfGameTime) {
   // Focused long enough that the waits begun before it have all run out.
-  Sandbox s("3 click Canvas/ItemField\n4 text \"gun\"\n30 mouse move 640 420\n30 mouse down left\n"
+  SandboxWorld s("3 click Canvas/ItemField\n4 text \"gun\"\n30 mouse move 640 420\n30 mouse down left\n"
             "31 mouse up left\n");
   GameObject* list = s.scene().find("VLayoutGroup");
   ASSERT_NE(list, nullptr);
@@ -232,7 +232,7 @@ TEST(Catalogue, TheResultListHidesOnlyAfterTheFieldHasBeenUnfocusedForAFifthOfAS
 }
 
 TEST(Catalogue, FlippingMirrorsBothThePreviewAndTheNextCopy) {
-  Sandbox s;
+  SandboxWorld s;
   ItemManager& items = s.items();
   const bool was = ValueHolder::flipped;
   for (const bool flipped : {!was, was}) {

@@ -12,25 +12,25 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/editor/CustomObjectManager.h"
 #include "game/sandbox/JointMarkers.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
 
 using game::JointMarkers;
 
-JointMarkers& markersOf(Sandbox& s) {
+JointMarkers& markersOf(SandboxWorld& s) {
   auto* m = s.scene().findComponent<JointMarkers>();
   if (!m) throw std::runtime_error("no JointMarkers");
   return *m;
 }
 
-void pointAt(Sandbox& s, Vec2 world) {
+void pointAt(SandboxWorld& s, Vec2 world) {
   Camera& camera = *Camera::main(s.scene());
   s.engine().get<Input>()->setMousePosition(camera.worldToScreen({world.x, world.y, 0}).xy());
 }
 
-void tap(Sandbox& s, Key key) {
+void tap(SandboxWorld& s, Key key) {
   Input& input = *s.engine().get<Input>();
   input.pressKey(key, true);
   s.frames(1);
@@ -38,7 +38,7 @@ void tap(Sandbox& s, Key key) {
   s.frames(1);
 }
 
-int highestBodyOrder(Sandbox& s) {
+int highestBodyOrder(SandboxWorld& s) {
   int top = -1000;
   for (const auto& obj : s.scene().objects())
     if (obj->getComponent<Rigidbody2D>())
@@ -49,7 +49,7 @@ int highestBodyOrder(Sandbox& s) {
 TEST(JointMarkers, AWeldShowsItsFirstPickThenARivetAtItsAnchor) {
   for (bool hinge : {false, true}) {
     SCOPED_TRACE(hinge ? "hinge" : "weld");
-    Sandbox s;
+    SandboxWorld s;
     JointMarkers& markers = markersOf(s);
     GameObject& a = s.crate({-2, 1}, 2, "A");
     GameObject& b = s.crate({-1.2f, 1}, 2, "B");
@@ -86,7 +86,7 @@ TEST(JointMarkers, AWeldShowsItsFirstPickThenARivetAtItsAnchor) {
 }
 
 TEST(JointMarkers, ABrokenJointTakesItsMarkerAlong) {
-  Sandbox s;
+  SandboxWorld s;
   JointMarkers& markers = markersOf(s);
   GameObject& a = s.crate({2, 1}, 2, "A");
   s.crate({2.8f, 1}, 2, "B");
@@ -108,7 +108,7 @@ TEST(JointMarkers, ABrokenJointTakesItsMarkerAlong) {
 }
 
 TEST(JointMarkers, AMarkerGoesWithItsBody) {
-  Sandbox s;
+  SandboxWorld s;
   JointMarkers& markers = markersOf(s);
   GameObject& a = s.crate({0, 2}, 2, "A");
   s.crate({0.8f, 2}, 2, "B");
@@ -124,7 +124,7 @@ TEST(JointMarkers, AMarkerGoesWithItsBody) {
 }
 
 TEST(JointMarkers, TheEditorsJointsShowToo) {
-  Sandbox s;
+  SandboxWorld s;
   s.engine().loadScene("Worlds/CustomItems");
   s.frames(2);
   JointMarkers& markers = markersOf(s);

@@ -11,14 +11,14 @@
 #include "game/progress/console.h"
 #include "game/sandbox/ToolBar.h"
 #include "game/sandbox/ToolLabels.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
 
 using game::ToolLabels;
 
-Rect rectOf(Sandbox& s, const std::string& path) {
+Rect rectOf(SandboxWorld& s, const std::string& path) {
   GameObject* obj = s.scene().find(path);
   if (!obj) throw std::runtime_error("no object " + path);
   return *s.engine().get<UISystem>()->screenRectOf(*obj);
@@ -34,7 +34,7 @@ constexpr const char* kTools[] = {"dragButton", "deleteButton", "paintButton", "
 constexpr const char* kNames[] = {"Drag", "Delete", "Paint", "Texture", "Spawn", "Activate"};
 
 TEST(ToolLabels, EachToolButtonShowsItsNameWhileThePointerIsOverIt) {
-  Sandbox s;
+  SandboxWorld s;
   s.toolBar().gameObject().transform().setLocalPosition({0, 0, 0});  // the bar dropped into view
   s.frames(1);
   auto& labels = *s.scene().find("Canvas/ToolBar")->getComponent<ToolLabels>();
@@ -57,7 +57,7 @@ TEST(ToolLabels, EachToolButtonShowsItsNameWhileThePointerIsOverIt) {
 }
 
 TEST(ToolLabels, ThePullTabSaysWhichToolIsSelected) {
-  Sandbox s;
+  SandboxWorld s;
   s.frames(1);
   const Text& tab = *s.scene().find("Canvas/ToolBar/Tab/Label")->getComponent<Text>();
   EXPECT_EQ(tab.text, "Tools: Drag");
@@ -72,7 +72,7 @@ TEST(ToolLabels, ThePullTabSaysWhichToolIsSelected) {
 TEST(Hints, TheHintLineNamesActivateAndTheConsoleWhereThereIsOne) {
   for (const char* path : {"Worlds/Default", "Worlds/Points", "Worlds/Tutorial"}) {
     SCOPED_TRACE(path);
-    Sandbox s;
+    SandboxWorld s;
     s.engine().loadScene(path);
     s.frames(2);
     const std::string hints = s.scene().find("Canvas/Hints")->getComponent<Text>()->text;
@@ -84,7 +84,7 @@ TEST(Hints, TheHintLineNamesActivateAndTheConsoleWhereThereIsOne) {
 }
 
 TEST(Console, ItOpensClearOfTheHintLineAndSendsOnReturn) {
-  Sandbox s("4 key down Tab\n5 key up Tab\n8 text \"help\"\n9 key down Return\n10 key up Return\n");
+  SandboxWorld s("4 key down Tab\n5 key up Tab\n8 text \"help\"\n9 key down Return\n10 key up Return\n");
   s.runTo(7);
   auto& panel = *s.scene().find("ConsoleCanvas/Console")->getComponent<game::console>();
   ASSERT_TRUE(panel.enabledc);

@@ -10,7 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/PauseMenu.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -38,7 +38,7 @@ struct Paused {
   Vec2 centreOf(const std::string& path) {
     return s.engine().get<UISystem>()->screenRectOf(*s.scene().find(path))->centre();
   }
-  Sandbox s;
+  SandboxWorld s;
   PauseMenu* pause = nullptr;
 };
 

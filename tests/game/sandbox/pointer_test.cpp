@@ -15,7 +15,7 @@
 #include "game/common/ValueHolder.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -24,7 +24,7 @@ using game::DragDetect;
 
 TEST(Pointer, AGrabMovesTheBodyOriginToThePointer) {
   // Pressed over empty space first, then swept onto the crate.
-  Sandbox s("3 mouse world -3 3\n3 mouse down left\n5 mouse world 0.2 2.1\n");
+  SandboxWorld s("3 mouse world -3 3\n3 mouse down left\n5 mouse world 0.2 2.1\n");
   GameObject& box = s.crate({0, 2});
   s.runTo(4);
   EXPECT_FALSE(s.drag().dragging) << "nothing under the pointer";
@@ -44,7 +44,7 @@ TEST(Pointer, AGrabMovesTheBodyOriginToThePointer) {
 }
 
 TEST(Pointer, AReleaseOneUnitAheadGivesFiftyUnitsPerSecond) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down left\n8 mouse world 1 2\n8 mouse up left\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n8 mouse world 1 2\n8 mouse up left\n");
   GameObject& box = s.crate({0, 2}, 2);
   s.runTo(7);
   auto* body = box.getComponent<Rigidbody2D>();
@@ -58,7 +58,7 @@ TEST(Pointer, AReleaseOneUnitAheadGivesFiftyUnitsPerSecond) {
 }
 
 TEST(Pointer, ABodyDeletedWhileHeldIsDropped) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down left\n5 key down Q\n6 key up Q\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n5 key down Q\n6 key up Q\n");
   s.crate({0, 2});
   s.runTo(7);
   EXPECT_EQ(s.scene().find("Box"), nullptr);
@@ -67,7 +67,7 @@ TEST(Pointer, ABodyDeletedWhileHeldIsDropped) {
 }
 
 TEST(Pointer, WithTheDragToolOffAHeldBodyStaysHeld) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n8 mouse world 2 3\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n8 mouse world 2 3\n");
   GameObject& box = s.crate({0, 2});
   s.runTo(4);
   ASSERT_TRUE(s.drag().dragging);
@@ -80,7 +80,7 @@ TEST(Pointer, WithTheDragToolOffAHeldBodyStaysHeld) {
 }
 
 TEST(Pointer, MiddleClickPinsWithAMarker) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down middle\n4 mouse up middle\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down middle\n4 mouse up middle\n");
   GameObject& box = s.crate({0, 2});
   s.runTo(4);
   auto* joint = box.getComponent<FixedJoint2D>();
@@ -95,7 +95,7 @@ TEST(Pointer, MiddleClickPinsWithAMarker) {
 }
 
 TEST(Pointer, WeldingOntoAColliderWithoutABodyGivesItOne) {
-  Sandbox s("3 mouse world -1 2\n3 key down R\n4 key up R\n5 mouse world 1 2\n5 key down R\n6 key up R\n");
+  SandboxWorld s("3 mouse world -1 2\n3 key down R\n4 key up R\n5 mouse world 1 2\n5 key down R\n6 key up R\n");
   GameObject& a = s.crate({-1, 2}, 2, "A");
   GameObject& post = s.scene().create("Post");
   post.transform().setPosition({1, 2, 0});
@@ -111,7 +111,7 @@ TEST(Pointer, WeldingOntoAColliderWithoutABodyGivesItOne) {
 TEST(Pointer, WeldAndHingeAreDecidedByTheSecondKey) {
   struct Case { const char* first; const char* second; bool hinge; };
   for (const Case c : {Case{"R", "R", false}, Case{"R", "T", true}, Case{"T", "R", false}}) {
-    Sandbox s(std::string("3 mouse world -1 2\n3 key down ") + c.first + "\n4 key up " + c.first +
+    SandboxWorld s(std::string("3 mouse world -1 2\n3 key down ") + c.first + "\n4 key up " + c.first +
               "\n5 mouse world 1 2\n5 key down " + c.second + "\n6 key up " + c.second + "\n");
     GameObject& a = s.crate({-1, 2}, 2, "A");
     GameObject& b = s.crate({1, 2}, 2, "B");
@@ -127,21 +127,21 @@ TEST(Pointer, WeldAndHingeAreDecidedByTheSecondKey) {
 }
 
 TEST(Pointer, UndestructableObjectsAreLeftAlone) {
-  Sandbox s("3 mouse world 0 -4.8\n3 key down Q\n4 key up Q\n5 key down R\n6 key up R\n");
+  SandboxWorld s("3 mouse world 0 -4.8\n3 key down Q\n4 key up Q\n5 key down R\n6 key up R\n");
   s.runTo(7);
   EXPECT_NE(s.scene().find("ground"), nullptr);
   EXPECT_FALSE(s.drag().Welding);
 }
 
 TEST(Pointer, QWhileTypingInTheSearchFieldDoesNothing) {
-  Sandbox s("3 click Canvas/ItemField\n5 mouse world 0 2\n5 key down Q\n5 text \"q\"\n6 key up Q\n");
+  SandboxWorld s("3 click Canvas/ItemField\n5 mouse world 0 2\n5 key down Q\n5 text \"q\"\n6 key up Q\n");
   s.crate({0, 2});
   s.runTo(7);
   EXPECT_NE(s.scene().find("Box"), nullptr);
 }
 
 TEST(Pointer, SpaceStopsAndRightAltSlowsTime) {
-  Sandbox s("3 key down Space\n5 key up Space\n7 key down RightAlt\n9 key up RightAlt\n");
+  SandboxWorld s("3 key down Space\n5 key up Space\n7 key down RightAlt\n9 key up RightAlt\n");
   SpriteRenderer* clock = s.scene().find("Clock")->getComponent<SpriteRenderer>();
   s.runTo(4);
   EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 0.0000001f);
@@ -157,7 +157,7 @@ TEST(Pointer, SpaceStopsAndRightAltSlowsTime) {
 }
 
 TEST(Pointer, TheDragLabelNamesTheHeldBodyAndShowsOnlyWhenAsked) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n6 mouse up left\n");
   s.crate({0, 2});
   GameObject* label = s.drag().text.get();
   ASSERT_NE(label, nullptr);
@@ -180,7 +180,7 @@ TEST(Pointer, OnlyAQuickFlickMakesTheThrowSound) {
   // Throw speed = pointer travel since the last move ÷ frame time; the depth of the camera (10)
   // counts in the travel, so even a still release is 600 units a second at 60 frames a second.
   for (const Case c : {Case{0, false}, Case{2, true}}) {
-    Sandbox s("3 mouse world 0 2\n3 mouse down left\n8 mouse world " + std::to_string(c.reach) +
+    SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n8 mouse world " + std::to_string(c.reach) +
               " 2\n8 mouse up left\n");
     s.crate({0, 2});
     s.runTo(8);
@@ -191,7 +191,7 @@ TEST(Pointer, OnlyAQuickFlickMakesTheThrowSound) {
 }
 
 TEST(Pointer, AHeldObjectNamedItemLeavesTheDragLineAlone) {
-  Sandbox s("3 mouse world 0 2\n3 mouse down left\n6 mouse world 1 2\n");
+  SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n6 mouse world 1 2\n");
   s.crate({0, 2}, 2, "Item");
   LineRenderer* line = s.scene().find("DragLine")->getComponent<LineRenderer>();
   s.runTo(7);
@@ -200,7 +200,7 @@ TEST(Pointer, AHeldObjectNamedItemLeavesTheDragLineAlone) {
 }
 
 TEST(Pointer, GrabbingADollTakesThePartUnderThePointer) {
-  Sandbox s("3 mouse world 0 0\n3 mouse down right\n4 mouse up right\n");
+  SandboxWorld s("3 mouse world 0 0\n3 mouse down right\n4 mouse up right\n");
   s.runTo(100);  // fallen and settled
   GameObject* doll = s.scene().find("Doll");
   ASSERT_NE(doll, nullptr);
@@ -219,7 +219,7 @@ TEST(Pointer, GrabbingADollTakesThePartUnderThePointer) {
 }
 
 TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
-  Sandbox s;
+  SandboxWorld s;
   game::ToolBar& bar = s.toolBar();
   s.frames(1);
   EXPECT_TRUE(bar.drag);

@@ -11,7 +11,7 @@
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/world_hash.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -80,7 +80,7 @@ int countOf(Scene& scene, auto predicate) {
   return n;
 }
 
-std::uint64_t hashAfter(Sandbox& s) {
+std::uint64_t hashAfter(SandboxWorld& s) {
   s.runTo(kLastFrame);
   return PhysicsWorld::of(s.engine()).worldHash();
 }
@@ -89,7 +89,7 @@ TEST(Replay, ARecordedBusyRunReplaysToTheSameWorldHash) {
   const auto file = std::filesystem::temp_directory_path() / ("plimzot-replay-" + std::to_string(::getpid()) + ".txt");
   std::uint64_t recorded = 0;
   {
-    Sandbox s(kBusyRun, DeviceType::Desktop, file);
+    SandboxWorld s(kBusyRun, DeviceType::Desktop, file);
     recorded = hashAfter(s);
     // The run did what it claims: a weld holds the two crates, the grenade went off.
     EXPECT_EQ(countOf(s.scene(), [](GameObject& o) { return o.getComponent<FixedJoint2D>() != nullptr; }), 1);
@@ -103,13 +103,13 @@ TEST(Replay, ARecordedBusyRunReplaysToTheSameWorldHash) {
   ASSERT_NE(recording.find("# seed: 1\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find(std::to_string(kLastFrame) + " quit"), std::string::npos);
 
-  Sandbox replay(recording);
+  SandboxWorld replay(recording);
   EXPECT_EQ(hashAfter(replay), recorded);
 
   // The hash sees the difference one input line makes: the throw's release moves a frame.
   const std::string moved = std::regex_replace(recording, std::regex("\n156 mouse up left"), "\n157 mouse up left");
   ASSERT_NE(moved, recording);
-  Sandbox other(moved);
+  SandboxWorld other(moved);
   EXPECT_NE(hashAfter(other), recorded);
 }
 

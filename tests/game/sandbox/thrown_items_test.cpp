@@ -11,7 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "game/items/ItemManager.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -63,12 +63,12 @@ void measure(GameObject& item, const Target& t, Depth& d) {
 }
 
 TEST(ThrownItems, NothingThrownAtAHundredMetresASecondPassesThroughOrSinksIn) {
-  Sandbox probe;
+  SandboxWorld probe;
   const std::size_t entries = probe.items().Items.size();
   ASSERT_GT(entries, 10u);
   for (std::size_t i = 0; i < entries; ++i) {
     for (int which = 0; which < 3; ++which) {
-      Sandbox w;
+      SandboxWorld w;
       w.engine().clock().timeScale = 1;
       const game::SCOOBJ& entry = w.items().Items[i];
       ASSERT_TRUE(entry.itemTemplate) << entry.itemName;

@@ -14,7 +14,7 @@
 #include "game/sandbox/ToolDropper.h"
 #include "game/sandbox/ToolList.h"
 #include "game/sandbox/newDrag.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -35,7 +35,7 @@ TEST(ToolDropper, TheDropZoneHasHysteresis) {
 }
 
 TEST(ToolDropper, OnADesktopTheBarDropsNearTheTopAndGoesBackUp) {
-  Sandbox s("3 mouse world 0 4\n5 mouse world 0 5\n7 mouse world 0 4\n9 mouse world 0 3.5\n");
+  SandboxWorld s("3 mouse world 0 4\n5 mouse world 0 5\n7 mouse world 0 4\n9 mouse world 0 3.5\n");
   auto& dropper = *s.toolBar().gameObject().getComponent<ToolDropper>();
   Animator& anim = *dropper.animator;
   s.runTo(4);
@@ -55,7 +55,7 @@ TEST(ToolDropper, OnADesktopTheBarDropsNearTheTopAndGoesBackUp) {
 
 TEST(ToolDropper, EveryToolButtonOfTheDroppedBarLiesInsideTheZoneThatKeepsItOpen) {
   // A pointer anywhere on a button must not close the bar under it (at 1280 x 720).
-  Sandbox s("3 mouse world 0 5\n");
+  SandboxWorld s("3 mouse world 0 5\n");
   s.runTo(3);
   s.frames(30);
   UISystem* ui = s.engine().get<UISystem>();
@@ -76,7 +76,7 @@ TEST(ToolDropper, EveryToolButtonOfTheDroppedBarLiesInsideTheZoneThatKeepsItOpen
 }
 
 TEST(ToolDropper, OnAPhoneTheBarIsAlwaysShown) {
-  Sandbox s("3 mouse world 0 -3\n", DeviceType::Handheld);
+  SandboxWorld s("3 mouse world 0 -3\n", DeviceType::Handheld);
   auto& dropper = *s.toolBar().gameObject().getComponent<ToolDropper>();
   s.frames(5);
   EXPECT_EQ(dropper.animator->currentState(), "idleOpenTooblar");
@@ -86,7 +86,7 @@ TEST(ToolDropper, OnAPhoneTheBarIsAlwaysShown) {
 
 TEST(PaintPanel, ThePaintButtonOfTheDroppedBarOpensThePanelAndConfirmStoresItsColour) {
   // The bar drops when the pointer nears the top; then its paint button, then the panel's button.
-  Sandbox s("3 mouse world 0 5\n25 click Canvas/ToolBar/paintButton\n35 click Canvas/PaintPanel/Confirm\n");
+  SandboxWorld s("3 mouse world 0 5\n25 click Canvas/ToolBar/paintButton\n35 click Canvas/PaintPanel/Confirm\n");
   auto& panel = *s.toolBar().dropper;
   s.runTo(27);
   EXPECT_TRUE(s.toolBar().paint);
@@ -101,7 +101,7 @@ TEST(PaintPanel, ThePaintButtonOfTheDroppedBarOpensThePanelAndConfirmStoresItsCo
 }
 
 /// A pop-up list with its animator, made in the sandbox.
-game::ToolList& makeList(Sandbox& s) {
+game::ToolList& makeList(SandboxWorld& s) {
   GameObject& obj = s.scene().create("List");
   auto& anim = obj.addComponent<Animator>();
   for (const char* name : {"toolenter", "toolleave"}) {
@@ -116,7 +116,7 @@ game::ToolList& makeList(Sandbox& s) {
 }
 
 TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
-  Sandbox s("3 mouse world 2 -1\n");
+  SandboxWorld s("3 mouse world 2 -1\n");
   game::ToolList& list = makeList(s);
   s.runTo(4);
   list.ChangeEnable(true);
@@ -141,7 +141,7 @@ TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
 }
 
 TEST(ToolList, TheSandboxsListOpensAtThePointerAndItsEntriesChooseATool) {
-  Sandbox s("3 mouse move 1230 360\n5 click ToolListCanvas/ToolsButton\n20 click ToolList/Delete\n"
+  SandboxWorld s("3 mouse move 1230 360\n5 click ToolListCanvas/ToolsButton\n20 click ToolList/Delete\n"
             "30 click ToolListCanvas/ToolsButton\n40 click ToolList/Drag\n");
   GameObject* obj = s.scene().find("ToolList");
   ASSERT_NE(obj, nullptr);
@@ -166,7 +166,7 @@ TEST(ToolList, TheSandboxsListOpensAtThePointerAndItsEntriesChooseATool) {
 }
 
 TEST(PointerFollowers, StayOnMouseBringsItsBodyToThePointer) {
-  Sandbox s("3 mouse world -4 2\n");
+  SandboxWorld s("3 mouse world -4 2\n");
   GameObject& box = s.crate({3, 1});
   box.addComponent<game::StayOnMouse>();
   s.runTo(8);
@@ -175,7 +175,7 @@ TEST(PointerFollowers, StayOnMouseBringsItsBodyToThePointer) {
 }
 
 TEST(PointerFollowers, NewDragKeepsItsOffsetFromAPressFarAway) {
-  Sandbox s("3 mouse world -6 -2\n3 mouse down left\n5 mouse world 1 3\n7 mouse world 4 -1\n8 mouse up left\n"
+  SandboxWorld s("3 mouse world -6 -2\n3 mouse down left\n5 mouse world 1 3\n7 mouse world 4 -1\n8 mouse up left\n"
             "9 mouse world 0 0\n");
   GameObject& obj = s.scene().create("Follower");
   obj.transform().setPosition({-4, -2, 0});

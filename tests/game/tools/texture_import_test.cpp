@@ -17,7 +17,7 @@
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -77,7 +77,7 @@ struct PictureFolder {
 };
 
 TEST(WebLoader, LoadsComeThroughAPendingAndFailuresAreNullWithAnErrorLine) {
-  Sandbox s;
+  SandboxWorld s;
   WebLoader& loader = *s.engine().get<WebLoader>();
   PictureFolder folder;
   const fs::path good = folder.png("tiny.png", 2, 3, s.engine().log());
@@ -176,7 +176,7 @@ class PreparedDialog : public FileDialog {
   std::vector<std::string> answer_;
 };
 
-PreparedDialog& answerWith(Sandbox& s, std::vector<std::string> paths) {
+PreparedDialog& answerWith(SandboxWorld& s, std::vector<std::string> paths) {
   auto dialog = std::make_unique<PreparedDialog>(std::move(paths));
   PreparedDialog& ref = *dialog;
   s.engine().add<FileDialog>(std::move(dialog));
@@ -184,7 +184,7 @@ PreparedDialog& answerWith(Sandbox& s, std::vector<std::string> paths) {
 }
 
 TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
-  Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+  SandboxWorld s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
   PictureFolder folder;
   const fs::path file = folder.png("wide picture.png", 64, 32, s.engine().log());
   PreparedDialog& dialog = answerWith(s, {file.string(), "/second/ignored.png"});
@@ -226,7 +226,7 @@ TEST(TextureImport, AFileThatIsNotAPictureOrTooLargeGivesClickedBodiesThePlaceho
                         {folder.dir / "gone.png", "gone.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
-    Sandbox s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
+    SandboxWorld s("12 mouse world 0 1\n12 mouse down left\n13 mouse up left\n");
     answerWith(s, {c.file.string()});
     GameObject& box = s.crate({0, 1});
     s.toolBar().textureTool();
@@ -240,7 +240,7 @@ TEST(TextureImport, AFileThatIsNotAPictureOrTooLargeGivesClickedBodiesThePlaceho
 }
 
 TEST(TextureImport, ANameHoldingABarLoads) {
-  Sandbox s;
+  SandboxWorld s;
   PictureFolder folder;
   const fs::path file = folder.png("a|b.png", 32, 32, s.engine().log());
   StandInPrograms programs;
@@ -254,7 +254,7 @@ TEST(TextureImport, ANameHoldingABarLoads) {
 }
 
 TEST(TextureImport, ACancelKeepsTheEarlierPicture) {
-  Sandbox s;
+  SandboxWorld s;
   PictureFolder folder;
   const fs::path file = folder.png("square.png", 32, 32, s.engine().log());
   answerWith(s, {file.string()});
@@ -273,7 +273,7 @@ TEST(TextureImport, ACancelKeepsTheEarlierPicture) {
 }
 
 TEST(TextureImport, WithNoPictureYetClicksChangeNothing) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n");
+  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n");
   answerWith(s, {});
   GameObject& box = s.crate({0, 1});
   const auto sprite = box.getComponent<SpriteRenderer>()->sprite;

@@ -12,7 +12,7 @@
 #include "game/items/ItemManager.h"
 #include "game/sandbox/TimeIndicator.h"
 #include "game/sandbox/TimeToggles.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -20,14 +20,14 @@ namespace {
 using game::TimeToggles;
 using game::ValueHolder;
 
-TimeToggles& toggles(Sandbox& s) {
+TimeToggles& toggles(SandboxWorld& s) {
   GameObject* obj = s.scene().find("Canvas/TimeControls");
   if (!obj || !obj->getComponent<TimeToggles>()) throw std::runtime_error("no TimeToggles");
   return *obj->getComponent<TimeToggles>();
 }
 
 TEST(TimeToggles, OnADesktopTheTogglesStayHiddenAndTheKeysHintsStay) {
-  Sandbox s;
+  SandboxWorld s;
   s.frames(1);
   TimeToggles& t = toggles(s);
   EXPECT_FALSE(t.stop->gameObject().activeInHierarchy());
@@ -39,7 +39,7 @@ TEST(TimeToggles, OnADesktopTheTogglesStayHiddenAndTheKeysHintsStay) {
 }
 
 TEST(TimeToggles, EachToggleShowsItsOwnPictureNotABlankSquare) {
-  Sandbox s("", DeviceType::Handheld);
+  SandboxWorld s("", DeviceType::Handheld);
   s.frames(1);
   TimeToggles& t = toggles(s);
   const std::string stop = t.stop->gameObject().transform().find("Icon")->getComponent<Image>()->sprite->name;
@@ -49,7 +49,7 @@ TEST(TimeToggles, EachToggleShowsItsOwnPictureNotABlankSquare) {
 }
 
 TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
-  Sandbox s("", DeviceType::Handheld);
+  SandboxWorld s("", DeviceType::Handheld);
   ValueHolder::timeToSlow = 0.5f;
   s.frames(1);
   TimeToggles& t = toggles(s);
@@ -85,7 +85,7 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   EXPECT_EQ(clock.timeScale, 1);
 }
 
-GameObject& camera(Sandbox& s) { return *s.scene().find("Main Camera"); }
+GameObject& camera(SandboxWorld& s) { return *s.scene().find("Main Camera"); }
 
 CollisionDetectionMode2D modeOf(GameObject& obj) {
   return obj.getComponent<Rigidbody2D>()->collisionDetectionMode();
@@ -94,7 +94,7 @@ CollisionDetectionMode2D modeOf(GameObject& obj) {
 /// The sandbox with the Crate template and one placed, inactive crate set to continuous detection,
 /// then loaded again with the performance mode as given.
 struct ReloadedSandbox {
-  Sandbox s;
+  SandboxWorld s;
   GameObject* crateTemplate = nullptr;
   explicit ReloadedSandbox(bool fpsMode) {
     crateTemplate = s.engine().content().getTemplate("Crate");
@@ -126,7 +126,7 @@ TEST(PerformanceMode, OnItStripsTheEffectsAndMakesEveryBodyDiscrete) {
 }
 
 TEST(PerformanceMode, AnInactiveBodyIsSwitchedAndStaysSoWhenActivated) {
-  Sandbox s;
+  SandboxWorld s;
   GameObject& sleeper = s.crate({0, 2}, 2, "Sleeper");
   sleeper.getComponent<Rigidbody2D>()->setCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
   sleeper.setActive(false);
@@ -157,7 +157,7 @@ TEST(TimeIndicator, SaysEveryPaceInWords) {
 
 /// The indicator's badge and edge in the scene at path.
 struct Indicator {
-  explicit Indicator(Sandbox& s) : s(s) {
+  explicit Indicator(SandboxWorld& s) : s(s) {
     GameObject* obj = s.scene().find("TimeState");
     if (!obj || !obj->getComponent<TimeIndicator>()) throw std::runtime_error("no TimeIndicator");
     ind = obj->getComponent<TimeIndicator>();
@@ -165,12 +165,12 @@ struct Indicator {
   bool shown() const { return ind->badge->activeSelf() && ind->edge->gameObject().activeSelf(); }
   bool hidden() const { return !ind->badge->activeSelf() && !ind->edge->gameObject().activeSelf(); }
   std::string words() const { return ind->label->text; }
-  Sandbox& s;
+  SandboxWorld& s;
   TimeIndicator* ind;
 };
 
 TEST(TimeIndicator, TheTimeKeysShowAndHideItInTheSandbox) {
-  Sandbox s("4 key down Space\n8 key up Space\n12 key down RightAlt\n16 key up RightAlt\n");
+  SandboxWorld s("4 key down Space\n8 key up Space\n12 key down RightAlt\n16 key up RightAlt\n");
   Indicator ind(s);
   s.runTo(3);
   EXPECT_TRUE(ind.hidden()) << "nothing at the normal pace";
@@ -193,7 +193,7 @@ TEST(TimeIndicator, TheTimeKeysShowAndHideItInTheSandbox) {
 }
 
 TEST(TimeIndicator, OnAPhoneTheTogglesShowIt) {
-  Sandbox s("", DeviceType::Handheld);
+  SandboxWorld s("", DeviceType::Handheld);
   s.frames(1);
   Indicator ind(s);
   toggles(s).stop->setIsOn(true);
@@ -213,7 +213,7 @@ TEST(TimeIndicator, EveryTimedSceneHasOneThatCoversNoControl) {
   };
   for (const auto& [path, controls] : scenes) {
     SCOPED_TRACE(path);
-    Sandbox s;
+    SandboxWorld s;
     s.engine().loadScene(path);
     s.frames(2);
     Indicator ind(s);

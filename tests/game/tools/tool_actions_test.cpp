@@ -10,7 +10,7 @@
 #include "game/items/ItemManager.h"
 #include "game/sandbox/PaintColor.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/sandbox/sandbox_fixture.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 namespace {
@@ -28,7 +28,7 @@ void setSliders(PaintColor& panel, float r, float g, float b, float a) {
 }
 
 TEST(ToolActions, HoldingDeleteSweepsAwayPropsButNotTheGround) {
-  Sandbox s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n"
+  SandboxWorld s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n"
             "6 mouse world 0 -4.8\n8 mouse up left\n");
   s.crate({-2, 1}, 2, "A");
   s.crate({0, 1}, 2, "B");
@@ -40,7 +40,7 @@ TEST(ToolActions, HoldingDeleteSweepsAwayPropsButNotTheGround) {
 }
 
 TEST(ToolActions, PaintWaitsForTheColourPanelThenPaintsTheConfirmedColour) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n8 mouse down left\n9 mouse up left\n");
+  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n8 mouse down left\n9 mouse up left\n");
   GameObject& box = s.crate({0, 1});
   const Color32 before = colourOf(box);
   s.toolBar().paintBucket();
@@ -61,7 +61,7 @@ TEST(ToolActions, PaintWaitsForTheColourPanelThenPaintsTheConfirmedColour) {
 }
 
 TEST(ToolActions, TheSliderColourTruncatesAndOnlyConfirmStoresIt) {
-  Sandbox s;
+  SandboxWorld s;
   PaintColor& panel = *s.toolBar().dropper;
   ValueHolder::paintColor = {1, 2, 3, 4};
   setSliders(panel, 200.7f, 0.9f, 255, 300);
@@ -77,7 +77,7 @@ TEST(ToolActions, SpawnMakesOneUprightCopyPerClick) {
     float scaleSign;
   };
   for (const Case c : {Case{false, 1}, Case{true, -1}}) {
-    Sandbox s("3 mouse world 1.5 2\n3 mouse down left\n7 mouse up left\n");
+    SandboxWorld s("3 mouse world 1.5 2\n3 mouse down left\n7 mouse up left\n");
     ValueHolder::flipped = c.flipped;
     s.toolBar().spawnTool();
     const int before = s.items().itemsSpawned;
@@ -92,7 +92,7 @@ TEST(ToolActions, SpawnMakesOneUprightCopyPerClick) {
 }
 
 TEST(ToolActions, OffHeightZeroOnADesktopOnlyDeleteActs) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n"
+  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n"
             "8 mouse world 2 1\n8 mouse down left\n9 mouse up left\n");
   GameObject& painted = s.crate({0, 1}, 2, "Painted");
   s.crate({2, 1}, 2, "Doomed");
@@ -127,7 +127,7 @@ TEST(ToolActions, OffHeightZeroOnADesktopOnlyDeleteActs) {
 }
 
 TEST(ToolActions, OnAPhoneTheHeightDoesNotMatter) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n", DeviceType::Handheld);
+  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n", DeviceType::Handheld);
   GameObject& box = s.crate({0, 1});
   ValueHolder::paintColor = {0, 0, 255, 255};
   s.toolBar().gameObject().transform().setLocalPosition({0, -130, 0});
@@ -138,7 +138,7 @@ TEST(ToolActions, OnAPhoneTheHeightDoesNotMatter) {
 }
 
 /// A catalogue item placed at rest in the air, named as the catalogue names it.
-GameObject& placeItem(Sandbox& s, const std::string& templateName, const std::string& name, Vec2 at) {
+GameObject& placeItem(SandboxWorld& s, const std::string& templateName, const std::string& name, Vec2 at) {
   GameObject* tpl = s.engine().content().getTemplate(templateName);
   if (!tpl) throw std::runtime_error("no template " + templateName);
   GameObject& item = s.scene().spawn(*tpl, {at.x, at.y, 0}, Quat::identity());
@@ -147,20 +147,20 @@ GameObject& placeItem(Sandbox& s, const std::string& templateName, const std::st
   return item;
 }
 
-int linesWith(Sandbox& s, const std::string& fragment) {
+int linesWith(SandboxWorld& s, const std::string& fragment) {
   int n = 0;
   for (const std::string& line : s.engine().log().recent()) n += line.find(fragment) != std::string::npos;
   return n;
 }
 
-int objectsNamed(Sandbox& s, const std::string& name) {
+int objectsNamed(SandboxWorld& s, const std::string& name) {
   int n = 0;
   for (const auto& obj : s.scene().objects()) n += obj->name() == name && !obj->pendingRemoval();
   return n;
 }
 
 TEST(ToolActions, ActivateMakesOneNormalActivationPerPressAndAFastOneEveryFrameHeld) {
-  Sandbox s("4 mouse world 0 1\n4 mouse down left\n8 mouse up left\n"
+  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n8 mouse up left\n"
             "10 mouse world 0 -2\n10 mouse down left\n13 mouse up left\n");
   placeItem(s, "Pistol", "Pistol", {0, 1});
   placeItem(s, "AK47", "AK47", {0, -2});
