@@ -38,6 +38,23 @@ TEST(TimeToggles, OnADesktopTheTogglesStayHiddenAndTheKeysHintsStay) {
   EXPECT_EQ(s.engine().clock().timeScale, 1) << "no effect on desktops";
 }
 
+// A touch has one pointer: a second finger does nothing, and copies come from the spawn tool, so
+// the touch hint of every scene with the time toggles promises only that.
+TEST(TimeToggles, TheTouchHintPromisesOnlyWhatATouchDoes) {
+  for (const char* path : {"Worlds/Default", "Worlds/Points", "Worlds/Tutorial", "Worlds/Tutorial Andoid"}) {
+    SCOPED_TRACE(path);
+    TestEngine t({.device = DeviceType::Handheld});
+    t.loadScene(path);
+    GameObject* controls = t->scene().find("Canvas/TimeControls");
+    ASSERT_NE(controls, nullptr);
+    const TimeToggles& toggles = *controls->getComponent<TimeToggles>();
+    ASSERT_TRUE(toggles.letterTextChange);
+    const std::string& hint = toggles.letterTextChange->text;
+    EXPECT_EQ(hint, "Tap & Slide: Current Tool \nSpawn Tool: Tap to Spawn");
+    EXPECT_EQ(hint.find("finger"), std::string::npos);
+  }
+}
+
 TEST(TimeToggles, EachToggleShowsItsOwnPictureNotABlankSquare) {
   SandboxWorld s("", DeviceType::Handheld);
   s.frames(1);
@@ -56,7 +73,7 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   Clock& clock = s.engine().clock();
   EXPECT_TRUE(t.stop->gameObject().activeInHierarchy());
   EXPECT_TRUE(t.slow->gameObject().activeInHierarchy());
-  EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool \nTwo-fingered Tap: Quick Spawn") << "on two lines";
+  EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool \nSpawn Tool: Tap to Spawn") << "on two lines";
   ASSERT_FALSE(t.letterTexts.empty());
   for (const auto& hint : t.letterTexts)
     if (hint && hint.get() != t.letterTextChange.get()) EXPECT_EQ(hint->text, "") << "the keyboard hints are cleared";
