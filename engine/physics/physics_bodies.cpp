@@ -230,6 +230,7 @@ void PhysicsWorld::rebuildCollider(Collider2D& c) {
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
   ++shapeEpoch_;
+  ++fixtureBuilds_;
   auto& rt = c.rt_.value;
   Transform& ct = c.transform();
   rt.layer = c.gameObject().layer();
@@ -277,6 +278,7 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
       def.shape = &s;
       rt.fixtures.push_back(host->CreateFixture(&def));
     }
+    fixturesCreated_ += static_cast<long long>(shapes.polygons.size() + shapes.circles.size());
   }
   if (rb) applyMass(*rb);
 }

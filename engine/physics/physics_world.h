@@ -77,6 +77,10 @@ class PhysicsWorld final : public System {
   std::size_t rigidbodyCount() const { return bodies_.size(); }
   /// Steps run so far.
   long long stepCount() const { return steps_; }
+  /// Times a collider's fixtures were built, and the Box2D fixtures made by those builds: a
+  /// collider set up in several calls in a row should cost one build.
+  long long fixtureBuilds() const { return fixtureBuilds_; }
+  long long fixturesCreated() const { return fixturesCreated_; }
   /// A fingerprint of the simulated state (see world_hash.h): equal for two runs whose enabled
   /// bodies all sit, turn and move alike, whatever order they were made in.
   std::uint64_t worldHash() const;
@@ -170,6 +174,7 @@ class PhysicsWorld final : public System {
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
   long long steps_ = 0;
+  long long fixtureBuilds_ = 0, fixturesCreated_ = 0;
   std::vector<std::size_t> profileSections_;
   // the last point pick, for repeated picks in an unchanged world
   struct PickMemo {
