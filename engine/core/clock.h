@@ -14,7 +14,6 @@ struct Clock {
   float maximumDeltaTime = 1.0f / 3;   ///< cap on one frame's real time
   int maxFixedStepsPerFrame = 8;       ///< keeps a slow frame from spiralling
   long long frameCount = 0;            ///< frames begun so far
-  bool inFixedStep = false;            ///< true while fixed-step hooks and events run
 };
 
 }  // namespace pz

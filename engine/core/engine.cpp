@@ -97,11 +97,9 @@ void Engine::runFixedSteps() {
     // spawned into a contact hands its collision to components that have started.
     scene_.runStarts();
     const std::size_t waitingStarts = scene_.pendingStartCount();  // inactive ones stay waiting
-    clock_.inFixedStep = true;
     scene_.runFixedUpdates();
     if (scene_.pendingStartCount() > waitingStarts) scene_.runStarts();  // spawned by fixedUpdate
     forSystems([&](System& s) { s.fixedStep(*this); });
-    clock_.inFixedStep = false;
     ++steps;
   }
   // A frame too slow to catch up drops the time it could not simulate.

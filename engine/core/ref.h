@@ -2,6 +2,11 @@
 // Handles to scene objects and components that read as none once their target is removed.
 // Every tracked thing owns a small life token; a Ref keeps a weak pointer to it, so a Ref never
 // dangles and never keeps its target alive. Code keeps Refs, never raw pointers, across frames.
+//
+// It is a life token, not a generation check: there are no slots or indices to reuse, so a Ref
+// asks only whether that very thing still lives. A new thing made at a removed one's address has
+// a token of its own, and the old Ref stays none. The price is one small shared allocation per
+// tracked thing and a weak count touched whenever a Ref is copied.
 
 #include <memory>
 #include <type_traits>

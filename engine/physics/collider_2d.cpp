@@ -86,18 +86,6 @@ void Collider2D::setDensity(float d) {
   if (rt_->world) rt_->world->applyMaterial(*this);
 }
 
-void Collider2D::setFriction(float f) {
-  if (!std::isfinite(f)) return;
-  friction_ = std::max(0.0f, f);
-  if (rt_->world) rt_->world->applyMaterial(*this);
-}
-
-void Collider2D::setBounciness(float b) {
-  if (!std::isfinite(b)) return;
-  bounciness_ = std::max(0.0f, b);
-  if (rt_->world) rt_->world->applyMaterial(*this);
-}
-
 bool Collider2D::overlapPoint(Vec2 worldPoint) const {
   for (b2Fixture* f : rt_->fixtures)
     if (f->TestPoint({worldPoint.x, worldPoint.y})) return true;

@@ -50,9 +50,7 @@ class Collider2D : public Component {
   float density() const { return density_; }
   void setDensity(float d);
   float friction() const { return friction_; }  ///< default 0.4
-  void setFriction(float f);
   float bounciness() const { return bounciness_; }  ///< restitution 0 (none) to 1; default 0
-  void setBounciness(float b);
 
   /// The body this collider's fixtures are on, or none when it sits on a static body of its own.
   Rigidbody2D* attachedRigidbody() const { return rt_->body; }

@@ -34,12 +34,6 @@ void PolygonCollider2D::setPoints(std::vector<Vec2> points) {
   shapeChanged();
 }
 
-void PolygonCollider2D::setExtraPaths(std::vector<PolygonPath2D> paths) {
-  extraPaths_ = std::move(paths);
-  pieces_->valid = false;
-  shapeChanged();
-}
-
 void PolygonCollider2D::buildShapes(const Affine2& toBody, ShapeList& out) {
   // The convex split is made once in local space; an affine map keeps pieces convex.
   if (!pieces_->valid) {

@@ -23,12 +23,8 @@ class PolygonCollider2D : public ColliderOf<PolygonCollider2D> {
   void setPoints(std::vector<Vec2> points);
   /// Outlines after the first (further islands of a traced sprite).
   const std::vector<PolygonPath2D>& extraPaths() const { return extraPaths_; }
-  /// Replaces the further outlines and rebuilds the shape.
-  void setExtraPaths(std::vector<PolygonPath2D> paths);
   /// Number of outlines.
   std::size_t pathCount() const { return (points_.empty() ? 0 : 1) + extraPaths_.size(); }
-  /// Traces the outlines anew from the sprite now on the object's SpriteRenderer.
-  void traceFromSprite();
 
   void fields(Fields& f) override {
     Collider2D::fields(f);
@@ -40,6 +36,8 @@ class PolygonCollider2D : public ColliderOf<PolygonCollider2D> {
   void prepare() override;
 
  private:
+  /// Traces the outlines from the sprite now on the object's SpriteRenderer.
+  void traceFromSprite();
   struct Pieces {
     bool valid = false;
     std::vector<std::vector<Vec2>> pieces;  // convex, in local space

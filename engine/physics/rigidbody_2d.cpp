@@ -145,10 +145,6 @@ void Rigidbody2D::addTorque(float torque, ForceMode2D mode) {
 
 bool Rigidbody2D::isAwake() const { return rt_->body && rt_->body->IsAwake(); }
 
-void Rigidbody2D::wakeUp() {
-  if (rt_->body) rt_->body->SetAwake(true);
-}
-
 void Rigidbody2D::sleep() {
   if (rt_->body) rt_->body->SetAwake(false);
 }

@@ -61,7 +61,6 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   /// Puts the body (and its object's world pose) at the state at once.
   void restoreExactState(const ExactState& s);
   bool isAwake() const;
-  void wakeUp();
   void sleep();
 
   // -- settings ----------------------------------------------------------------------------------
