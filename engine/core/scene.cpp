@@ -198,23 +198,27 @@ void Scene::flushRemovals() {
   // Hooks first, while every doomed subtree is still intact; removals that onDestroy hooks
   // request are carried out in the same flush.
   bool anyObject = false;
-  while (!removeQueue_.empty() || !removeComponentQueue_.empty()) {
-    auto components = std::exchange(removeComponentQueue_, {});
-    for (auto& c : components)
-      if (c) removeComponentNow(*c);
-    auto objects = std::exchange(removeQueue_, {});
-    for (auto& o : objects) {
-      if (!o) continue;
-      anyObject = true;
-      std::vector<GameObject*> all;
-      o->collectSubtree(all);
-      for (GameObject* each : all)
-        for (auto& c : each->components_) {
-          if (each->activeInHierarchy() && c->enabled()) safeCall(*c, "onDisable", [&] { c->onDisable(); });
-          safeCall(*c, "onDestroy", [&] { c->onDestroy(); });
+  do {
+    while (!removeQueue_.empty() || !removeComponentQueue_.empty()) {
+      auto components = std::exchange(removeComponentQueue_, {});
+      for (auto& c : components)
+        if (c) removeComponentNow(*c);
+      auto objects = std::exchange(removeQueue_, {});
+      for (auto& o : objects) {
+        if (!o) continue;
+        anyObject = true;
+        std::vector<GameObject*> all;
+        o->collectSubtree(all);
+        for (GameObject* each : all) {
+          each->pendingRemoval_ = true;  // it may have been put under o since o was doomed
+          for (auto& c : each->components_) {
+            if (each->activeInHierarchy() && c->enabled()) safeCall(*c, "onDisable", [&] { c->onDisable(); });
+            safeCall(*c, "onDestroy", [&] { c->onDestroy(); });
+          }
         }
+      }
     }
-  }
+  } while (anyObject && doomLateChildren());
   if (anyObject) removeFlaggedObjects();
   if (listsDirty_) compactLists();
   engine_.routines().dropOrphans();
@@ -226,6 +230,18 @@ void Scene::removeComponentNow(Component& c) {
   safeCall(c, "onDestroy", [&] { c.onDestroy(); });
   unregisterHooks(c);
   std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+bool Scene::doomLateChildren() {
+  // An object put under a doomed one by an onDestroy hook (flames spawned on a burning body that
+  // is going) would outlive its parent and point at freed memory: it goes with its parent.
+  std::vector<GameObject*> late;
+  for (auto& p : objects_)
+    if (p->pendingRemoval_)
+      for (GameObject* child : p->transform().children())
+        if (!child->pendingRemoval_) late.push_back(child);
+  for (GameObject* child : late) destroy(*child);
+  return !late.empty();
 }
 
 void Scene::removeFlaggedObjects() {
@@ -388,7 +404,9 @@ void Scene::runStarts() {
   while (i < pendingStart_.size()) {
     Ref<Component> ref = pendingStart_[i++];
     Component* c = ref.get();
-    if (!c || c->started_ || c->pendingRemoval_) continue;
+    // An object doomed before it started never starts: a start that builds children (a fire
+    // lighting its flames) would put them under a parent about to go.
+    if (!c || c->started_ || c->pendingRemoval_ || c->gameObject().pendingRemoval_) continue;
     if (!c->gameObject().activeInHierarchy() || !c->enabled()) {
       waiting.push_back(ref);  // starts when it first becomes active
       continue;

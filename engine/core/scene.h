@@ -95,6 +95,7 @@ class Scene {
   void indexKind(Component& c);
   void unindexKind(Component& c);
   void unregisterHooks(Component& c);
+  bool doomLateChildren();
   void removeFlaggedObjects();
   void removeComponentNow(Component& c);
   template <class F> void runList(HookList list, F&& call);

@@ -1,6 +1,9 @@
 // Objects, transforms, handles, copies and finding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "probe.h"
 
 namespace pz::test {
@@ -229,6 +232,15 @@ TEST(Objects, InactiveComponentsStartWhenActivated) {
   EXPECT_EQ(journal().front(), "i:start");
 }
 
+TEST(Objects, AnObjectRemovedBeforeItsFirstFrameNeverStarts) {
+  CoreFixture f("doomed-start");
+  GameObject& o = f.scene().create("o");
+  o.addComponent<Probe>().label = "d";
+  f.scene().destroy(o);
+  f.frame();
+  EXPECT_EQ(journal(), std::vector<std::string>{"d:destroy"});
+}
+
 TEST(Objects, EveryObjectInMemoryIncludesTemplates) {
   CoreFixture f("all");
   f.write("templates/Box.json", R"({"name": "Box", "active": false, "children": [{"name": "inner"}]})");
@@ -263,6 +275,52 @@ TEST(Objects, TheKindIndexFollowsSpawnsAndRemovals) {
   int probes = 0;
   f.scene().forEachOfKind<Probe>([&](Probe&) { ++probes; });
   EXPECT_EQ(probes, 1) << "only the copy's probe is left";
+}
+
+/// Runs a callback from its onDestroy hook, as a burning body lighting its flames might.
+class OnDestroy : public ComponentOf<OnDestroy> {
+ public:
+  std::function<void(OnDestroy&)> call;
+  void onDestroy() override {
+    if (call) call(*this);
+  }
+};
+
+// An object put under a doomed one, after the request or by a hook while the removal runs, goes
+// with it and has its hooks run; left behind, its parent would be freed memory.
+TEST(Objects, ObjectsPutUnderADoomedParentGoWithIt) {
+  CoreFixture f("late-children");
+  ComponentRegistry::global().add<OnDestroy>("OnDestroy");
+  using Join = std::function<void(Scene&, GameObject& doomed, const GameObject& source)>;
+  struct Case {
+    const char* name;
+    bool byHook;        // joins while the removal runs, not before
+    int flamesHooked;   // onDestroy calls of the flames copy
+    Join join;
+  };
+  const Case cases[] = {
+      {"created after the request", false, 0, [](Scene& s, GameObject& d, const GameObject&) { s.create("late", &d); }},
+      {"spawned after the request", false, 1, [](Scene& s, GameObject& d, const GameObject& src) { s.spawn(src, d); }},
+      {"moved under it after the request", false, 0,
+       [](Scene& s, GameObject& d, const GameObject&) { s.create("late").transform().setParent(&d, false); }},
+      {"spawned by its onDestroy hook", true, 1,
+       [](Scene& s, GameObject& d, const GameObject& src) {
+         d.addComponent<OnDestroy>().call = [&s, &src](OnDestroy& c) { s.spawn(src, c.gameObject()); };
+       }},
+  };
+  GameObject& source = f.scene().create("flames");
+  source.addComponent<Probe>().label = "flames";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& doomed = f.scene().create("doomed");
+    if (!c.byHook) f.scene().destroy(doomed);
+    c.join(f.scene(), doomed, source);
+    if (c.byHook) f.scene().destroy(doomed);
+    journal().clear();
+    f.frame();
+    EXPECT_EQ(f.scene().objects().size(), 1u) << "only the source is left";
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "flames:destroy"), c.flamesHooked);
+  }
 }
 
 TEST(Objects, BindingsCallPublicOperations) {
