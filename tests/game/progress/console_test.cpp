@@ -17,7 +17,7 @@
 #include "game/common/pointer.h"
 #include "game/progress/console.h"
 #include "game/sandbox/DragDetect.h"
-#include "tests/game/progress2/progress_fixture.h"
+#include "tests/game/progress/progress_fixture.h"
 
 namespace pz::test {
 namespace {

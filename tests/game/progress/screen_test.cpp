@@ -9,7 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/progress/achUI.h"
-#include "tests/game/progress2/progress_fixture.h"
+#include "tests/game/progress/progress_fixture.h"
 
 namespace pz::test {
 namespace {

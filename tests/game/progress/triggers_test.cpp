@@ -7,7 +7,7 @@
 
 #include "game/boot/YOUSPINMERIGHTROUND.h"
 #include "game/items/ItemManager.h"
-#include "tests/game/progress2/progress_fixture.h"
+#include "tests/game/progress/progress_fixture.h"
 
 namespace pz::test {
 namespace {

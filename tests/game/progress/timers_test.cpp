@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/progress/SecretUnlocker.h"
-#include "tests/game/progress2/progress_fixture.h"
+#include "tests/game/progress/progress_fixture.h"
 
 namespace pz::test {
 namespace {
