@@ -16,6 +16,8 @@ class FixedJoint2D : public JointOf<FixedJoint2D> {
     f("frequency", frequency)("dampingRatio", dampingRatio);
   }
   b2Joint* create(b2World& world, b2Body* a, b2Body* b, const b2Vec2& anchorA, const b2Vec2& anchorB) override;
+  std::array<float, 5> impulsesOf(const b2Joint& joint) const override;
+  void setImpulses(b2Joint& joint, const std::array<float, 5>& impulses) const override;
 };
 
 }  // namespace pz

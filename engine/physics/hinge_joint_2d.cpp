@@ -9,6 +9,31 @@
 
 namespace pz {
 
+namespace {
+// Box2D keeps the warm-start impulses protected; a type derived from the joint may name them.
+struct RevoluteImpulses : b2RevoluteJoint {
+  static constexpr auto point = &RevoluteImpulses::m_impulse;
+  static constexpr auto motor = &RevoluteImpulses::m_motorImpulse;
+  static constexpr auto lower = &RevoluteImpulses::m_lowerImpulse;
+  static constexpr auto upper = &RevoluteImpulses::m_upperImpulse;
+};
+}  // namespace
+
+std::array<float, 5> HingeJoint2D::impulsesOf(const b2Joint& joint) const {
+  const auto& j = static_cast<const b2RevoluteJoint&>(joint);
+  using R = RevoluteImpulses;
+  return {(j.*R::point).x, (j.*R::point).y, j.*R::motor, j.*R::lower, j.*R::upper};
+}
+
+void HingeJoint2D::setImpulses(b2Joint& joint, const std::array<float, 5>& i) const {
+  auto& j = static_cast<b2RevoluteJoint&>(joint);
+  using R = RevoluteImpulses;
+  j.*R::point = {i[0], i[1]};
+  j.*R::motor = i[2];
+  j.*R::lower = i[3];
+  j.*R::upper = i[4];
+}
+
 void HingeJoint2D::setLimits(bool on, JointAngleLimits2D limits) {
   useLimits_ = on;
   limits_ = limits;

@@ -38,6 +38,8 @@ class HingeJoint2D : public JointOf<HingeJoint2D> {
     f("useLimits", useLimits_)("limits", limits_)("useMotor", useMotor_)("motor", motor_);
   }
   b2Joint* create(b2World& world, b2Body* a, b2Body* b, const b2Vec2& anchorA, const b2Vec2& anchorB) override;
+  std::array<float, 5> impulsesOf(const b2Joint& joint) const override;
+  void setImpulses(b2Joint& joint, const std::array<float, 5>& impulses) const override;
 
  private:
   bool useLimits_ = false;

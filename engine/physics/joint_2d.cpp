@@ -49,6 +49,11 @@ void Joint2D::setConnectedAnchor(Vec2 a) {
   remake();
 }
 
+std::optional<Joint2D::ExactState> Joint2D::exactState() const {
+  if (!rt_->joint) return std::nullopt;
+  return ExactState{rt_->madeAnchor, rt_->madeConnectedAnchor, impulsesOf(*rt_->joint)};
+}
+
 Vec2 Joint2D::reactionForce() const {
   if (!rt_->joint || !rt_->world) return {};
   const b2Vec2 f = rt_->joint->GetReactionForce(1 / rt_->world->engine().clock().fixedDeltaTime);

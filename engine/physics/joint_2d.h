@@ -5,6 +5,7 @@
 // bodies where they are at that moment: the anchor is at the origin of the joint's own body and
 // the connected anchor is computed to match.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +60,21 @@ class Joint2D : public Component {
   Vec2 reactionForce() const;
   float reactionTorque() const;
 
+  /// The joint as physics holds it: the anchors in the two bodies' frames as Box2D was given them
+  /// (own body first) and the impulses it carries from one step to the next to start the solver
+  /// warm. A joint made again with them goes on exactly as this one would.
+  struct ExactState {
+    Vec2 anchor, connectedAnchor;
+    std::array<float, 5> impulses{};
+  };
+  /// Nothing while the joint is not made.
+  std::optional<ExactState> exactState() const;
+  /// Makes the joint with this state when it is next made (after its bodies' exact states).
+  void restoreExactState(const ExactState& s) { rt_->restore = s; }
+  /// Larger for joints made later; 0 while not made. Box2D solves joints in an order that
+  /// follows their making, so a copy of a world makes its joints in this order.
+  std::uint64_t madeOrder() const { return rt_->madeOrder; }
+
   /// True once the Box2D joint exists.
   bool isMade() const { return rt_->joint != nullptr; }
   b2Joint* box2dJoint() const { return rt_->joint; }
@@ -80,6 +96,9 @@ class Joint2D : public Component {
   Joint2D() = default;
   /// Makes the joint anew at the next step (after a change of the kind's settings).
   void remake();
+  /// The kind's warm-start impulses, which Box2D keeps to itself; none by default.
+  virtual std::array<float, 5> impulsesOf(const b2Joint&) const { return {}; }
+  virtual void setImpulses(b2Joint&, const std::array<float, 5>&) const {}
   /// For the kinds' create(): the reference angle to use, given the bodies' angle now.
   float referenceAngleFor(float current) {
     rt_->madeReference = current;
@@ -95,6 +114,10 @@ class Joint2D : public Component {
     bool pending = false;       // waiting to be made
     bool reportedProblem = false;
     float madeReference = 0;    // the bodies' angle when it was made
+    std::uint64_t askedOrder = 0;  // when it was last asked to be made
+    std::uint64_t madeOrder = 0;
+    Vec2 madeAnchor, madeConnectedAnchor;  // Box2D's local anchors it was made with
+    std::optional<ExactState> restore;     // to be made with, once
   };
   std::optional<float> fixedReference_;
   CRef<Rigidbody2D> connectedBody_;

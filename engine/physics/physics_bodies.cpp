@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/assets.h"
+#include "engine/physics/box2d_hidden.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/sprite_outline.h"
@@ -91,11 +92,45 @@ void PhysicsWorld::setBodyEnabled(Rigidbody2D& rb, bool on) {
   if (body && body->IsEnabled() != on) body->SetEnabled(on);
 }
 
-void PhysicsWorld::restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle) {
+namespace {
+
+/// SetTransform works the mass centre out from the origin, which rounds, while a step moves the
+/// centre and works the origin out from it. Of the origins a few units in the last place around
+/// the saved one, the first that gives back the saved centre exactly.
+b2Vec2 originKeeping(const b2Body& body, b2Vec2 origin, float angle, b2Vec2 centre) {
+  const b2Rot q(angle);
+  const b2Vec2 local = body.GetLocalCenter();
+  auto fits = [&](b2Vec2 p) { return b2Mul(b2Transform(p, q), local) == centre; };
+  if (fits(origin)) return origin;
+  auto step = [](float v, int ulps) {
+    for (; ulps > 0; --ulps) v = std::nextafter(v, INFINITY);
+    for (; ulps < 0; ++ulps) v = std::nextafter(v, -INFINITY);
+    return v;
+  };
+  constexpr int kReach = 3;
+  for (int dx = -kReach; dx <= kReach; ++dx)
+    for (int dy = -kReach; dy <= kReach; ++dy)
+      if (const b2Vec2 p{step(origin.x, dx), step(origin.y, dy)}; fits(p)) return p;
+  return origin;
+}
+
+}  // namespace
+
+float PhysicsWorld::lastStepRate() const { return box2d_hidden::lastStepRate(const_cast<b2World&>(world_)); }
+
+void PhysicsWorld::setLastStepRate(float perSecond) {
+  if (std::isfinite(perSecond) && perSecond >= 0) box2d_hidden::lastStepRate(world_) = perSecond;
+}
+
+void PhysicsWorld::restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle, std::optional<Vec2> centre,
+                                    float stillTime) {
   auto& rt = rb.rt_.value;
   if (!rt.body) return;
-  rt.body->SetTransform(toB2(position), angle);
+  b2Vec2 origin = toB2(position);
+  if (centre) origin = originKeeping(*rt.body, origin, angle, toB2(*centre));
+  rt.body->SetTransform(origin, angle);
   rt.body->SetAwake(true);
+  if (std::isfinite(stillTime) && stillTime >= 0) box2d_hidden::stillTime(*rt.body) = stillTime;
   rt.shownPosition = rt.previousPosition = position;
   rt.shownAngle = rt.previousAngle = angle;
   rt.blended = false;

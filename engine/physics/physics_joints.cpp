@@ -21,6 +21,7 @@ void PhysicsWorld::addJoint(Joint2D& j) {
   rt.world = this;
   rt.index = static_cast<std::uint32_t>(joints_.size());
   joints_.push_back(&j);
+  rt.askedOrder = ++jointOrder_;
   rt.pending = true;
   pendingJoints_ = true;
 }
@@ -41,14 +42,21 @@ void PhysicsWorld::remakeJoint(Joint2D& j) {
     rt.joint = nullptr;
   }
   rt.pending = true;
+  rt.askedOrder = ++jointOrder_;
   rt.reportedProblem = false;
   pendingJoints_ = true;
 }
 
 void PhysicsWorld::makePendingJoints() {
   pendingJoints_ = false;
-  for (std::size_t i = 0; i < joints_.size(); ++i)
-    if (joints_[i]->rt_->pending) tryMakeJoint(*joints_[i]);
+  // In the order they were asked for, which removals (swapping the list's last joint into the
+  // hole) do not keep: Box2D's solver order, and so a replayed or reloaded world, depends on it.
+  std::vector<Joint2D*> pending;
+  for (Joint2D* j : joints_)
+    if (j->rt_->pending) pending.push_back(j);
+  std::sort(pending.begin(), pending.end(),
+            [](const Joint2D* a, const Joint2D* b) { return a->rt_->askedOrder < b->rt_->askedOrder; });
+  for (Joint2D* j : pending) tryMakeJoint(*j);
 }
 
 bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
@@ -76,9 +84,12 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
   }
   b2Body* a = own.rt_->body;
   b2Body* b = other ? other->rt_->body : anchorBody_;
-  const b2Vec2 anchorA = toB2(toBodyFrame(own.transform(), own.transform()).apply(j.anchor_));
+  b2Vec2 anchorA = toB2(toBodyFrame(own.transform(), own.transform()).apply(j.anchor_));
   b2Vec2 anchorB;
-  if (j.autoConfigure_) {
+  if (rt.restore) {
+    anchorA = toB2(rt.restore->anchor);
+    anchorB = toB2(rt.restore->connectedAnchor);
+  } else if (j.autoConfigure_) {
     const b2Vec2 worldAnchor = a->GetWorldPoint(anchorA);
     anchorB = b->GetLocalPoint(worldAnchor);
     j.connectedAnchor_ = other ? toBodyFrame(other->transform(), other->transform()).inverse().apply(fromB2(anchorB))
@@ -97,6 +108,11 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
   joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
   rt.joint = joint;
   rt.pending = false;
+  rt.madeOrder = ++jointOrder_;
+  rt.madeAnchor = fromB2(anchorA);
+  rt.madeConnectedAnchor = fromB2(anchorB);
+  if (rt.restore) j.setImpulses(*joint, rt.restore->impulses);
+  rt.restore.reset();
   return true;
 }
 

@@ -84,6 +84,10 @@ class PhysicsWorld final : public System {
   /// A fingerprint of the simulated state (see world_hash.h): equal for two runs whose enabled
   /// bodies all sit, turn and move alike, whatever order they were made in.
   std::uint64_t worldHash() const;
+  /// 1 / the time of the last (part of a) step: the next step scales the joints' and contacts'
+  /// carried impulses by how its time compares. A saved world keeps it, to go on exactly.
+  float lastStepRate() const;
+  void setLastStepRate(float perSecond);
 
   // -- the engine's frame --------------------------------------------------------------------
   void fixedStep(Engine& engine) override;
@@ -97,7 +101,8 @@ class PhysicsWorld final : public System {
   void setBodyEnabled(Rigidbody2D& rb, bool on);
   /// Puts the body at exactly this pose (radians), its transform following, without counting it
   /// as a move by code.
-  void restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle);
+  void restoreBodyState(Rigidbody2D& rb, Vec2 position, float angle, std::optional<Vec2> centre = {},
+                        float stillTime = 0);
   void applyBodySettings(Rigidbody2D& rb);
   void applyMass(Rigidbody2D& rb);
   void attachCollider(Collider2D& c);
@@ -173,6 +178,7 @@ class PhysicsWorld final : public System {
   std::uint32_t writeStamp_ = 0;             // bumps with every write-back pass
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
+  std::uint64_t jointOrder_ = 0;  // counts joints asked for and made, for their order
   long long steps_ = 0;
   long long fixtureBuilds_ = 0, fixturesCreated_ = 0;
   std::vector<std::size_t> profileSections_;

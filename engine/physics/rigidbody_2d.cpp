@@ -1,5 +1,7 @@
 #include "engine/physics/rigidbody_2d.h"
 
+#include "engine/physics/box2d_hidden.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,6 +90,8 @@ Rigidbody2D::ExactState Rigidbody2D::exactState() const {
     s.velocity = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
     s.angle = b->GetAngle();
     s.angularVelocity = b->GetAngularVelocity();
+    s.centre = Vec2{b->GetWorldCenter().x, b->GetWorldCenter().y};
+    s.stillTime = box2d_hidden::stillTime(*b);
   } else {
     s.position = transform().position().xy();
     s.angle = transform().rotation().zDegrees() * kDegToRad;
@@ -97,7 +101,7 @@ Rigidbody2D::ExactState Rigidbody2D::exactState() const {
 
 void Rigidbody2D::restoreExactState(const ExactState& s) {
   if (!rt_->world || !rt_->body) return;
-  rt_->world->restoreBodyState(*this, s.position, s.angle);
+  rt_->world->restoreBodyState(*this, s.position, s.angle, s.centre, s.stillTime);
   rt_->body->SetLinearVelocity({s.velocity.x, s.velocity.y});
   rt_->body->SetAngularVelocity(s.angularVelocity);
 }

@@ -5,6 +5,7 @@
 // shapes' densities only spread it.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,6 +57,8 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   struct ExactState {
     Vec2 position, velocity;
     float angle = 0, angularVelocity = 0;  ///< radians, radians per second
+    std::optional<Vec2> centre;            ///< of mass, in the world: what physics moves
+    float stillTime = 0;                   ///< seconds it has moved too little to stay awake
   };
   ExactState exactState() const;
   /// Puts the body (and its object's world pose) at the state at once.

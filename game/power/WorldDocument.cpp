@@ -1,6 +1,8 @@
 #include "game/power/WorldDocument.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/pictures.h"
@@ -35,6 +38,11 @@ json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 json vec(Vec2 v) { return json::array({v.x, v.y}); }
 json quat(Quat q) { return json::array({q.x, q.y, q.z, q.w}); }
 json colour(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+float physicsRate(Engine& engine) {
+  const PhysicsWorld* world = engine.get<PhysicsWorld>();
+  return world ? world->lastStepRate() : 0;
+}
 
 /// Where a part sits: which saved object, and its path below that object's root.
 struct PartRef {
@@ -97,17 +105,21 @@ class Writer {
   }
 
   void joints() {
+    std::vector<std::pair<const Joint2D*, PartRef>> all;
     for (auto& [obj, at] : refs_)
-      for (Joint2D* j : obj->getComponents<Joint2D>()) {
-        json jr = joint(*j);
-        if (jr.is_null()) continue;
-        jr["owner"] = {{"object", at.object}, {"path", at.path}};
-        doc_["joints"].push_back(std::move(jr));
-      }
-    // Creation order of the joints' owners, so a load makes them in a like order.
-    std::sort(doc_["joints"].begin(), doc_["joints"].end(), [](const json& a, const json& b) {
-      return a["owner"]["object"].get<std::size_t>() < b["owner"]["object"].get<std::size_t>();
-    });
+      for (Joint2D* j : obj->getComponents<Joint2D>()) all.emplace_back(j, at);
+    // In the order physics made them (joints not made yet last, by owner), so a load makes them in
+    // the same order: Box2D's solver goes through them in that order.
+    auto key = [](const std::pair<const Joint2D*, PartRef>& e) {
+      return std::tuple(e.first->isMade() ? 0 : 1, e.first->madeOrder(), e.second.object, e.second.path);
+    };
+    std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (const auto& [j, at] : all) {
+      json jr = joint(*j);
+      if (jr.is_null()) continue;
+      jr["owner"] = {{"object", at.object}, {"path", at.path}};
+      doc_["joints"].push_back(std::move(jr));
+    }
   }
 
  private:
@@ -123,6 +135,8 @@ class Writer {
       const auto& b = *obj.getComponent<Rigidbody2D>();
       const Rigidbody2D::ExactState e = b.exactState();
       p["exact"] = {e.position.x, e.position.y, e.angle, e.velocity.x, e.velocity.y, e.angularVelocity};
+      if (e.centre) p["centre"] = vec(*e.centre);
+      if (e.stillTime > 0) p["stillTime"] = e.stillTime;
       p["body"] = {{"type", static_cast<int>(b.bodyType())}, {"mass", b.mass()}, {"gravityScale", b.gravityScale()},
                    {"drag", b.drag()}, {"angularDrag", b.angularDrag()}, {"constraints", static_cast<int>(b.constraints())}};
     }
@@ -164,6 +178,10 @@ class Writer {
               {"autoConfigure", j.autoConfigureConnectedAnchor() && !j.isMade()},
               {"enableCollision", j.enableCollision()}};
     if (j.isMade()) r["referenceAngle"] = j.referenceAngle();
+    if (const auto e = j.exactState()) {
+      r["exact"] = {e->anchor.x, e->anchor.y, e->connectedAnchor.x, e->connectedAnchor.y};
+      for (float i : e->impulses) r["exact"].push_back(i);
+    }
     if (!std::isinf(j.breakForce())) r["breakForce"] = j.breakForce();
     if (!std::isinf(j.breakTorque())) r["breakTorque"] = j.breakTorque();
     if (const Rigidbody2D* other = j.connectedBody()) {
@@ -213,7 +231,8 @@ std::vector<GameObject*> WorldDocument::dynamicRoots(Engine& engine, const std::
 
 json WorldDocument::capture(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects) {
   json doc = {{"format", kFormat}, {"version", kVersion}, {"timeScale", engine.clock().timeScale},
-              {"random", engine.random().state()}, {"stepBacklog", engine.fixedStepBacklog()}, {"objects", json::array()}, {"sceneObjects", json::array()},
+              {"random", engine.random().state()}, {"stepBacklog", engine.fixedStepBacklog()},
+              {"stepRate", physicsRate(engine)}, {"objects", json::array()}, {"sceneObjects", json::array()},
               {"joints", json::array()}, {"pictures", json::array()}};
   Writer w(engine, doc);
   for (const auto& r : sceneObjects) {

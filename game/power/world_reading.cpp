@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
@@ -47,6 +48,7 @@ void checkPart(const json& p, const std::string& where, std::size_t pictures) {
   need(numbers(p.value("scale", json()), 3), where + ": scale needs three numbers");
   if (p.contains("velocity")) need(numbers(p["velocity"], 2), where + ": velocity needs two numbers");
   if (p.contains("exact")) need(numbers(p["exact"], 6), where + ": exact needs six numbers");
+  if (p.contains("centre")) need(numbers(p["centre"], 2), where + ": centre needs two numbers");
   if (p.contains("body")) {
     const json& b = p["body"];
     need(b.is_object(), where + ": body must be an object");
@@ -56,7 +58,7 @@ void checkPart(const json& p, const std::string& where, std::size_t pictures) {
     for (const char* key : {"mass", "gravityScale", "drag", "angularDrag"})
       need(b.contains(key) && b[key].is_number(), where + ": body " + key + " must be a number");
   }
-  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft"})
+  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime"})
     if (p.contains(key)) need(p[key].is_number(), where + ": " + key + " must be a number");
   for (const char* key : {"awake", "burnt", "active"})
     if (p.contains(key)) need(p[key].is_boolean(), where + ": " + key + " must be true or false");
@@ -91,6 +93,7 @@ void checkJoint(const json& j, const std::string& where, std::size_t objects) {
   if (j.contains("connected")) checkRef(j["connected"], where + ".connected", objects);
   need(numbers(j.value("anchor", json()), 2) && numbers(j.value("connectedAnchor", json()), 2),
        where + ": anchors need two numbers each");
+  if (j.contains("exact")) need(numbers(j["exact"], 9), where + ": exact needs nine numbers");
   for (const char* key : {"breakForce", "breakTorque", "frequency", "dampingRatio", "referenceAngle"})
     if (j.contains(key)) need(j[key].is_number(), where + ": " + key + " must be a number");
   if (kind == "hinge") {
@@ -134,6 +137,7 @@ void check(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
        "the time scale must be a number above 0");
   need(doc.contains("random") && doc["random"].is_string(), "the file has no random generator state");
   if (doc.contains("stepBacklog")) need(doc["stepBacklog"].is_number(), "the step backlog must be a number");
+  if (doc.contains("stepRate")) need(doc["stepRate"].is_number(), "the step rate must be a number");
   checkObjects(engine, doc, skipped);
   for (std::size_t i = 0; i < doc["joints"].size(); ++i)
     checkJoint(doc["joints"][i], "joints[" + std::to_string(i) + "]", doc["objects"].size());
@@ -233,8 +237,11 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
     // The pose and motion as physics held them, not as rounded through the transform.
     const json& e = p["exact"];
-    rb->restoreExactState({{e[0].get<float>(), e[1].get<float>()}, {e[3].get<float>(), e[4].get<float>()},
-                           e[2].get<float>(), e[5].get<float>()});
+    Rigidbody2D::ExactState exact{{e[0].get<float>(), e[1].get<float>()}, {e[3].get<float>(), e[4].get<float>()},
+                                  e[2].get<float>(), e[5].get<float>()};
+    if (p.contains("centre")) exact.centre = vec2(p["centre"]);
+    exact.stillTime = p.value("stillTime", 0.0f);
+    rb->restoreExactState(exact);
     if (!s.awake) rb->sleep();
   }
   if (auto* fire = obj.getComponent<Fire>()) fire->burnt = p.value("burnt", false);
@@ -268,10 +275,9 @@ WorldDocument::Parts WorldDocument::spawnObject(Engine& engine, const json& o, s
   Parts parts;
   GameObject* tpl = engine.content().getTemplate(o["template"].get<std::string>());
   if (!tpl) return parts;
-  const json& rootPart = o["parts"][0];
-  const json& r = rootPart["rotation"];
-  GameObject& root = engine.scene().spawn(*tpl, vec3(rootPart["position"]),
-                                          Quat{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+  // Made unturned, as spawns are, and turned after: the shapes physics takes from the sprites
+  // come out to the bit as they did for the saved object, not rounded through a turn.
+  GameObject& root = engine.scene().spawn(*tpl, vec3(o["parts"][0]["position"]), tpl->transform().localRotation());
   root.setName(o["name"].get<std::string>());
   std::unordered_map<std::string, const json*> saved;
   for (const json& p : o["parts"]) saved[p["path"].get<std::string>()] = &p;
@@ -326,6 +332,12 @@ void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<P
   if (j.contains("breakForce")) joint->setBreakForce(j["breakForce"].get<float>());
   if (j.contains("breakTorque")) joint->setBreakTorque(j["breakTorque"].get<float>());
   joint->setConnectedBody(other ? other->getComponent<Rigidbody2D>() : nullptr);
+  if (j.contains("exact")) {
+    const json& e = j["exact"];
+    Joint2D::ExactState exact{vec2({e[0], e[1]}), vec2({e[2], e[3]})};
+    for (std::size_t i = 0; i < exact.impulses.size(); ++i) exact.impulses[i] = e[4 + i].get<float>();
+    joint->restoreExactState(exact);
+  }
 }
 
 std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,
@@ -347,6 +359,8 @@ std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<
   engine.clock().timeScale = timeScale_;
   engine.random().setState(doc_["random"].get<std::string>());
   engine.setFixedStepBacklog(doc_.value("stepBacklog", 0.0));
+  if (auto* physics = engine.get<PhysicsWorld>(); physics && doc_.contains("stepRate"))
+    physics->setLastStepRate(doc_["stepRate"].get<float>());
   owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine));
   std::vector<GameObject*> roots;
   for (Parts& parts : made)

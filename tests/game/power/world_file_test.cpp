@@ -51,7 +51,7 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
 }
 
 /// Every catalogue item in a grid high in the air (nothing touches the ground or each other in the
-/// 300 frames), two crates welded and hinged together, a lit grenade and a burning box.
+/// 300 frames), three crates welded and hinged together, a lit grenade and a burning box.
 void busyWorld(SandboxWorld& s) {
   auto& items = s.items();
   for (std::size_t i = 0; i < items.Items.size(); ++i) {
@@ -64,8 +64,9 @@ void busyWorld(SandboxWorld& s) {
   GameObject& c = s.crate({-27, 430}, 2, "C");
   for (GameObject* o : {&a, &b, &c}) o->getComponent<Rigidbody2D>()->setGravityScale(1);
   a.addComponent<FixedJoint2D>().setConnectedBody(b.getComponent<Rigidbody2D>());
-  auto& hinge = b.addComponent<HingeJoint2D>();
-  hinge.setConnectedBody(c.getComponent<Rigidbody2D>());
+  // The hinge sits on the spinning crate, so it turns about its own middle and meets nothing.
+  auto& hinge = c.addComponent<HingeJoint2D>();
+  hinge.setConnectedBody(b.getComponent<Rigidbody2D>());
   hinge.setBreakForce(4000);
   c.getComponent<Rigidbody2D>()->setAngularVelocity(90);
   GameObject& grenade = s.scene().spawn(*s.engine().content().getTemplate("Grenade"), {0, 430, 0}, Quat::identity());
@@ -104,27 +105,19 @@ TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
   SandboxWorld loading;
   writeFile(files(loading).folder() / "Saved.json", text);
   ASSERT_TRUE(files(loading).load("Saved"));
-  // Box2D's warm-start impulses of joints and contacts cannot be set through its interface, so
-  // the loaded joints start from rest: the runs agree to well under a millimetre, not to the bit.
-  constexpr float kMetres = 1e-4f, kDegrees = 1e-2f;
-  float worstMetres = 0, worstDegrees = 0;
+  // Bit for bit: the bodies' centres, the joints' warm starts, the step rate and every item's
+  // state came back, so the same steps give the same numbers.
+  auto hash = [](SandboxWorld& s) { return s.engine().get<PhysicsWorld>()->worldHash(); };
+  ASSERT_EQ(hash(never), hash(loading)) << "at the load";
   bool wentOff = false;
   for (int f = 0; f < kRun; ++f) {
     never.frames(1);
     loading.frames(1);
-    const std::vector<Vec3> a = poses(never), b = poses(loading);
-    ASSERT_EQ(a.size(), b.size()) << "frame " << f;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      worstMetres = std::max(worstMetres, Vec2{a[i].x - b[i].x, a[i].y - b[i].y}.length());
-      worstDegrees = std::max(worstDegrees, std::abs(a[i].z - b[i].z));
-    }
-    ASSERT_LE(worstMetres, kMetres) << "frame " << f;
-    ASSERT_LE(worstDegrees, kDegrees) << "frame " << f;
-
+    ASSERT_EQ(hash(never), hash(loading)) << "frame " << f;
+    ASSERT_EQ(poses(never), poses(loading)) << "frame " << f;
     wentOff = wentOff || (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
   }
   EXPECT_TRUE(wentOff) << "the grenade lit before the save went off in both runs";
-  std::cout << "largest difference over " << kRun << " frames: " << worstMetres << " m, " << worstDegrees << " degrees\n";
 }
 
 /// A doll with a painted, shrunk arm and a deleted leg, a crate with an imported picture and a pin,
