@@ -41,6 +41,109 @@ bool quits(const std::vector<std::string>& calls) {
   return std::find(calls.begin(), calls.end(), "Exit") != calls.end();
 }
 
+std::optional<json> readJson(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+/// Scenes and templates as the game builds them, as far as the plan needs: placed templates and
+/// base scenes are written out with their overrides, so a widget inside a placed copy is found
+/// under the path the game gives it. Anything malformed is left as it is.
+class Expander {
+ public:
+  explicit Expander(fs::path content) : content_(std::move(content)) {}
+
+  /// The top-level objects of a scene file, its base's first.
+  json sceneObjects(const json& doc, int depth = 0) {
+    json roots = json::array();
+    if (!doc.is_object() || depth > kMaxDepth) return roots;
+    if (auto base = doc.find("base"); base != doc.end() && base->is_string())
+      if (auto b = readJson(content_ / "scenes" / (base->get<std::string>() + ".json"))) roots = sceneObjects(*b, depth + 1);
+    if (auto objs = doc.find("objects"); objs != doc.end() && objs->is_array())
+      for (const json& o : *objs) addOrReplace(roots, object(o, depth));
+    if (auto at = doc.find("at"); at != doc.end() && at->is_object())
+      for (auto& [path, o] : at->items()) {
+        const auto slash = path.find('/');
+        for (json& r : roots)
+          if (r.is_object() && r.value("name", "") == path.substr(0, slash)) {
+            if (json* target = slash == std::string::npos ? &r : find(r, path.substr(slash + 1))) apply(*target, o, depth);
+            break;
+          }
+      }
+    return roots;
+  }
+
+  /// One object with every placement in it written out.
+  json object(const json& o, int depth = 0) {
+    if (!o.is_object() || depth > kMaxDepth) return o;
+    json out;
+    if (auto t = o.find("template"); t != o.end() && t->is_string()) {
+      auto placed = readJson(content_ / "templates" / (t->get<std::string>() + ".json"));
+      if (!placed) return o;
+      out = object(*placed, depth + 1);
+      apply(out, o, depth);
+      if (auto at = o.find("at"); at != o.end() && at->is_object())
+        for (auto& [path, sub] : at->items())
+          if (json* target = find(out, path)) apply(*target, sub, depth);
+      return out;
+    }
+    out = o;
+    if (auto kids = out.find("children"); kids != out.end() && kids->is_array())
+      for (json& c : *kids) c = object(c, depth + 1);
+    return out;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+
+  /// A placement's or an "at" entry's own keys, fields by kind and added or replacing children.
+  void apply(json& target, const json& o, int depth) {
+    if (!target.is_object() || !o.is_object()) return;
+    for (auto& [key, value] : o.items()) {
+      if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "transform") target[key] = value;
+      else if (key == "fields" && value.is_object() && target.contains("components") && target["components"].is_array())
+        for (auto& [kind, values] : value.items())
+          for (json& c : target["components"])
+            if (c.is_object() && c.value("kind", "") == kind && values.is_object()) c.update(values);
+      if (key == "children" && value.is_array()) {
+        if (!target.contains("children") || !target["children"].is_array()) target["children"] = json::array();
+        for (const json& c : value) addOrReplace(target["children"], object(c, depth + 1));
+      }
+    }
+  }
+  static void addOrReplace(json& list, json o) {
+    if (o.is_object() && o.contains("name"))
+      for (json& existing : list)
+        if (existing.is_object() && existing.value("name", "") == o["name"]) {
+          existing = std::move(o);
+          return;
+        }
+    list.push_back(std::move(o));
+  }
+  /// A descendant by its path of names, as the game's paths go.
+  static json* find(json& o, const std::string& path) {
+    json* at = &o;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+      const std::size_t slash = std::min(path.find('/', from), path.size());
+      const std::string name = path.substr(from, slash - from);
+      json* next = nullptr;
+      if (at->is_object() && at->contains("children") && (*at)["children"].is_array())
+        for (json& c : (*at)["children"])
+          if (c.is_object() && c.value("name", "") == name) { next = &c; break; }
+      if (!next) return nullptr;
+      at = next;
+      from = slash + 1;
+    }
+    return at;
+  }
+
+  fs::path content_;
+};
+
 struct Collector {
   Plan& plan;
   bool menu;
@@ -62,14 +165,6 @@ struct Collector {
   }
 };
 
-std::optional<json> readJson(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
-}
-
 void unique(std::vector<std::string>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -81,11 +176,12 @@ std::optional<Plan> readPlan(const fs::path& content, std::string& error) {
   Plan plan;
   const fs::path worlds = content / "scenes" / "Worlds";
   const auto menu = readJson(worlds / "Menu.json");
-  if (!menu || !menu->contains("objects")) {
+  if (!menu || !menu->is_object()) {
     error = "cannot read the menu scene " + (worlds / "Menu.json").string();
     return std::nullopt;
   }
-  for (const json& o : (*menu)["objects"]) Collector{plan, true}.walk(o, "");
+  Expander expand(content);
+  for (const json& o : expand.sceneObjects(*menu)) Collector{plan, true}.walk(o, "");
   std::vector<fs::path> files;
   std::error_code ec;
   for (const fs::path& dir : {worlds, content / "templates"})
@@ -95,9 +191,9 @@ std::optional<Plan> readPlan(const fs::path& content, std::string& error) {
   for (const fs::path& f : files) {
     const auto doc = readJson(f);
     if (!doc) continue;
-    if (doc->contains("objects") && (*doc)["objects"].is_array())
-      for (const json& o : (*doc)["objects"]) Collector{plan, false}.walk(o, "");
-    else Collector{plan, false}.walk(*doc, "");  // a template is one object
+    if (f.parent_path() == worlds)
+      for (const json& o : expand.sceneObjects(*doc)) Collector{plan, false}.walk(o, "");
+    else Collector{plan, false}.walk(expand.object(*doc), "");  // a template is one object
   }
   unique(plan.wayBack);
   unique(plan.widgets);
