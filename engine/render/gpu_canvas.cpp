@@ -48,6 +48,19 @@ out vec4 outColor;
 void main() { outColor = texture(picture, fragUv) * fragColor; }
 )";
 
+// The same, for pictures whose alpha is 0 or 1: the clear pixels are left as they were.
+constexpr const char* kCutOutFragment = R"(#version 330 core
+in vec2 fragUv;
+in vec4 fragColor;
+uniform sampler2D picture;
+out vec4 outColor;
+void main() {
+  vec4 c = texture(picture, fragUv) * fragColor;
+  if (c.a < 0.5) discard;
+  outColor = c;
+}
+)";
+
 // A triangle larger than the view covers it; its corners need no buffer.
 constexpr const char* kPostVertex = R"(#version 330 core
 void main() {
@@ -56,30 +69,26 @@ void main() {
 }
 )";
 
-// The grade in the order a colour pipeline applies it: tint, brightness, contrast about mid-grey,
+// The grade in the order a colour pipeline applies it: tint, brightness (added above 0, a scale
+// below it) and contrast about mid-grey, which together are one gain and one offset per channel;
 // saturation toward the luma; then the vignette over the graded picture.
 constexpr const char* kPostFragment = R"(#version 330 core
 uniform sampler2D picture;
 uniform vec2 corner;
 uniform vec2 size;
-uniform vec3 tint;
-uniform float brightness;
-uniform float contrast;
+uniform vec3 gain;
+uniform float offset;
 uniform float saturation;
 uniform vec4 vignetteColor;
-uniform float vignetteIntensity;
-uniform float vignetteSmoothness;
+uniform float edgeStart;
 out vec4 outColor;
 void main() {
   vec2 uv = (gl_FragCoord.xy - corner) / size;
-  vec3 c = texture(picture, uv).rgb * tint;
-  c = brightness >= 0.0 ? c + vec3(brightness) : c * (1.0 + brightness);
-  c = (c - 0.5) * contrast + 0.5;
+  vec3 c = texture(picture, uv).rgb * gain + offset;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = clamp(mix(vec3(luma), c, saturation), 0.0, 1.0);
-  float distance = length(uv * 2.0 - 1.0) / sqrt(2.0);
-  float edge = vignetteIntensity * vignetteColor.a * smoothstep(1.0 - vignetteSmoothness, 1.0, distance);
-  outColor = vec4(mix(c, vignetteColor.rgb, edge), 1.0);
+  float distance = length(uv * 2.0 - 1.0) * 0.70710678;
+  outColor = vec4(mix(c, vignetteColor.rgb, vignetteColor.a * smoothstep(edgeStart, 1.0, distance)), 1.0);
 }
 )";
 
@@ -124,7 +133,8 @@ GLuint link(const char* vertex, const char* fragment, std::string& why) {
   return program;
 }
 
-/// A framebuffer drawing into a new RGBA texture of w × h.
+/// A framebuffer drawing into a new texture of w × h. Its pixels are kept BGRA, the order of a
+/// window's framebuffer, for which Mesa's software rasteriser has its fast paths.
 bool makeTarget(int w, int h, GLuint& buffer, GLuint& texture) {
   if (!texture) glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -132,7 +142,7 @@ bool makeTarget(int w, int h, GLuint& buffer, GLuint& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   if (!buffer) glGenFramebuffers(1, &buffer);
   glBindFramebuffer(GL_FRAMEBUFFER, buffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -147,41 +157,49 @@ PixelRect PixelRect::around(Rect r) {
 }
 
 struct GpuCanvas::Programs {
-  GLuint batch = 0, post = 0;
-  GLint screen = -1, batchOrigin = -1;
-  GLint corner = -1, size = -1, tint = -1, brightness = -1, contrast = -1, saturation = -1, vignetteColor = -1,
-        vignetteIntensity = -1, vignetteSmoothness = -1;
+  struct Batch {
+    GLuint id = 0;
+    GLint screen = -1, origin = -1;
+  };
+  Batch plain, cutOut;
+  GLuint post = 0;
+  GLint corner = -1, size = -1, gain = -1, offset = -1, saturation = -1, vignetteColor = -1, edgeStart = -1;
+  bool build(std::string& why);
   ~Programs() {
-    if (batch) glDeleteProgram(batch);
-    if (post) glDeleteProgram(post);
+    for (GLuint p : {plain.id, cutOut.id, post})
+      if (p) glDeleteProgram(p);
   }
 };
 
+bool GpuCanvas::Programs::build(std::string& why) {
+  for (auto [batch, fragment] : {std::pair{&plain, kBatchFragment}, std::pair{&cutOut, kCutOutFragment}}) {
+    batch->id = link(kBatchVertex, fragment, why);
+    if (!batch->id) return false;
+    batch->screen = glGetUniformLocation(batch->id, "screen");
+    batch->origin = glGetUniformLocation(batch->id, "origin");
+    glUseProgram(batch->id);
+    glUniform1i(glGetUniformLocation(batch->id, "picture"), 0);
+  }
+  post = link(kPostVertex, kPostFragment, why);
+  if (!post) return false;
+  glUseProgram(post);
+  glUniform1i(glGetUniformLocation(post, "picture"), 0);
+  corner = glGetUniformLocation(post, "corner");
+  size = glGetUniformLocation(post, "size");
+  gain = glGetUniformLocation(post, "gain");
+  offset = glGetUniformLocation(post, "offset");
+  saturation = glGetUniformLocation(post, "saturation");
+  vignetteColor = glGetUniformLocation(post, "vignetteColor");
+  edgeStart = glGetUniformLocation(post, "edgeStart");
+  return true;
+}
+
 GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>()) {
   std::string why;
-  Programs& p = *programs_;
-  p.batch = link(kBatchVertex, kBatchFragment, why);
-  if (p.batch) p.post = link(kPostVertex, kPostFragment, why);
-  if (!p.batch || !p.post) {
+  if (!programs_->build(why)) {
     log_.error("cannot draw: a shader does not build: " + why);
     return;
   }
-  p.screen = glGetUniformLocation(p.batch, "screen");
-  p.batchOrigin = glGetUniformLocation(p.batch, "origin");
-  glUseProgram(p.post);
-  glUniform1i(glGetUniformLocation(p.post, "picture"), 0);
-  p.corner = glGetUniformLocation(p.post, "corner");
-  p.size = glGetUniformLocation(p.post, "size");
-  p.tint = glGetUniformLocation(p.post, "tint");
-  p.brightness = glGetUniformLocation(p.post, "brightness");
-  p.contrast = glGetUniformLocation(p.post, "contrast");
-  p.saturation = glGetUniformLocation(p.post, "saturation");
-  p.vignetteColor = glGetUniformLocation(p.post, "vignetteColor");
-  p.vignetteIntensity = glGetUniformLocation(p.post, "vignetteIntensity");
-  p.vignetteSmoothness = glGetUniformLocation(p.post, "vignetteSmoothness");
-  glUseProgram(p.batch);
-  glUniform1i(glGetUniformLocation(p.batch, "picture"), 0);
-
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -231,23 +249,34 @@ void GpuCanvas::begin(int width, int height) {
   if (!ok_) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glUseProgram(programs_->batch);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   batchTexture_ = 0;
+  batchWrite_ = Write::Blend;
+  applyWrite();
   gradedView_.reset();
   clip_.reset();
   target(frameBuffer_, 0, 0, width_, height_);
 }
 
+void GpuCanvas::applyWrite() {
+  glUseProgram(batchWrite_ == Write::CutOut ? programs_->cutOut.id : programs_->plain.id);
+  if (batchWrite_ == Write::Blend) glEnable(GL_BLEND);
+  else glDisable(GL_BLEND);
+}
+
 void GpuCanvas::target(unsigned buffer, int x, int y, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, buffer);
   glViewport(0, 0, w, h);
-  glUniform2f(programs_->screen, static_cast<float>(w), static_cast<float>(h));
-  glUniform2f(programs_->batchOrigin, static_cast<float>(x), static_cast<float>(y));
+  for (const Programs::Batch& b : {programs_->plain, programs_->cutOut}) {
+    glUseProgram(b.id);
+    glUniform2f(b.screen, static_cast<float>(w), static_cast<float>(h));
+    glUniform2f(b.origin, static_cast<float>(x), static_cast<float>(y));
+  }
+  applyWrite();
   originX_ = x;
   originY_ = y;
+  targetCols_ = w;
   targetRows_ = h;
   applyClip();
 }
@@ -276,6 +305,10 @@ void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
 void GpuCanvas::fill(Color c, const PixelRect* area) {
   if (!ok_) return;
   flush();
+  // A clear of the whole target is a fast fill; the driver draws a clipped one as a quad.
+  if (area && area->x <= originX_ && area->y <= originY_ && area->x + area->w >= originX_ + targetCols_ &&
+      area->y + area->h >= originY_ + targetRows_)
+    area = nullptr;
   if (area) scissor(*area);
   else glDisable(GL_SCISSOR_TEST);
   glClearColor(c.r, c.g, c.b, 1);
@@ -283,34 +316,39 @@ void GpuCanvas::fill(Color c, const PixelRect* area) {
   applyClip();
 }
 
-bool GpuCanvas::use(Texture* texture, GpuImage& image, bool largeAndSolid) {
+bool GpuCanvas::use(Texture* texture, GpuImage& image, bool solid, bool large) {
   if (!ok_) return false;
   if (!texture) {
     // Plain colour: the white block of whichever page is in use, else of any page.
     if (batchTexture_ && textures_->whiteIn(batchTexture_, white_)) {
-      image = {batchTexture_, white_.x, white_.y, 0, 0, true};
+      image = {batchTexture_, white_.x, white_.y, 0, 0, true, true};
     } else {
       const unsigned page = textures_->anyPage(white_);
-      image = {page, white_.x, white_.y, 0, 0, true};
+      image = {page, white_.x, white_.y, 0, 0, true, true};
     }
   } else {
     image = textures_->image(*texture, [this] { flush(); });
     if (!image.valid()) return false;
   }
-  const bool blend = !(largeAndSolid && image.opaque);
-  if (image.id != batchTexture_ || blend != batchBlends_) {
+  // Where alpha is only ever 0 or 1, blending gives the picture's pixel or leaves the one there: a
+  // cut-out writes the same without reading the frame. A large opaque quad needs neither.
+  Write write = Write::Blend;
+  if (solid && image.opaque && large) write = Write::Copy;
+  else if (solid && image.cutOut) write = Write::CutOut;
+  if (image.id != batchTexture_ || write != batchWrite_) {
     flush();
     batchTexture_ = image.id;
-    if (blend) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
-    batchBlends_ = blend;
+    if (write != batchWrite_) {
+      batchWrite_ = write;
+      applyWrite();
+    }
   }
   return true;
 }
 
 void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
   GpuImage image;
-  if (!use(texture, image, color.a == 255 && areaOf(corners) >= kUnblendedArea)) return;
+  if (!use(texture, image, color.a == 255, areaOf(corners) >= kUnblendedArea)) return;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   for (int i = 0; i < 4; ++i) {
     const Vec2 t = image.map(uv[i]);
@@ -322,7 +360,8 @@ void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv
 void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
                      std::size_t indexCount) {
   GpuImage image;
-  if (!use(texture, image)) return;
+  const bool solid = std::all_of(vertices, vertices + count, [](const GpuVertex& v) { return v.color.a == 255; });
+  if (!use(texture, image, solid)) return;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   for (std::size_t i = 0; i < count; ++i) {
     GpuVertex v = vertices[i];
@@ -335,16 +374,20 @@ void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t co
     if (indices[i] < count) indices_.push_back(base + indices[i]);
 }
 
+void GpuCanvas::upload(unsigned target, const void* data, std::size_t bytes) {
+  // Fresh storage for every batch: the driver hands the old storage to the draws still reading it
+  // rather than waiting for them, as a rewrite in place would.
+  glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
 void GpuCanvas::flush() {
   if (indices_.empty()) {
     vertices_.clear();
     return;
   }
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-               indices_.data(), GL_STREAM_DRAW);
+  upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(GpuVertex));
+  upload(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(std::uint32_t));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
   triangles_ += static_cast<long long>(indices_.size() / 3);
@@ -377,26 +420,25 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
   target(frameBuffer_, 0, 0, width_, height_);
 
   const Programs& p = *programs_;
+  const float brightness = std::clamp(post.brightness, -1.0f, 1.0f), contrast = std::max(post.contrast, 0.0f);
+  const float scale = (brightness >= 0 ? 1 : 1 + brightness) * contrast, lift = std::max(brightness, 0.0f);
   glUseProgram(p.post);
   glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(height_ - (view.y + view.h)));
   glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
-  glUniform3f(p.tint, post.tint.r, post.tint.g, post.tint.b);
-  glUniform1f(p.brightness, std::clamp(post.brightness, -1.0f, 1.0f));
-  glUniform1f(p.contrast, std::max(post.contrast, 0.0f));
+  glUniform3f(p.gain, post.tint.r * scale, post.tint.g * scale, post.tint.b * scale);
+  glUniform1f(p.offset, (lift - 0.5f) * contrast + 0.5f);
   glUniform1f(p.saturation, std::max(post.saturation, 0.0f));
   glUniform4f(p.vignetteColor, post.vignetteColor.r, post.vignetteColor.g, post.vignetteColor.b,
-              std::clamp(post.vignetteColor.a, 0.0f, 1.0f));
-  glUniform1f(p.vignetteIntensity, std::clamp(post.vignetteIntensity, 0.0f, 1.0f));
-  glUniform1f(p.vignetteSmoothness, std::clamp(post.vignetteSmoothness, 0.01f, 1.0f));
+              std::clamp(post.vignetteIntensity, 0.0f, 1.0f) * std::clamp(post.vignetteColor.a, 0.0f, 1.0f));
+  glUniform1f(p.edgeStart, 1 - std::clamp(post.vignetteSmoothness, 0.01f, 1.0f));
   glBindTexture(GL_TEXTURE_2D, postTexture_);
   glDisable(GL_BLEND);
   scissor(view);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
 
-  glEnable(GL_BLEND);
-  batchBlends_ = true;
-  glUseProgram(p.batch);
+  batchWrite_ = Write::Blend;
+  applyWrite();
   batchTexture_ = 0;
   applyClip();
 }

@@ -1,13 +1,19 @@
 #pragma once
 // GpuCanvas (internal): every pixel of a frame is drawn through here, in a window and headless alike.
 // The frame goes into a framebuffer of the drawing size (shown in the window by a copy, read back
-// for screenshots). Triangles collect in one batch that goes to the GPU in a single call until the
-// texture, the clip or the blending changes; since textures share atlas pages (GpuTextures), a frame
-// of sprites takes about as many calls as it has pages. Post-processing is a shader pass over the
-// camera's view.
+// only for screenshots). Triangles collect in one batch that goes to the GPU in a single call until
+// the texture, the clip or the way pixels are written changes; since textures share atlas pages
+// (GpuTextures), a frame of sprites takes about as many calls as it has pages. Post-processing is a
+// shader pass over the camera's view.
+//
+// On a software rasteriser every pixel written costs, and a blended one several times an unblended
+// one, so each quad is written the cheapest way that gives the same pixels: pictures whose alpha is
+// only ever 0 or 1 are cut out (clear pixels discarded) instead of blended, and large opaque ones
+// are copied outright.
 //
 // Coordinates are window pixels: origin top-left, x right, y down.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,10 +87,16 @@ class GpuCanvas {
 
  private:
   struct Programs;
-  /// Makes texture's pixels the batch's, flushing when that changes the GL texture or the blending
-  /// (off for a large, solid quad of an opaque picture); false when the texture cannot be drawn.
-  /// Sets image to where its pixels are.
-  bool use(Texture* texture, GpuImage& image, bool largeAndSolid = false);
+  /// How the batch writes its pixels.
+  enum class Write { Blend, CutOut, Copy };
+  /// Makes texture's pixels the batch's, flushing when that changes the GL texture or the way the
+  /// batch writes; false when the texture cannot be drawn. Sets image to where its pixels are.
+  /// solid: every vertex colour is opaque; large: the quad is large enough to be worth a copy.
+  bool use(Texture* texture, GpuImage& image, bool solid, bool large = false);
+  /// Selects the program and blending of the batch's way of writing.
+  void applyWrite();
+  /// Sends bytes to the buffer bound at target.
+  void upload(unsigned target, const void* data, std::size_t bytes);
   void resizeTarget(int width, int height);
   /// Binds a framebuffer whose pixel (0, 0) is the frame's (x, y), h rows tall.
   void target(unsigned buffer, int x, int y, int w, int h);
@@ -100,10 +112,10 @@ class GpuCanvas {
   unsigned postBuffer_ = 0, postTexture_ = 0;
   int postW_ = 0, postH_ = 0;
   std::optional<PixelRect> gradedView_;
-  int originX_ = 0, originY_ = 0, targetRows_ = 0;
+  int originX_ = 0, originY_ = 0, targetCols_ = 0, targetRows_ = 0;
   int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
   unsigned batchTexture_ = 0;
-  bool batchBlends_ = true;
+  Write batchWrite_ = Write::Blend;
   Vec2 white_;
   std::optional<PixelRect> clip_;
   std::vector<GpuVertex> vertices_;

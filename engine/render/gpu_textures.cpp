@@ -46,6 +46,7 @@ struct GpuTextures::Entry {
   std::uint32_t version = 0;
   bool failed = false;
   bool opaque = false;
+  bool cutOut = false;
   Entry() = default;
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
@@ -182,10 +183,10 @@ void GpuTextures::upload(Texture& texture, Entry& entry) {
 }
 
 GpuImage GpuTextures::imageOf(const Texture& texture, const Entry& entry) const {
-  if (entry.own) return {entry.own, 0, 0, 1, 1, entry.opaque};
+  if (entry.own) return {entry.own, 0, 0, 1, 1, entry.opaque, entry.cutOut};
   const float s = 1.0f / kPageSize;
   return {pages_[static_cast<int>(entry.filter)][entry.page].id, (entry.x + kPadding) * s, (entry.y + kPadding) * s,
-          texture.width() * s, texture.height() * s, entry.opaque};
+          texture.width() * s, texture.height() * s, entry.opaque, entry.cutOut};
 }
 
 GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& beforeReuse) {
@@ -226,6 +227,9 @@ GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& befor
     entry->version = texture.version();
     const auto& px = texture.pixels();
     entry->opaque = std::all_of(px.begin(), px.end(), [](Color32 c) { return c.a == 255; });
+    // Filtering between a solid and a clear pixel makes the alpha in between.
+    entry->cutOut = texture.filter == FilterMode::Point &&
+                    std::all_of(px.begin(), px.end(), [](Color32 c) { return c.a == 0 || c.a == 255; });
   }
   return imageOf(texture, *entry);
 }

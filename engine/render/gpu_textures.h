@@ -25,6 +25,7 @@ struct GpuImage {
   unsigned id = 0;
   float u0 = 0, v0 = 0, su = 1, sv = 1;  ///< a coordinate (u, v) of the texture is (u0 + u su, v0 + v sv)
   bool opaque = false;                   ///< every pixel has full alpha
+  bool cutOut = false;                   ///< point sampled, every pixel's alpha 0 or full
   bool valid() const { return id != 0; }
   Vec2 map(Vec2 uv) const { return {u0 + uv.x * su, v0 + uv.y * sv}; }
 };

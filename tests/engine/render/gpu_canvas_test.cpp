@@ -104,6 +104,33 @@ TEST_F(GpuCanvasTest, LargeSpritesBlendExactlyAsSmallOnesDo) {
   }
 }
 
+TEST_F(GpuCanvasTest, SmallSpritesWithOnlyClearAndSolidPixelsShowWhatBlendingWould) {
+  // Such sprites are cut out rather than blended: the pixels must be the very ones blending gives.
+  std::vector<Color32> halfClear, halfSeeThrough;
+  for (int i = 0; i < 4; ++i) {
+    halfClear.push_back(i % 2 == 0 ? kRed : Color32{0, 255, 0, 0});
+    halfSeeThrough.push_back(i % 2 == 0 ? kRed : Color32{0, 255, 0, 128});
+  }
+  const LargeCase cases[] = {
+      {"solid", std::vector<Color32>(4, kRed), Color::white(), kRed, kRed},
+      {"clear pixels leave the background as it was", halfClear, Color::white(), kRed, kBlue},
+      {"a tint colours the solid pixels", halfClear, {0.5f, 1, 1, 1}, {128, 0, 0, 255}, kBlue},
+      {"a see-through tint blends", halfClear, {1, 1, 1, 0.5f}, {128, 0, 127, 255}, kBlue},
+      {"a pixel between clear and solid blends", halfSeeThrough, Color::white(), kRed, {0, 128, 127, 255}},
+  };
+  addCamera();
+  auto& r = addSprite("small", nullptr);  // 1 unit: 60 pixels a side, each pixel of the picture 30
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.sprite = spriteFromPixels(2, 2, c.pixels, 2);
+    r.color = c.tint;
+    auto shot = shoot();
+    EXPECT_TRUE(near(shot->pixel(kCentreX - 15, kCentreY), c.left, 1)) << describe(shot->pixel(kCentreX - 15, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX + 15, kCentreY), c.right, 1)) << describe(shot->pixel(kCentreX + 15, kCentreY));
+    EXPECT_EQ(shot->pixel(kCentreX, kCentreY - 100), kBlue) << "outside the sprite";
+  }
+}
+
 TEST_F(GpuCanvasTest, APictureTooBigForTheGpuIsAnErrorLineAndTheRestDraws) {
   addCamera();
   addSprite("too wide", solidSprite(100000, 1, kWhite, 1));
