@@ -9,59 +9,27 @@
 #include <filesystem>
 
 #include "bench/support/profile_counters.h"
+#include "bench/support/sandbox_run.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "game/common/ValueHolder.h"
-#include "game/items/ItemManager.h"
 #include "game/power/FastForward.h"
 #include "game/power/UndoRedo.h"
 #include "game/power/WorldDocument.h"
 #include "game/power/WorldFiles.h"
-#include "tests/support/test_engine.h"
 
 namespace pz {
 namespace {
 
-test::TestEngineOptions drawn() {
-  test::TestEngineOptions o;
-  o.drawEveryFrame = true;
-  return o;
-}
+using bench::SandboxRun;
 
-struct SandboxRun {
-  test::TestEngine t{drawn()};
-  game::ItemManager* items = nullptr;
-  SandboxRun() {
-    game::ValueHolder::resetSettings();
-    t->loadBootScene();
-    t.frames(1);
-    t->loadScene("Worlds/Default");
-    t.frames(1);
-    items = t->scene().findComponent<game::ItemManager>();
-  }
-  int entry(const std::string& name) const {
-    for (std::size_t i = 0; i < items->Items.size(); ++i)
-      if (items->Items[i].itemName == name) return static_cast<int>(i);
-    return 0;
-  }
-  std::vector<GameObject*> fill(const std::string& name, int count, float x0, float width, float y0, float step) {
-    items->currentItemID = entry(name);
-    const int perRow = std::max(1, static_cast<int>(width / step));
-    std::vector<GameObject*> out;
-    for (int i = 0; i < count; ++i)
-      out.push_back(items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity()));
-    return out;
-  }
-  game::UndoRedo& history() { return *game::UndoRedo::of(t.engine()); }
-  game::WorldFiles& files() { return *t->scene().findComponent<game::WorldFiles>(); }
-};
+/// The sandbox's undo history and world files.
+game::UndoRedo& history(SandboxRun& run) { return *game::UndoRedo::of(run.t.engine()); }
+game::WorldFiles& files(SandboxRun& run) { return *run.t->scene().findComponent<game::WorldFiles>(); }
 
 /// 200 dolls and 1,000 props (crates and balls), left to settle for two seconds.
 void populate(SandboxRun& run) {
-  run.fill("Doll", 200, -10, 20, -2, 1.0f);
-  run.fill("crate", 500, -10, 20, 8, 0.8f);
-  run.fill("ball", 500, -10, 20, 16, 0.7f);
-  run.history().forget();
+  run.populate();
+  history(run).forget();
   run.t.frames(120);
 }
 
@@ -73,11 +41,11 @@ void BM_UndoDeleteDoll(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     GameObject* doll = run.t->scene().find("Doll");
-    run.history().deleting(*doll);
+    history(run).deleting(*doll);
     run.t->scene().destroy(*doll);
     run.t.frames(1);
     state.ResumeTiming();
-    run.history().Undo();
+    history(run).Undo();
     state.PauseTiming();
     run.t.frames(1);
     state.ResumeTiming();
@@ -93,13 +61,13 @@ void BM_UndoSweepOf100Props(benchmark::State& state) {
     int swept = 0;
     for (GameObject* r : run.t->scene().roots())
       if ((r->name() == "crate" || r->name() == "ball") && swept < 100) {
-        run.history().deleting(*r);  // one frame: one step, as a sweep of the delete tool
+        history(run).deleting(*r);  // one frame: one step, as a sweep of the delete tool
         run.t->scene().destroy(*r);
         ++swept;
       }
     run.t.frames(1);
     state.ResumeTiming();
-    run.history().Undo();
+    history(run).Undo();
     state.PauseTiming();
     run.t.frames(1);
     state.ResumeTiming();
@@ -110,9 +78,9 @@ BENCHMARK(BM_UndoSweepOf100Props)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_SaveWorld200Dolls1000Props(benchmark::State& state) {
   SandboxRun run;
   populate(run);
-  for (auto _ : state) run.files().save("Bench");
+  for (auto _ : state) files(run).save("Bench");
   state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(run.files().folder() / "Bench.json"));
+      static_cast<double>(std::filesystem::file_size(files(run).folder() / "Bench.json"));
   state.counters["objects"] = static_cast<double>(game::WorldDocument::dynamicRoots(run.t.engine(), {}).size());
 }
 BENCHMARK(BM_SaveWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -120,10 +88,10 @@ BENCHMARK(BM_SaveWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterati
 void BM_LoadWorld200Dolls1000Props(benchmark::State& state) {
   SandboxRun run;
   populate(run);
-  run.files().save("Bench");
+  files(run).save("Bench");
   run.t.frames(2);
   for (auto _ : state) {
-    run.files().load("Bench");
+    files(run).load("Bench");
     run.t.frames(1);  // the old world's removal happens at the end of the frame
   }
 }
@@ -137,20 +105,20 @@ void BM_MemoryOf200UndoSteps(benchmark::State& state) {
     std::vector<GameObject*> dolls, props;
     for (GameObject* r : run.t->scene().roots()) (r->name() == "Doll" ? dolls : props).push_back(r);
     for (int step = 0; step < 200; ++step) {
-      run.history().deleting(*dolls[step]);
+      history(run).deleting(*dolls[step]);
       run.t->scene().destroy(*dolls[step]);
       for (int k = 0; k < 5; ++k) {
         GameObject* p = props[static_cast<std::size_t>(step * 5 + k) % props.size()];
         if (p->pendingRemoval() || p->getComponent<Rigidbody2D>() == nullptr) continue;
-        run.history().deleting(*p);
+        history(run).deleting(*p);
         run.t->scene().destroy(*p);
       }
       run.t.frames(1);
     }
     // What the steps hold is what forgetting them gives back.
     const std::size_t held = heapInUse();
-    const std::size_t steps = run.history().history()->undoCount();
-    run.history().forget();
+    const std::size_t steps = history(run).history()->undoCount();
+    history(run).forget();
     malloc_trim(0);
     const std::size_t withHistory = held - heapInUse();
     state.counters["steps"] = static_cast<double>(steps);

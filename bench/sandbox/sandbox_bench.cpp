@@ -7,70 +7,19 @@
 #include <algorithm>
 
 #include "bench/support/profile_counters.h"
+#include "bench/support/sandbox_run.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "game/common/ValueHolder.h"
-#include "game/items/ItemManager.h"
 #include "tests/support/raw_world.h"
-#include "tests/support/test_engine.h"
 
 namespace pz {
 namespace {
 
-test::TestEngineOptions drawn() {
-  test::TestEngineOptions o;
-  o.drawEveryFrame = true;
-  return o;
-}
-
-struct SandboxRun {
-  test::TestEngine t{drawn()};
-  game::ItemManager* items = nullptr;
-  SandboxRun() {
-    game::ValueHolder::resetSettings();
-    t->loadBootScene();
-    t.frames(1);
-    t->loadScene("Worlds/Default");
-    t.frames(1);
-    for (auto& o : t->scene().objects())
-      if (auto* m = o->getComponent<game::ItemManager>()) items = m;
-  }
-  int entry(const std::string& name) const {
-    for (std::size_t i = 0; i < items->Items.size(); ++i)
-      if (items->Items[i].itemName == name) return static_cast<int>(i);
-    return 0;
-  }
-  /// Spawns count copies of the named entry on a grid over the ground.
-  void fill(const std::string& name, int count, float x0, float width, float y0, float step) {
-    items->currentItemID = entry(name);
-    const int perRow = std::max(1, static_cast<int>(width / step));
-    for (int i = 0; i < count; ++i)
-      items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity());
-  }
-  PhysicsWorld& physics() { return PhysicsWorld::of(t.engine()); }
-  int awakeBodies() {
-    int awake = 0;
-    for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
-      awake += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake();
-    return awake;
-  }
-  std::vector<GameObject*> rootsNamed(const std::string& name) {
-    std::vector<GameObject*> out;
-    for (GameObject* r : t->scene().roots())
-      if (r->name() == name) out.push_back(r);
-    return out;
-  }
-};
-
-void populate(SandboxRun& run) {
-  run.fill("Doll", 200, -10, 20, -2, 1.0f);
-  run.fill("crate", 500, -10, 20, 8, 0.8f);
-  run.fill("ball", 500, -10, 20, 16, 0.7f);
-}
+using bench::SandboxRun;
 
 void BM_SandboxFrame_Tumbling(benchmark::State& state) {
   SandboxRun run;
-  populate(run);
+  run.populate();
   run.t.frames(2);
   run.t->profile().reset();
   // Measured while everything falls, collides and piles up.
@@ -81,7 +30,7 @@ BENCHMARK(BM_SandboxFrame_Tumbling)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_SandboxFrame_AtRest(benchmark::State& state) {
   SandboxRun run;
-  populate(run);
+  run.populate();
   // The pile settles and its bodies fall asleep: up to a minute of game time.
   for (int i = 0; i < 3600 && run.awakeBodies() > 0; i += 60) run.t.frames(60);
   run.t->profile().reset();
