@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/core/registry.h"
+#include "game/common/joint_marks.h"
 
 namespace pz::game {
 
@@ -120,10 +121,13 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
     t.setLocalPosition(src->transform().localPosition());
     t.setLocalRotation(src->transform().localRotation());
     t.setLocalScale(src->transform().localScale());
-    for (Component* c : src->getComponents<Component>()) {
+    const std::vector<Component*> components = src->getComponents<Component>();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      Component* c = components[k];
       auto* joint = dynamic_cast<Joint2D*>(c);
       Component& made = copy->attach(joint ? jointCopy(*joint) : c->clone());
       compMap[c] = &made;
+      if (joint && obj.scene() && jointMarked(obj.scene()->engine(), *joint)) s.marked_.push_back({s.objects_.size(), k});
     }
     objMap[src] = copy.get();
     index[src] = s.objects_.size();
@@ -143,7 +147,7 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
       if (!other) return;
       auto it = index.find(&other->gameObject());
       if (it == index.end()) return;
-      s.outside_.push_back({Ref<GameObject>(&j.gameObject()), jointCopy(j), it->second});
+      s.outside_.push_back({Ref<GameObject>(&j.gameObject()), jointCopy(j), it->second, jointMarked(scene->engine(), j)});
     };
     forEachJoint<FixedJoint2D>(*scene, outside);
     forEachJoint<HingeJoint2D>(*scene, outside);
@@ -170,6 +174,14 @@ GameObject& ObjectSnapshot::restore(Engine& engine, GameObject* parent) const {
     if (!body) continue;
     auto& joint = static_cast<Joint2D&>(owner->attach(o.joint->clone()));
     joint.setConnectedBody(body);
+    if (o.marked) markCopyOfJoint(engine, joint);
+  }
+  // The player's joints of the copy show their markers again, as any joint the player makes.
+  for (const MarkedJoint& m : marked_) {
+    if (m.object >= made.size()) continue;
+    const std::vector<Component*> components = made[m.object]->getComponents<Component>();
+    if (auto* joint = m.component < components.size() ? dynamic_cast<Joint2D*>(components[m.component]) : nullptr)
+      markCopyOfJoint(engine, *joint);
   }
   std::vector<Looks> looks;
   for (std::size_t i = 0; i < made.size() && i < objects_.size(); ++i)

@@ -41,10 +41,15 @@ class ObjectSnapshot {
     Ref<GameObject> owner;          ///< the outside object that carries the joint
     std::unique_ptr<Component> joint;
     std::size_t connectedIndex;     ///< which object of the copy it holds on to
+    bool marked;                    ///< showed a joint marker
+  };
+  struct MarkedJoint {
+    std::size_t object, component;  ///< which object of the copy, which of its components
   };
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<ObjectState> states_;  ///< per object, same order
   std::vector<OutsideJoint> outside_;
+  std::vector<MarkedJoint> marked_;  ///< joints of the copy that showed a marker
   Vec3 worldPosition_, worldScale_;
   Quat worldRotation_;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/CollarAttach.h"
 #include "game/behaviours/Fire.h"
+#include "game/common/joint_marks.h"
 #include "game/items/ItemManager.h"
 #include "game/power/ItemState.h"
 #include "game/power/world_parts.h"
@@ -178,6 +179,7 @@ class Writer {
               {"autoConfigure", j.autoConfigureConnectedAnchor() && !j.isMade()},
               {"enableCollision", j.enableCollision()}};
     if (j.isMade()) r["referenceAngle"] = j.referenceAngle();
+    if (jointMarked(engine_, j)) r["marked"] = true;
     if (const auto e = j.exactState()) {
       r["exact"] = {e->anchor.x, e->anchor.y, e->connectedAnchor.x, e->connectedAnchor.y};
       for (float i : e->impulses) r["exact"].push_back(i);

@@ -1,5 +1,7 @@
 #include "game/power/changes.h"
 
+#include "game/common/joint_marks.h"
+
 #include "engine/core/engine.h"
 #include "engine/physics/joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -55,7 +57,7 @@ bool PresenceChange::put(UndoHistory& h) {
 // ---- joins -----------------------------------------------------------------------------------
 
 JoinChange::JoinChange(UndoHistory& h, Joint2D& joint, const std::vector<GameObject*>& bodiesAdded)
-    : owner_(h.idOf(joint.gameObject())), joint_(&joint) {
+    : owner_(h.idOf(joint.gameObject())), joint_(&joint), marked_(jointMarked(h.engine(), joint)) {
   if (Rigidbody2D* other = joint.connectedBody()) connected_ = h.idOf(other->gameObject());
   for (GameObject* obj : bodiesAdded) bodiesAdded_.push_back(h.idOf(*obj));
 }
@@ -98,6 +100,7 @@ bool JoinChange::redo(UndoHistory& h) {
   auto& joint = static_cast<Joint2D&>(owner->attach(saved_->clone()));
   if (other) joint.setConnectedBody(other->getComponent<Rigidbody2D>());
   joint_.reset(&joint);
+  if (marked_) markCopyOfJoint(h.engine(), joint);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/CollarAttach.h"
 #include "game/behaviours/Fire.h"
+#include "game/common/joint_marks.h"
 #include "game/power/ItemState.h"
 #include "game/power/WorldDocument.h"
 #include "game/power/world_parts.h"
@@ -94,6 +95,7 @@ void checkJoint(const json& j, const std::string& where, std::size_t objects) {
   need(numbers(j.value("anchor", json()), 2) && numbers(j.value("connectedAnchor", json()), 2),
        where + ": anchors need two numbers each");
   if (j.contains("exact")) need(numbers(j["exact"], 9), where + ": exact needs nine numbers");
+  if (j.contains("marked")) need(j["marked"].is_boolean(), where + ": marked must be true or false");
   for (const char* key : {"breakForce", "breakTorque", "frequency", "dampingRatio", "referenceAngle"})
     if (j.contains(key)) need(j[key].is_number(), where + ": " + key + " must be a number");
   if (kind == "hinge") {
@@ -338,6 +340,7 @@ void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<P
     for (std::size_t i = 0; i < exact.impulses.size(); ++i) exact.impulses[i] = e[4 + i].get<float>();
     joint->restoreExactState(exact);
   }
+  if (j.value("marked", false)) markCopyOfJoint(engine, *joint);
 }
 
 std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,

@@ -23,12 +23,23 @@ void JointMarkers::fields(Fields& f) {
       "markerScale", markerScale);
 }
 
-void JointMarkers::markJoint(Engine& engine, Joint2D& joint, bool hinge) {
+namespace {
+JointMarkers* markersOf(Engine& engine) {
   JointMarkers* markers = nullptr;
   engine.scene().forEachOfKind<JointMarkers>([&](JointMarkers& m) {
     if (!markers && m.gameObject().activeInHierarchy()) markers = &m;
   });
-  if (markers) markers->track(joint, hinge);
+  return markers;
+}
+}  // namespace
+
+void JointMarkers::markJoint(Engine& engine, Joint2D& joint, bool hinge) {
+  if (JointMarkers* markers = markersOf(engine)) markers->track(joint, hinge);
+}
+
+bool JointMarkers::isMarked(Engine& engine, const Joint2D& joint) {
+  const JointMarkers* markers = markersOf(engine);
+  return markers && markers->markerOf(joint) != nullptr;
 }
 
 GameObject& JointMarkers::makeSprite(const char* name, const std::shared_ptr<Sprite>& sprite) {

@@ -33,6 +33,8 @@ class JointMarkers : public ComponentOf<JointMarkers> {
 
   /// Starts showing a joint the player just made (the scene's JointMarkers, if it has one).
   static void markJoint(Engine& engine, Joint2D& joint, bool hinge);
+  /// Whether the scene's JointMarkers shows a marker on the joint.
+  static bool isMarked(Engine& engine, const Joint2D& joint);
 
   void fields(Fields& f) override;
   void start() override;

@@ -30,7 +30,7 @@ void registerSandboxKinds() {
   registerPauseMenu();
   addWorldPanel(&firstPanelOpen<PauseMenu>);
   registerJointMarkers();
-  setJointMarker(&JointMarkers::markJoint);
+  setJointMarker(&JointMarkers::markJoint, &JointMarkers::isMarked);
   registerToolLabels();
 }
 

@@ -14,6 +14,7 @@
 #include "game/items/ItemManager.h"
 #include "game/power/UndoRedo.h"
 #include "game/sandbox/DragDetect.h"
+#include "game/sandbox/JointMarkers.h"
 #include "game/sandbox/ToolBar.h"
 #include "tests/support/sandbox_world.h"
 
@@ -211,6 +212,60 @@ TEST(Undo, WeldHingeAndPinComeAndGo) {
   s.frames(2);
   EXPECT_NE(box.getComponent<FixedJoint2D>(), nullptr);
   EXPECT_EQ(box.transform().childCount(), 1u);
+}
+
+game::JointMarkers& markers(SandboxWorld& s) {
+  auto* m = s.scene().findComponent<game::JointMarkers>();
+  if (!m) throw std::runtime_error("the sandbox shows no joint markers");
+  return *m;
+}
+
+TEST(Undo, JointsBroughtBackShowTheirMarkersAsMadeOnesDo) {
+  // The player welds A to B (R, R) and hinges C to B (T, T): a rivet and a pin.
+  SandboxWorld s("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 2 1\n7 key down R\n8 key up R\n"
+                 "9 mouse world 4 1\n10 key down T\n11 key up T\n12 mouse world 2 1\n13 key down T\n14 key up T\n");
+  GameObject& a = s.crate({0, 1}, 2, "A");
+  GameObject& b = s.crate({2, 1}, 2, "B");
+  GameObject& c = s.crate({4, 1}, 2, "C");
+  s.runTo(16);
+  ASSERT_NE(a.getComponent<FixedJoint2D>(), nullptr);
+  ASSERT_NE(c.getComponent<HingeJoint2D>(), nullptr);
+  ASSERT_EQ(markers(s).shownCount(), 2u);
+  auto marker = [&](Joint2D* j) { return j ? markers(s).markerOf(*j) : nullptr; };
+
+  // Redo of the hinge.
+  history(s).Undo();
+  s.frames(2);
+  EXPECT_EQ(markers(s).shownCount(), 1u) << "the undone hinge took its pin";
+  history(s).Redo();
+  s.frames(2);
+  GameObject* pin = marker(c.getComponent<HingeJoint2D>());
+  ASSERT_NE(pin, nullptr) << "the redone hinge shows a pin";
+  EXPECT_EQ(pin->name(), "hinge pin");
+
+  // Undo of deleting B, which both joints hold on to: the weld is A's, the hinge C's.
+  history(s).deleting(b);
+  s.scene().destroy(b);
+  s.frames(2);
+  EXPECT_EQ(markers(s).shownCount(), 0u);
+  history(s).Undo();
+  s.frames(2);
+  EXPECT_NE(marker(a.getComponent<FixedJoint2D>()), nullptr) << "the weld of A comes back with its rivet";
+  EXPECT_NE(marker(c.getComponent<HingeJoint2D>()), nullptr) << "the hinge of C comes back with its pin";
+  EXPECT_EQ(markers(s).shownCount(), 2u) << "and nothing more";
+
+  // Undo of deleting A, which carries the weld itself.
+  history(s).deleting(a);
+  s.scene().destroy(a);
+  s.frames(2);
+  history(s).Undo();
+  s.frames(2);
+  GameObject* back = s.scene().find("A");
+  ASSERT_NE(back, nullptr);
+  GameObject* rivet = marker(back->getComponent<FixedJoint2D>());
+  ASSERT_NE(rivet, nullptr) << "the weld A carries comes back with its rivet";
+  EXPECT_EQ(rivet->name(), "weld rivet");
+  EXPECT_EQ(markers(s).shownCount(), 2u);
 }
 
 TEST(Undo, AWeldThatGaveAPlatformABodyTakesTheBodyBackToo) {

@@ -18,6 +18,7 @@
 #include "game/items/ItemManager.h"
 #include "game/power/WorldDocument.h"
 #include "game/power/WorldFiles.h"
+#include "game/sandbox/JointMarkers.h"
 #include "tests/support/sandbox_world.h"
 
 namespace pz::test {
@@ -167,6 +168,37 @@ TEST(WorldFile, LooksPiecesPicturesAndPinsComeBackAsSaved) {
   auto* fire = s.scene().find("Burnt")->getComponent<game::Fire>();
   EXPECT_TRUE(fire->burnt);
   EXPECT_FALSE(fire->burning) << "a box that burnt out does not light again";
+}
+
+TEST(WorldFile, TheJointsThePlayerMadeShowTheirMarkersAfterALoad) {
+  // R on A, R on B: a weld the player made, beside the doll's own hinges, which show nothing.
+  auto build = [](SandboxWorld& s) {
+    s.crate({0, 1}, 2, "A").setSourceTemplate("Crate");
+    s.crate({2, 1}, 2, "B").setSourceTemplate("Crate");
+    s.scene().spawn(*s.engine().content().getTemplate("Doll"), {-4, 1, 0}, Quat::identity()).setName("Doll");
+  };
+  SandboxWorld saving("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 2 1\n7 key down R\n8 key up R\n");
+  build(saving);
+  saving.runTo(10);
+  auto* marks = saving.scene().findComponent<game::JointMarkers>();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_EQ(marks->shownCount(), 1u);
+  ASSERT_TRUE(files(saving).save("Saved"));
+  const std::string text = readFile(files(saving).folder() / "Saved.json");
+
+  SandboxWorld s;
+  writeFile(files(s).folder() / "Saved.json", text);
+  ASSERT_TRUE(files(s).load("Saved"));
+  s.frames(2);
+  GameObject* a = s.scene().find("A");
+  ASSERT_NE(a, nullptr);
+  auto* weld = a->getComponent<FixedJoint2D>();
+  ASSERT_NE(weld, nullptr);
+  auto* loaded = s.scene().findComponent<game::JointMarkers>();
+  GameObject* rivet = loaded->markerOf(*weld);
+  ASSERT_NE(rivet, nullptr) << "the loaded weld shows its rivet";
+  EXPECT_EQ(rivet->name(), "weld rivet");
+  EXPECT_EQ(loaded->shownCount(), 1u) << "the doll's own hinges still show none";
 }
 
 TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
