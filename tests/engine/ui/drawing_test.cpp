@@ -1,7 +1,6 @@
 // What the canvases draw: blocks of colour where their rectangles are, canvases in sorting order,
 // text coloured by its markup, a caret in a focused field. Checked on the pixels of a screenshot.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/render/pictures.h"
 #include "engine/ui/image.h"
@@ -25,8 +24,7 @@ struct Shot {
 };
 
 Shot screenshot(test::WidgetFixture& t, const char* name) {
-  // The process id keeps runs of this test in other build trees on the machine from sharing a file.
-  const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+  const auto file = t.folder() / name;
   t.engine().requestScreenshot(file);
   t.frames();
   Shot s{loadPicture(file, t.engine().log())};

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,7 +64,7 @@ class WidgetFixture {
     config.headless = true;
     config.frameTime = 1.0f / 60;
     config.dataPath = PZ_DATA_DIR;
-    config.persistentDataPath = std::filesystem::temp_directory_path() / "plimzot-ui-test";
+    config.persistentDataPath = folder_;
     config.seed = 1;
     config.echoLog = false;
     engine_ = std::make_unique<Engine>(config);
@@ -70,6 +73,17 @@ class WidgetFixture {
     input_ = &engine_->emplace<Input>(*engine_);
     ui_ = &engine_->emplace<UISystem>(*engine_);
   }
+  ~WidgetFixture() {
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  WidgetFixture(const WidgetFixture&) = delete;
+  WidgetFixture& operator=(const WidgetFixture&) = delete;
+
+  /// This fixture's own folder (the engine's persistent one): nothing in it is shared with tests
+  /// running beside it, in this build tree or another.
+  const std::filesystem::path& folder() const { return folder_; }
 
   Engine& engine() { return *engine_; }
   Scene& scene() { return engine_->scene(); }
@@ -115,6 +129,16 @@ class WidgetFixture {
   }
 
  private:
+  static std::filesystem::path freshFolder() {
+    static std::atomic<int> counter{0};
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("plimzot-ui-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return folder;
+  }
+
+  std::filesystem::path folder_ = freshFolder();
   std::unique_ptr<Engine> engine_;
   RenderSystem* render_ = nullptr;
   Input* input_ = nullptr;
