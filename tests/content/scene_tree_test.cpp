@@ -189,7 +189,10 @@ TEST(SceneTree, EverySceneBuildsItsRecordedTree) {
         std::ofstream(file) << record.str();
         continue;
       }
-      ASSERT_TRUE(std::filesystem::exists(file)) << "no record " << file << " (PZ_WRITE_SCENE_TREES=1 writes it)";
+      if (!std::filesystem::exists(file)) {
+        ADD_FAILURE() << "no record " << file << " (PZ_WRITE_SCENE_TREES=1 writes it)";
+        continue;
+      }
       const std::string want = readFile(file);
       EXPECT_EQ(want, record.str()) << firstDifference(want, record.str());
     }
