@@ -60,7 +60,7 @@ struct EnginePile {
     const int columns = count >= 5000 ? 100 : 40;
     GameObject& ground = engine->scene().create("ground");
     ground.transform().setLocalPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider2D>().setSize({2 * columns * kSpacing, 1});
+    ground.addComponent<BoxCollider2D>({.size = {2 * columns * kSpacing, 1}});
     const int px = static_cast<int>(kBox * 32);
     auto sprite = std::make_shared<Sprite>(
         std::make_shared<Texture>(px, px, std::vector<Color32>(px * px, Color32{180, 120, 60, 255})), 32.0f);

@@ -68,6 +68,9 @@ class GameObject : public Tracked {
     attach(std::move(c));
     return ref;
   }
+  /// Adds a component made from its kind's definition, so it enters the scene already set up
+  /// rather than being changed just after: addComponent<BoxCollider2D>({.size = {2, 1}}).
+  template <class T> T& addComponent(const typename T::Def& def) { return addComponent<T, const typename T::Def&>(def); }
   Component& attach(std::unique_ptr<Component> c);
 
   /// Every object of this subtree, this one first (depth first, in child order).

@@ -7,6 +7,11 @@
 
 namespace pz {
 
+BoxCollider2D::BoxCollider2D(const Def& def) {
+  takeDef(def.collider);
+  if (std::isfinite(def.size.x) && std::isfinite(def.size.y)) size_ = def.size;
+}
+
 void BoxCollider2D::prepare() {
   if (size_.x != 0 || size_.y != 0) return;
   const SpriteRenderer* renderer = gameObject().getComponent<SpriteRenderer>();

@@ -9,6 +9,15 @@ namespace pz {
 
 class BoxCollider2D : public ColliderOf<BoxCollider2D> {
  public:
+  /// What a box is made with, its fixtures then built once. A zero size is taken from the sprite,
+  /// as for a box left unset.
+  struct Def {
+    Vec2 size{0, 0};
+    ColliderDef2D collider;
+  };
+  BoxCollider2D() = default;
+  explicit BoxCollider2D(const Def& def);
+
   Vec2 size() const { return size_; }
   void setSize(Vec2 s);
 

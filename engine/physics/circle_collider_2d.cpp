@@ -4,6 +4,11 @@
 
 namespace pz {
 
+CircleCollider2D::CircleCollider2D(const Def& def) {
+  takeDef(def.collider);
+  if (std::isfinite(def.radius)) radius_ = std::abs(def.radius);
+}
+
 void CircleCollider2D::setRadius(float r) {
   if (!std::isfinite(r)) return;
   radius_ = std::abs(r);

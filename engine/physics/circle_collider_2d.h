@@ -8,6 +8,14 @@ namespace pz {
 
 class CircleCollider2D : public ColliderOf<CircleCollider2D> {
  public:
+  /// What a circle is made with, its fixture then built once.
+  struct Def {
+    float radius = 0.5f;
+    ColliderDef2D collider;
+  };
+  CircleCollider2D() = default;
+  explicit CircleCollider2D(const Def& def);
+
   float radius() const { return radius_; }  ///< metres, in the object's local space
   void setRadius(float r);
 

@@ -65,6 +65,19 @@ void Collider2D::onDestroy() {
   if (rt_->world) rt_->world->detachCollider(*this);
 }
 
+void Collider2D::takeDef(const ColliderDef2D& def) {
+  isTrigger_ = def.isTrigger;
+  if (std::isfinite(def.offset.x) && std::isfinite(def.offset.y)) offset_ = def.offset;
+  if (std::isfinite(def.density)) density_ = std::max(0.0f, def.density);
+  if (std::isfinite(def.friction)) friction_ = std::max(0.0f, def.friction);
+  if (std::isfinite(def.bounciness)) bounciness_ = std::max(0.0f, def.bounciness);
+}
+
+const std::vector<b2Fixture*>& Collider2D::fixtures() const {
+  if (rt_->rebuildPending) rt_->world->carryOutRebuilds();
+  return rt_->fixtures;
+}
+
 void Collider2D::shapeChanged() {
   if (rt_->world) rt_->world->rebuildCollider(*this);
 }
@@ -87,7 +100,7 @@ void Collider2D::setDensity(float d) {
 }
 
 bool Collider2D::overlapPoint(Vec2 worldPoint) const {
-  for (b2Fixture* f : rt_->fixtures)
+  for (b2Fixture* f : fixtures())
     if (f->TestPoint({worldPoint.x, worldPoint.y})) return true;
   return false;
 }

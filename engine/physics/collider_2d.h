@@ -35,6 +35,15 @@ struct ShapeList {
   bool addCircle(Vec2 centre, float radius);
 };
 
+/// The settings every collider kind shares, for making one in a single call (see each kind's Def).
+struct ColliderDef2D {
+  bool isTrigger = false;
+  Vec2 offset;
+  float density = 1;
+  float friction = 0.4f;
+  float bounciness = 0;
+};
+
 class Collider2D : public Component {
  public:
   ~Collider2D() override;
@@ -56,8 +65,9 @@ class Collider2D : public Component {
   Rigidbody2D* attachedRigidbody() const { return rt_->body; }
   /// True when the world point lies inside this collider (false while it has no fixtures).
   bool overlapPoint(Vec2 worldPoint) const;
-  /// The Box2D fixtures now standing for this collider (empty while disabled or degenerate).
-  const std::vector<b2Fixture*>& fixtures() const { return rt_->fixtures; }
+  /// The Box2D fixtures now standing for this collider (empty while disabled or degenerate);
+  /// a shape change waiting for the next step is carried out first.
+  const std::vector<b2Fixture*>& fixtures() const;
   /// The layer the fixtures were filtered with (the object's layer).
   int layer() const { return rt_->layer; }
 
@@ -74,7 +84,10 @@ class Collider2D : public Component {
 
  protected:
   Collider2D() = default;
-  /// Rebuilds the fixtures after a change of the shape's own fields.
+  /// For the kinds' constructors from a definition.
+  void takeDef(const ColliderDef2D& def);
+  /// Asks for the fixtures to be rebuilt after a change of the shape's own fields. The rebuild
+  /// waits for the next step or query, so several changes in a row cost one.
   void shapeChanged();
   /// Called once when the collider enters the running scene, before its first build (defaults
   /// from the sprite are filled in here).
@@ -92,6 +105,7 @@ class Collider2D : public Component {
     Affine2 toBody;                  // the map the fixtures were built with
     int layer = 0;
     bool attached = false;
+    bool rebuildPending = false;     // a shape change waits for the next sync or query
   };
   bool isTrigger_ = false;
   Vec2 offset_;

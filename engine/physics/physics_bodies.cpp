@@ -254,19 +254,34 @@ void PhysicsWorld::detachCollider(Collider2D& c) {
   destroyFixtures(c, true);
   if (rt.ownBody) world_.DestroyBody(rt.ownBody);
   swapRemove(colliders_, c, rt.index, [](Collider2D& x) -> std::uint32_t& { return x.rt_->index; });
+  // Also when its rebuild was done by another path: the list must not keep a pointer to it.
+  if (!pendingRebuilds_.empty()) std::erase(pendingRebuilds_, &c);
   rt = {};
 }
 
 void PhysicsWorld::rebuildCollider(Collider2D& c) {
-  if (!c.rt_->world) return;
-  destroyFixtures(c, false);
-  buildFixtures(c);
+  auto& rt = c.rt_.value;
+  if (!rt.world || rt.rebuildPending) return;
+  rt.rebuildPending = true;
+  pendingRebuilds_.push_back(&c);
+}
+
+void PhysicsWorld::carryOutRebuilds() {
+  if (world_.IsLocked()) return;  // inside a step's callbacks; the next sync does them
+  for (Collider2D* c : pendingRebuilds_) {
+    // Built since by another path (moved to another body, rescaled): nothing is left to do.
+    if (!c->rt_->rebuildPending) continue;
+    destroyFixtures(*c, false);
+    buildFixtures(*c);
+  }
+  pendingRebuilds_.clear();
 }
 
 void PhysicsWorld::buildFixtures(Collider2D& c) {
   ++shapeEpoch_;
   ++fixtureBuilds_;
   auto& rt = c.rt_.value;
+  rt.rebuildPending = false;
   Transform& ct = c.transform();
   rt.layer = c.gameObject().layer();
   Rigidbody2D* rb = nearestBody(c.gameObject());

@@ -22,8 +22,9 @@ GameObject* RaycastHit2D::gameObject() const { return collider ? &collider->game
 
 // ---- queries -----------------------------------------------------------------------------------
 
-Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) const {
+Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) {
   if (!finite(point)) return nullptr;
+  if (!pendingRebuilds_.empty()) carryOutRebuilds();
   // Every activatable item picks at the pointer every frame: the same question in an unchanged
   // world (no step, no shape built, removed or moved, no layer changed) gets the last answer.
   const std::uint64_t sceneChanges = engine_.scene().codeChanges();
@@ -57,8 +58,9 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 point, std::uint32_t layerMask) cons
 }
 
 std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance,
-                                                  std::uint32_t layerMask) const {
+                                                  std::uint32_t layerMask) {
   if (!finite(origin) || !finite(direction) || std::isnan(distance)) return std::nullopt;
+  if (!pendingRebuilds_.empty()) carryOutRebuilds();
   const float len = direction.length();
   auto atOrigin = [&](Collider2D* c, Vec2 normal) {
     RaycastHit2D hit;

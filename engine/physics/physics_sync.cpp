@@ -102,6 +102,7 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::syncFromScene() {
+  if (!pendingRebuilds_.empty()) carryOutRebuilds();
   // Walking every body and collider is most of what the engine adds to a Box2D step; it is
   // needed only when code changed a transform or a layer, or bodies want moves or blending.
   const std::uint64_t changes = engine_.scene().codeChanges();

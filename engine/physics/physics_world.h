@@ -53,14 +53,14 @@ class PhysicsWorld final : public System {
   /// The engine's physics world; throws std::logic_error when none is installed.
   static PhysicsWorld& of(Engine& engine);
 
-  // -- queries (use the poses of the last step) ----------------------------------------------
+  // -- queries (use the poses of the last step and the shapes as they are set now) -----------
   /// A collider containing the point on one of the layers in layerMask, or none. Which one of
   /// several overlapping colliders is returned is Box2D's choice.
-  Collider2D* overlapPoint(Vec2 point, std::uint32_t layerMask = kDefaultRaycastLayers) const;
+  Collider2D* overlapPoint(Vec2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
   /// The first collider along the ray within distance metres (infinite: 10 km). A ray of zero
   /// direction is a pick at origin: the collider there with distance 0, or none.
   std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
-                                      std::uint32_t layerMask = kDefaultRaycastLayers) const;
+                                      std::uint32_t layerMask = kDefaultRaycastLayers);
 
   // -- settings ------------------------------------------------------------------------------
   const PhysicsSettings& settings() const { return settings_; }
@@ -107,7 +107,10 @@ class PhysicsWorld final : public System {
   void applyMass(Rigidbody2D& rb);
   void attachCollider(Collider2D& c);
   void detachCollider(Collider2D& c);
+  /// The collider's shape changed: its fixtures are rebuilt once, at the next sync or query.
   void rebuildCollider(Collider2D& c);
+  /// Carries out the rebuilds waiting (the next step and every query do so first).
+  void carryOutRebuilds();
   void applyMaterial(Collider2D& c);
   void addJoint(Joint2D& j);
   void removeJoint(Joint2D& j);
@@ -167,6 +170,7 @@ class PhysicsWorld final : public System {
   float fastestShare_ = 0;  // the largest travelShare of this step
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
+  std::vector<Collider2D*> pendingRebuilds_;  // colliders whose shape changed since the last sync
   std::vector<Joint2D*> joints_;
   std::vector<PointEffector2D*> effectors_;
   std::unordered_map<const GameObject*, Rigidbody2D*> bodyByObject_;
@@ -191,7 +195,7 @@ class PhysicsWorld final : public System {
     bool triggers = false;
     Collider2D* hit = nullptr;
   };
-  mutable PickMemo lastPick_;
+  PickMemo lastPick_;
   std::uint64_t shapeEpoch_ = 0;  // bumps whenever a shape may have appeared, gone or moved
   std::uint64_t seenCodeChanges_ = ~0ull;  // the scene's change count at the last full sync
   bool mustSync_ = true;                   // something besides code changes asks for a full sync

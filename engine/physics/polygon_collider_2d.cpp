@@ -7,6 +7,8 @@
 
 namespace pz {
 
+PolygonCollider2D::PolygonCollider2D(const Def& def) : points_(def.points) { takeDef(def.collider); }
+
 void PolygonCollider2D::prepare() {
   if (points_.empty() && extraPaths_.empty()) traceFromSprite();
 }

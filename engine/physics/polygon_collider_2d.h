@@ -17,6 +17,14 @@ struct PolygonPath2D {
 
 class PolygonCollider2D : public ColliderOf<PolygonCollider2D> {
  public:
+  /// What a polygon is made with, its fixtures then built once. No points: traced from the sprite.
+  struct Def {
+    std::vector<Vec2> points;
+    ColliderDef2D collider;
+  };
+  PolygonCollider2D() = default;
+  explicit PolygonCollider2D(const Def& def);
+
   /// The first outline (empty: none yet).
   const std::vector<Vec2>& points() const { return points_; }
   /// Replaces the first outline and rebuilds the shape.

@@ -153,6 +153,24 @@ void Rigidbody2D::sleep() {
   if (rt_->body) rt_->body->SetAwake(false);
 }
 
+Rigidbody2D::Def Rigidbody2D::def() const {
+  return {bodyType_, mass_, gravityScale_, drag_, angularDrag_, constraints_, interpolation_, collisionDetection_};
+}
+
+void Rigidbody2D::configure(const Def& def) {
+  bodyType_ = def.bodyType;
+  if (std::isfinite(def.mass)) mass_ = std::clamp(def.mass, 0.0001f, physics::kMaxMass);
+  if (std::isfinite(def.gravityScale)) gravityScale_ = physics::capped(def.gravityScale, physics::kMaxSpeed);
+  if (std::isfinite(def.drag)) drag_ = def.drag;
+  if (std::isfinite(def.angularDrag)) angularDrag_ = def.angularDrag;
+  constraints_ = def.constraints;
+  interpolation_ = def.interpolation;
+  collisionDetection_ = def.collisionDetectionMode;
+  if (!rt_->world) return;
+  rt_->world->applyBodySettings(*this);
+  rt_->world->noteBodyRequest();  // the interpolation may have changed
+}
+
 void Rigidbody2D::setMass(float kg) {
   if (!std::isfinite(kg)) return;
   mass_ = std::clamp(kg, 0.0001f, physics::kMaxMass);

@@ -22,7 +22,22 @@ class PhysicsWorld;
 
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {
  public:
+  /// Every setting of a body, for making one already set up (addComponent<Rigidbody2D>({.bodyType
+  /// = RigidbodyType2D::Kinematic})) or changing several at once. The defaults are a body's.
+  struct Def {
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    float mass = 1;
+    float gravityScale = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    RigidbodyConstraints2D constraints = RigidbodyConstraints2D::None;
+    RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
+    CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
+    bool operator==(const Def&) const = default;
+  };
+
   Rigidbody2D() = default;
+  explicit Rigidbody2D(const Def& def) { configure(def); }
   ~Rigidbody2D() override;
   Rigidbody2D(const Rigidbody2D&) = default;
 
@@ -67,6 +82,10 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   void sleep();
 
   // -- settings ----------------------------------------------------------------------------------
+  Def def() const;
+  /// Takes every setting of def (refusing non-finite numbers as the setters do) and updates the
+  /// Box2D body once, where a row of setters would update it once each.
+  void configure(const Def& def);
   float mass() const { return mass_; }   ///< kilograms
   void setMass(float kg);                ///< clamped to 0.0001 to 1e9; non-finite is refused
   float gravityScale() const { return gravityScale_; }

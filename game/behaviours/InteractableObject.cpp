@@ -34,7 +34,7 @@ bool nameHas(const GameObject& obj, std::string_view part) { return obj.name().f
 
 void InteractableObject::update() {
   const Input* input = engine().get<Input>();
-  const PhysicsWorld* world = engine().get<PhysicsWorld>();
+  PhysicsWorld* world = engine().get<PhysicsWorld>();
   if (!input || !world || worldBlocked(engine())) return;
   // Every item picks on every frame; only the one under the pointer passes the precondition.
   const std::optional<RaycastHit2D> pick = world->raycast(pointerWorldPoint(engine()).xy(), {0, 0});
@@ -94,7 +94,7 @@ GameObject* InteractableObject::firePoint(const char* action) const {
 void InteractableObject::scaleRay(float step) {
   const GameObject* muzzle = firePoint(step < 0 ? "shrink ray" : "expand ray");
   if (!muzzle) return;
-  const PhysicsWorld* world = engine().get<PhysicsWorld>();
+  PhysicsWorld* world = engine().get<PhysicsWorld>();
   if (!world) return;
   const Vec3 right = muzzle->transform().right();
   const Vec2 axis = mirrored() ? right.xy() : -right.xy();

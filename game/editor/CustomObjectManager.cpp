@@ -60,20 +60,28 @@ std::uint8_t channel(const Slider* slider) {
   return static_cast<std::uint8_t>(std::clamp(static_cast<int>(valueOf(slider)), 0, 255));
 }
 
-Rigidbody2D& ensureBody(GameObject& obj) {
-  if (Rigidbody2D* body = obj.getComponent<Rigidbody2D>()) return *body;
-  return obj.addComponent<Rigidbody2D>();
+/// Gives obj's body (its own, or a new one) the settings change makes, in one update of it.
+template <class Change>
+Rigidbody2D& shapeBody(GameObject& obj, Change&& change) {
+  Rigidbody2D* body = obj.getComponent<Rigidbody2D>();
+  Rigidbody2D::Def def = body ? body->def() : Rigidbody2D::Def{};
+  change(def);
+  if (!body) return obj.addComponent<Rigidbody2D>(def);
+  body->configure(def);
+  return *body;
 }
 
-void makeFree(Rigidbody2D& body) {
-  body.setInterpolation(RigidbodyInterpolation2D::Interpolate);
-  body.setCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
+void makeFree(Rigidbody2D::Def& def) {
+  def.interpolation = RigidbodyInterpolation2D::Interpolate;
+  def.collisionDetectionMode = CollisionDetectionMode2D::Continuous;
 }
 
-void makeFixed(Rigidbody2D& body) {
-  body.setKinematic(true);
-  body.setConstraints(RigidbodyConstraints2D::FreezeAll);
+void makeFixed(Rigidbody2D::Def& def) {
+  def.bodyType = RigidbodyType2D::Kinematic;
+  def.constraints = RigidbodyConstraints2D::FreezeAll;
 }
+
+void makeKinematic(Rigidbody2D::Def& def) { def.bodyType = RigidbodyType2D::Kinematic; }
 }  // namespace
 
 void CustomObjectManager::fields(Fields& f) {
@@ -183,7 +191,7 @@ void CustomObjectManager::place() {
   if (GameObject* holder = parent.get()) copy->transform().setParent(holder, true);
   else authoringFault("no build holder; the copy stays on its own");
   if (presetID != 0) return;
-  if (isOn(collidable.get())) copy->addComponent<Rigidbody2D>().setKinematic(true);
+  if (isOn(collidable.get())) copy->addComponent<Rigidbody2D>({.bodyType = RigidbodyType2D::Kinematic});
   copy->setLayer(isOn(collidableTrue.get()) ? 0 : kNoCollisionLayer);
 }
 
@@ -210,10 +218,8 @@ void CustomObjectManager::join(Ref<GameObject>& first, bool& pending, bool hinge
     return;
   }
   if (a == &picked) return;  // the same shape twice: still waiting for the second one
-  Rigidbody2D& bodyA = ensureBody(*a);
-  Rigidbody2D& bodyB = ensureBody(picked);
-  bodyB.setKinematic(true);
-  bodyA.setKinematic(true);
+  shapeBody(*a, makeKinematic);
+  Rigidbody2D& bodyB = shapeBody(picked, makeKinematic);
   Joint2D* joint = nullptr;
   if (hinge) joint = &a->addComponent<HingeJoint2D>();
   else joint = &a->addComponent<FixedJoint2D>();
@@ -275,24 +281,23 @@ void CustomObjectManager::convertToBodies() {
   GameObject& holder = *parent;
   const std::vector<GameObject*> shapes = holder.transform().children();
   if (isOn(staticToggle.get())) {
-    for (GameObject* shape : shapes) makeFixed(ensureBody(*shape));
+    for (GameObject* shape : shapes) shapeBody(*shape, makeFixed);
     return;
   }
-  makeFree(ensureBody(holder));
+  shapeBody(holder, makeFree);
   for (GameObject* shape : shapes) {
-    Rigidbody2D* body = shape->getComponent<Rigidbody2D>();
-    if (!body) {
-      makeFree(shape->addComponent<Rigidbody2D>());
-      continue;
-    }
+    const bool hadBody = shape->getComponent<Rigidbody2D>() != nullptr;
     const auto* values = shape->getComponent<EditorValues>();
-    if (values && values->frozen) {
-      makeFixed(*body);
+    if (hadBody && values && values->frozen) {
+      shapeBody(*shape, makeFixed);
       continue;
     }
-    makeFree(*body);
-    body->setKinematic(false);
-    body->setConstraints(RigidbodyConstraints2D::None);
+    shapeBody(*shape, [hadBody](Rigidbody2D::Def& def) {
+      makeFree(def);
+      if (!hadBody) return;
+      def.bodyType = RigidbodyType2D::Dynamic;
+      def.constraints = RigidbodyConstraints2D::None;
+    });
   }
 }
 

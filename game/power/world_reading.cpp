@@ -219,14 +219,16 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   if (p.contains("body")) {
     // A join gives a body to what had none: such a part comes back with one.
     auto* rb = obj.getComponent<Rigidbody2D>();
-    if (!rb) rb = &obj.addComponent<Rigidbody2D>();
+    Rigidbody2D::Def def = rb ? rb->def() : Rigidbody2D::Def{};
     const json& b = p["body"];
-    rb->setBodyType(static_cast<RigidbodyType2D>(b["type"].get<int>()));
-    rb->setMass(b["mass"].get<float>());
-    rb->setGravityScale(b["gravityScale"].get<float>());
-    rb->setDrag(b["drag"].get<float>());
-    rb->setAngularDrag(b["angularDrag"].get<float>());
-    rb->setConstraints(static_cast<RigidbodyConstraints2D>(b["constraints"].get<int>()));
+    def.bodyType = static_cast<RigidbodyType2D>(b["type"].get<int>());
+    def.mass = b["mass"].get<float>();
+    def.gravityScale = b["gravityScale"].get<float>();
+    def.drag = b["drag"].get<float>();
+    def.angularDrag = b["angularDrag"].get<float>();
+    def.constraints = static_cast<RigidbodyConstraints2D>(b["constraints"].get<int>());
+    if (rb) rb->configure(def);
+    else obj.addComponent<Rigidbody2D>(def);
   }
   ObjectState s;
   s.hasBody = p.contains("velocity");

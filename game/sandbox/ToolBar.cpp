@@ -110,7 +110,7 @@ void ToolBar::pressActions(Vec3 pointer, bool gated) {
 }
 
 void ToolBar::activateAt(Vec3 pointer, bool press) {
-  const PhysicsWorld* world = engine().get<PhysicsWorld>();
+  PhysicsWorld* world = engine().get<PhysicsWorld>();
   if (!world) return;
   // A pick with its hit record: a ray of zero direction at the pointer.
   const std::optional<RaycastHit2D> hit = world->raycast(pointer.xy(), {0, 0});

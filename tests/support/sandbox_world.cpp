@@ -120,7 +120,7 @@ GameObject& SandboxWorld::slab(Vec2 at, const std::string& name, int layer) {
   GameObject& s = scene().create(name);
   s.setLayer(layer);
   s.transform().setLocalPosition({at.x, at.y, 0});
-  s.addComponent<BoxCollider2D>().setSize({3, 0.4f});
+  s.addComponent<BoxCollider2D>({.size = {3, 0.4f}});
   return s;
 }
 

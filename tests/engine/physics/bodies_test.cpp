@@ -1,6 +1,8 @@
 // Rigid bodies: forces and impulses, moves, mass, constraints, write-back, interpolation,
 // activity and nesting.
 
+#include <limits>
+
 #include <box2d/box2d.h>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -53,11 +55,34 @@ TEST_F(Bodies, MassIsExplicitWhateverTheShapes) {
   }
 }
 
+TEST_F(Bodies, ADefinitionSetsTheBodyUpAsItIsMadeAndConfigureChangesItAtOnce) {
+  EXPECT_TRUE(Rigidbody2D(Rigidbody2D::Def{}).def() == Rigidbody2D().def()) << "a definition's defaults are a body's";
+  GameObject& o = scene().create("b");
+  o.addComponent<BoxCollider2D>();
+  auto& body = o.addComponent<Rigidbody2D>({.bodyType = RigidbodyType2D::Kinematic,
+                                            .mass = 4,
+                                            .drag = 0.5f,
+                                            .constraints = RigidbodyConstraints2D::FreezeRotation});
+  EXPECT_EQ(body.body()->GetType(), b2_kinematicBody);
+  EXPECT_TRUE(body.body()->IsFixedRotation());
+  EXPECT_FLOAT_EQ(body.body()->GetLinearDamping(), 0.5f);
+  Rigidbody2D::Def def = body.def();
+  def.bodyType = RigidbodyType2D::Dynamic;
+  def.mass = std::numeric_limits<float>::quiet_NaN();  // refused, as by setMass
+  def.gravityScale = 0;
+  body.configure(def);
+  EXPECT_EQ(body.body()->GetType(), b2_dynamicBody);
+  EXPECT_NEAR(body.body()->GetMass(), 4, 1e-4);
+  EXPECT_EQ(body.body()->GetGravityScale(), 0);
+  steps(10);
+  EXPECT_NEAR(body.position().y, 0, 1e-6) << "weightless from the configure on";
+}
+
 TEST_F(Bodies, MassStaysWhenAColliderIsAddedLater) {
   GameObject& o = scene().create("b");
   auto& body = o.addComponent<Rigidbody2D>();
   body.setMass(3);
-  o.addComponent<CircleCollider2D>().setRadius(2);
+  o.addComponent<CircleCollider2D>({.radius = 2});
   EXPECT_NEAR(body.body()->GetMass(), 3, 1e-4);
   EXPECT_GT(body.body()->GetInertia(), 0);
 }
@@ -269,8 +294,8 @@ TEST_F(PhysicsTest, FastBodiesAreSweptAgainstTheGroundAWallAndAThinPlank) {
       GameObject& item = scene().create(sh.what);
       item.transform().setLocalPosition({face.x - o.towards.x * 3, face.y - o.towards.y * 3, 0});
       Rigidbody2D& body = item.addComponent<Rigidbody2D>();
-      if (sh.size.y > 0) item.addComponent<BoxCollider2D>().setSize(sh.size);
-      else item.addComponent<CircleCollider2D>().setRadius(sh.size.x * 0.5f);
+      if (sh.size.y > 0) item.addComponent<BoxCollider2D>({.size = sh.size});
+      else item.addComponent<CircleCollider2D>({.radius = sh.size.x * 0.5f});
       steps(1);
       body.setVelocity(o.towards * 100);
       body.setAngularVelocity(sh.spin);

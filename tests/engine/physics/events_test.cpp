@@ -73,7 +73,7 @@ TEST_F(Events, DroppedBodyReportsItsFallSpeedAsRelativeVelocity) {
   GameObject& ball = scene().create("ball");
   ball.transform().setLocalPosition({0, 3, 0});
   ball.addComponent<Rigidbody2D>();
-  ball.addComponent<CircleCollider2D>().setRadius(0.5f);
+  ball.addComponent<CircleCollider2D>({.radius = 0.5f});
   auto& log = ball.addComponent<Recorder>();
   steps(1);  // starts run
   for (int i = 0; i < 80 && log.hits.empty(); ++i) steps(1);

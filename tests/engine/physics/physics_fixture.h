@@ -56,7 +56,7 @@ class PhysicsTest : public ::testing::Test {
     GameObject& o = scene().create(name, parent);
     o.transform().setLocalPosition({p.x, p.y, 0});
     if (body) o.addComponent<Rigidbody2D>();
-    o.addComponent<BoxCollider2D>().setSize(size);
+    o.addComponent<BoxCollider2D>({.size = size});
     return o;
   }
   /// A static ground slab whose top is at y = 0.

@@ -53,7 +53,7 @@ TEST_F(Shapes, ShrinkingABodyByHalfHalvesItsBoxAndGrowingRestoresIt) {
 
 TEST_F(Shapes, ParentScaleShrinksChildColliders) {
   GameObject& parent = scene().create("parent");
-  parent.addComponent<Rigidbody2D>().setGravityScale(0);
+  parent.addComponent<Rigidbody2D>({.gravityScale = 0});
   GameObject& child = box("child", {2, 0}, {1, 1}, false, &parent);
   auto& collider = *child.getComponent<BoxCollider2D>();
   EXPECT_EQ(collider.attachedRigidbody(), parent.getComponent<Rigidbody2D>());
@@ -67,7 +67,7 @@ TEST_F(Shapes, ParentScaleShrinksChildColliders) {
 TEST_F(Shapes, NegativeXScaleMirrorsAPolygon) {
   GameObject& o = scene().create("wedge");
   o.transform().setLocalScale({-1, 1, 1});
-  o.addComponent<PolygonCollider2D>().setPoints({{0, 0}, {1, 0}, {0, 1}});
+  o.addComponent<PolygonCollider2D>({.points = {{0, 0}, {1, 0}, {0, 1}}});
   auto* collider = o.getComponent<PolygonCollider2D>();
   EXPECT_TRUE(collider->overlapPoint({-0.2f, 0.2f}));
   EXPECT_FALSE(collider->overlapPoint({0.2f, 0.2f}));
@@ -89,7 +89,7 @@ TEST_F(Shapes, ConcavePolygonIsSplitIntoConvexFixtures) {
 
 TEST_F(Shapes, DegenerateShapesGiveNoFixtureAndNoCrash) {
   GameObject& flat = scene().create("flat");
-  flat.addComponent<PolygonCollider2D>().setPoints({{0, 0}, {1, 0}, {2, 0}});
+  flat.addComponent<PolygonCollider2D>({.points = {{0, 0}, {1, 0}, {2, 0}}});
   EXPECT_TRUE(flat.getComponent<PolygonCollider2D>()->fixtures().empty());
   GameObject& squashed = box("squashed", {0, 3});
   squashed.transform().setLocalScale({1e-9f, 1, 1});
@@ -98,6 +98,56 @@ TEST_F(Shapes, DegenerateShapesGiveNoFixtureAndNoCrash) {
   squashed.transform().setLocalScale({1, 1, 1});
   steps(1);
   EXPECT_EQ(squashed.getComponent<BoxCollider2D>()->fixtures().size(), 1u);
+}
+
+TEST_F(Shapes, ADefinitionBuildsOnceAndChangesInARowRebuildOnceAtTheStep) {
+  GameObject& o = scene().create("b");
+  o.addComponent<Rigidbody2D>({.gravityScale = 0});
+  const long long before = physics().fixtureBuilds();
+  auto& box = o.addComponent<BoxCollider2D>(
+      {.size = {2, 1}, .collider = {.offset = {1, 0}, .friction = 0.1f, .bounciness = 0.5f}});
+  EXPECT_EQ(physics().fixtureBuilds() - before, 1);
+  ASSERT_EQ(box.fixtures().size(), 1u);
+  EXPECT_FLOAT_EQ(box.fixtures()[0]->GetFriction(), 0.1f);
+  EXPECT_FLOAT_EQ(box.fixtures()[0]->GetRestitution(), 0.5f);
+  EXPECT_TRUE(box.overlapPoint({1.9f, 0}));
+  EXPECT_FALSE(box.overlapPoint({-0.1f, 0}));
+  box.setSize({4, 1});
+  box.setOffset({0, 0});
+  box.setSize({3, 3});
+  EXPECT_EQ(physics().fixtureBuilds() - before, 1) << "the changes wait for the step";
+  steps(1);
+  EXPECT_EQ(physics().fixtureBuilds() - before, 2) << "and cost one rebuild there";
+  EXPECT_TRUE(box.overlapPoint({1.4f, 1.4f}));
+  EXPECT_FALSE(box.overlapPoint({1.9f, 0}));
+}
+
+TEST_F(Shapes, AQueryAfterAShapeChangeSeesTheNewShape) {
+  GameObject& o = box("b", {0, 0}, {1, 1}, false);
+  auto& shape = *o.getComponent<BoxCollider2D>();
+  shape.setSize({4, 1});
+  EXPECT_EQ(physics().overlapPoint({1.8f, 0}), &shape);
+  shape.setSize({1, 4});
+  EXPECT_EQ(physics().overlapPoint({1.8f, 0}), nullptr);
+  auto hit = physics().raycast({0, 5}, {0, -1});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.y, 2, 1e-4);
+  shape.setSize({1, 1});
+  EXPECT_TRUE(shape.overlapPoint({0.4f, 0})) << "and so does the collider itself";
+  EXPECT_FALSE(shape.overlapPoint({0, 1.8f}));
+}
+
+TEST_F(Shapes, AColliderRemovedBeforeItsRebuildIsForgotten) {
+  GameObject& o = box("b", {0, 2});
+  GameObject& other = box("c", {3, 2});
+  o.getComponent<BoxCollider2D>()->setSize({2, 2});
+  other.getComponent<BoxCollider2D>()->setSize({2, 2});
+  scene().destroy(*o.getComponent<BoxCollider2D>());
+  scene().destroy(other);
+  scene().flushRemovals();  // gone while their rebuilds wait
+  EXPECT_EQ(physics().overlapPoint({0, 2}), nullptr) << "the query would touch them if the world still held them";
+  steps(2);
+  EXPECT_EQ(physics().overlapPoint({3, 2}), nullptr);
 }
 
 TEST_F(Shapes, BoxSizeDefaultsToTheSpriteOrOneByOne) {
@@ -170,7 +220,7 @@ TEST_F(Shapes, DisabledColliderHasNoShape) {
 
 TEST_F(Shapes, PickFindsTheChildColliderAndNothingOverEmptySpace) {
   GameObject& doll = scene().create("doll");
-  doll.addComponent<Rigidbody2D>().setGravityScale(0);
+  doll.addComponent<Rigidbody2D>({.gravityScale = 0});
   GameObject& hand = box("hand", {3, 0}, {0.5f, 0.5f}, false, &doll);
   EXPECT_EQ(physics().overlapPoint({10, 10}), nullptr);
   EXPECT_FALSE(physics().raycast({10, 10}, {0, 0}).has_value());

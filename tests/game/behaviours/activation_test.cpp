@@ -242,7 +242,7 @@ TEST(Activation, ShrinkAndExpandStepTheScaleOfWhatTheyPointAt) {
       post.setTag(c.tag);
       post.transform().setLocalPosition({mirrored ? 1.8f : -1.8f, 0.073f, 0});
       post.transform().setLocalScale({c.startX, c.startX, 1});
-      post.addComponent<BoxCollider2D>().setSize({0.2f, 0.2f});
+      post.addComponent<BoxCollider2D>({.size = {0.2f, 0.2f}});
       w.runTo(6);
       const Vec3 s = post.transform().localScale();
       EXPECT_NEAR(s.x, c.expectedX, 1e-4);
@@ -308,8 +308,8 @@ TEST(Activation, EOverAFireplaceSwitchesItsFlames) {
   SandboxWorld w("3 mouse world 0 0\n5 key down E\n6 key up E\n8 key down E\n9 key up E\n");
   // A stand-in fireplace: a body of its own with the flames on a child.
   GameObject& fireplace = w.scene().create("Fireplace");
-  fireplace.addComponent<Rigidbody2D>().setGravityScale(0);
-  fireplace.addComponent<BoxCollider2D>().setSize({1, 1});
+  fireplace.addComponent<Rigidbody2D>({.gravityScale = 0});
+  fireplace.addComponent<BoxCollider2D>({.size = {1, 1}});
   fireplace.addComponent<InteractableObject>();
   GameObject& flames = w.scene().create("flames", &fireplace);
   auto& emitter = flames.addComponent<ParticleEmitter>();
@@ -322,7 +322,7 @@ TEST(Activation, EOverAFireplaceSwitchesItsFlames) {
 
   SandboxWorld cold(kPressEAtOrigin);
   GameObject& bare = cold.scene().create("Fireplace");
-  bare.addComponent<BoxCollider2D>().setSize({1, 1});
+  bare.addComponent<BoxCollider2D>({.size = {1, 1}});
   bare.addComponent<InteractableObject>();
   cold.runTo(6);
   EXPECT_TRUE(cold.engine().log().contains("no particle emitter"));
@@ -374,7 +374,7 @@ TEST(Activation, AShrinkOrExpandShotShowsABriefBeamAlongItsRay) {
     const Vec3 muzzle = g.transform().find("firePoint")->transform().position();
     GameObject& post = w.scene().create("post");
     post.transform().setLocalPosition({muzzle.x - 1.2f, muzzle.y, 0});
-    post.addComponent<BoxCollider2D>().setSize({0.2f, 0.2f});
+    post.addComponent<BoxCollider2D>({.size = {0.2f, 0.2f}});
     w.runTo(6);
     GameObject* beam = w.scene().find("Beam");
     ASSERT_NE(beam, nullptr) << "the shot is seen";

@@ -85,13 +85,13 @@ TEST(ThrownItems, NothingThrownAtAHundredMetresASecondPassesThroughOrSinksIn) {
         GameObject& wall = w.scene().create("wall");
         wall.setLayer(8);
         wall.transform().setLocalPosition({8.5f, 40, 0});
-        wall.addComponent<BoxCollider2D>().setSize({1, 30});
+        wall.addComponent<BoxCollider2D>({.size = {1, 30}});
         t = {"a wall", {2, 40}, {1, 0}, 8, 8.5f, 25, 55};
       } else {
         GameObject& plank = w.scene().create("plank");
         plank.setLayer(8);
         plank.transform().setLocalPosition({0, 40, 0});
-        plank.addComponent<BoxCollider2D>().setSize({6, 0.05f});
+        plank.addComponent<BoxCollider2D>({.size = {6, 0.05f}});
         t = {"a thin frozen plank", {0, 45}, {0, -1}, -40.025f, -39.975f, -3, 3};
       }
       w.frames(1);
