@@ -7,7 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "game/common/GameConfig.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 namespace {

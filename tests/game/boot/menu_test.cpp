@@ -22,7 +22,7 @@
 #include "game/boot/plimzotlychangethistext.h"
 #include "game/common/ValueHolder.h"
 #include "game/progress/achUnlockUI.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 namespace {

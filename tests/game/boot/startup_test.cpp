@@ -12,7 +12,7 @@
 #include "game/common/ValueHolder.h"
 #include "game/common/scene_paths.h"
 #include "tests/game/progress/ach_stream.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 namespace {

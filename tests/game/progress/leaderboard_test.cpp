@@ -7,7 +7,7 @@
 #include "engine/services/game_services.h"
 #include "engine/ui/text.h"
 #include "game/progress/LeaderboardScreen.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 namespace {

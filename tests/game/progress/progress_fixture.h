@@ -12,7 +12,7 @@
 #include "engine/render/animator.h"
 #include "engine/ui/image.h"
 #include "game/progress/achUnlockUI.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 

@@ -12,7 +12,7 @@
 #include "game/progress/Save.h"
 #include "game/progress/achManager.h"
 #include "tests/game/progress/ach_stream.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 #include "tests/support/test_engine.h"
 
 namespace pz::test {

@@ -12,7 +12,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/progress/achUnlockUI.h"
 #include "game/progress/unlock.h"
-#include "tests/game/progress/boot_helpers.h"
+#include "tests/support/boot_helpers.h"
 
 namespace pz::test {
 namespace {
