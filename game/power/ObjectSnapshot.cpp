@@ -9,47 +9,12 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/core/registry.h"
+#include "engine/core/remap.h"
 #include "game/common/joint_marks.h"
 
 namespace pz::game {
 
 namespace {
-
-/// Points the references of a copied tree that aimed into the source at the matching copies.
-class Repoint final : public FieldVisitor {
- public:
-  Repoint(const std::unordered_map<const GameObject*, GameObject*>& objects,
-          const std::unordered_map<const Component*, Component*>& components)
-      : objects_(objects), components_(components) {}
-  void field(std::string_view, bool&) override {}
-  void field(std::string_view, int&) override {}
-  void field(std::string_view, float&) override {}
-  void field(std::string_view, std::string&) override {}
-  void field(std::string_view, Vec2&) override {}
-  void field(std::string_view, Vec3&) override {}
-  void field(std::string_view, Color&) override {}
-  void field(std::string_view, Color32&) override {}
-  void field(std::string_view, std::shared_ptr<Sprite>&) override {}
-  void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
-  void field(std::string_view, Ref<GameObject>& v) override {
-    if (auto it = objects_.find(v.get()); v && it != objects_.end()) v.reset(it->second);
-  }
-  void field(std::string_view, ComponentSlot& v) override {
-    if (auto it = components_.find(v.get()); v.get() && it != components_.end()) v.assign(it->second);
-  }
-  void field(std::string_view, Binding& v) override {
-    if (auto it = components_.find(v.target.get()); v.target && it != components_.end()) v.target.reset(it->second);
-  }
-  void list(std::string_view, ListSlot& v) override {
-    for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
-  }
-  void beginRecord(std::string_view) override {}
-  void endRecord() override {}
-
- private:
-  const std::unordered_map<const GameObject*, GameObject*>& objects_;
-  const std::unordered_map<const Component*, Component*>& components_;
-};
 
 /// The subtree without the parts already on their way out, depth first.
 void collectStaying(GameObject& obj, std::vector<GameObject*>& out) {
@@ -134,9 +99,7 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
     s.states_.push_back(ObjectState::of(*src));
     s.objects_.push_back(std::move(copy));
   }
-  Repoint repoint(objMap, compMap);
-  Fields f(repoint);
-  for (auto& [_, copy] : compMap) copy->fields(f);
+  remapReferences(objMap, compMap);
   s.worldPosition_ = obj.transform().position();
   s.worldRotation_ = obj.transform().rotation();
   s.worldScale_ = obj.transform().lossyScale();
