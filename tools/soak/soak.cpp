@@ -76,6 +76,9 @@ class Expander {
     return roots;
   }
 
+  /// True for a template that some scene or template placed as a piece of itself.
+  bool placed(const std::string& name) const { return placed_.count(name) > 0; }
+
   /// One object with every placement in it written out.
   json object(const json& o, int depth = 0) {
     if (!o.is_object() || depth > kMaxDepth) return o;
@@ -83,6 +86,7 @@ class Expander {
     if (auto t = o.find("template"); t != o.end() && t->is_string()) {
       auto placed = readJson(content_ / "templates" / (t->get<std::string>() + ".json"));
       if (!placed) return o;
+      placed_.insert(t->get<std::string>());
       out = object(*placed, depth + 1);
       apply(out, o, depth);
       if (auto at = o.find("at"); at != o.end() && at->is_object())
@@ -142,6 +146,7 @@ class Expander {
   }
 
   fs::path content_;
+  std::set<std::string> placed_;
 };
 
 struct Collector {
@@ -182,18 +187,21 @@ std::optional<Plan> readPlan(const fs::path& content, std::string& error) {
   }
   Expander expand(content);
   for (const json& o : expand.sceneObjects(*menu)) Collector{plan, true}.walk(o, "");
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const fs::path& dir : {worlds, content / "templates"})
+  // Scenes first: the templates they place are walked where they are placed, not on their own.
+  for (const fs::path& dir : {worlds, content / "templates"}) {
+    std::vector<fs::path> files;
+    std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
       if (e.path().extension() == ".json" && e.path().filename() != "Menu.json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());  // the same plan on every machine
-  for (const fs::path& f : files) {
-    const auto doc = readJson(f);
-    if (!doc) continue;
-    if (f.parent_path() == worlds)
-      for (const json& o : expand.sceneObjects(*doc)) Collector{plan, false}.walk(o, "");
-    else Collector{plan, false}.walk(expand.object(*doc), "");  // a template is one object
+    std::sort(files.begin(), files.end());  // the same plan on every machine
+    for (const fs::path& f : files) {
+      const auto doc = readJson(f);
+      if (!doc) continue;
+      if (dir == worlds)
+        for (const json& o : expand.sceneObjects(*doc)) Collector{plan, false}.walk(o, "");
+      else if (!expand.placed(f.stem().string()))
+        Collector{plan, false}.walk(expand.object(*doc), "");  // a template is one object
+    }
   }
   unique(plan.wayBack);
   unique(plan.widgets);

@@ -26,6 +26,10 @@ TEST(SoakPlan, TheMenuOpensEverySceneAndNothingQuits) {
   for (const char* back : {"Canvas/Back", "Canvas/Skip", "Canvas/Menu", "Canvas/Left/Leave"})
     EXPECT_NE(std::find(plan.wayBack.begin(), plan.wayBack.end(), back), plan.wayBack.end()) << back;
   EXPECT_NE(std::find(plan.widgets.begin(), plan.widgets.end(), "Canvas/buttonRight"), plan.widgets.end());
+  // A piece placed from a template is clicked where the scene puts it, never at a path no scene has.
+  EXPECT_NE(std::find(plan.widgets.begin(), plan.widgets.end(), "Canvas/PaintPanel/Confirm"), plan.widgets.end());
+  EXPECT_EQ(std::find(plan.widgets.begin(), plan.widgets.end(), "PaintPanel/Confirm"), plan.widgets.end());
+  EXPECT_EQ(std::find(plan.widgets.begin(), plan.widgets.end(), "Back"), plan.widgets.end());
 }
 
 TEST(SoakScript, SameSeedSameScriptAndEveryPhaseOpensTheNextScene) {
