@@ -120,16 +120,6 @@ std::optional<PictureHeader> bmpHeader(Bytes b, std::string& error) {
 
 }  // namespace
 
-const char* pictureTypeName(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Png: return "PNG";
-    case PictureFormat::Jpeg: return "JPG";
-    case PictureFormat::Gif: return "GIF";
-    case PictureFormat::Bmp: return "BMP";
-  }
-  return "";
-}
-
 std::optional<PictureHeader> readPictureHeader(std::span<const std::uint8_t> bytes, std::string& error) {
   error.clear();
   if (startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return pngHeader(bytes, error);

@@ -27,9 +27,6 @@ struct PictureLimits {
   std::int64_t maxPixels = 16'000'000;  ///< width × height
 };
 
-/// The format's short name as SDL_image types it ("PNG", "JPG", "GIF", "BMP").
-const char* pictureTypeName(PictureFormat format);
-
 /// The format and size from the first bytes of a file. Never reads past the span. Nothing, with
 /// error saying why, when the bytes are none of the formats or the header is cut short or broken.
 std::optional<PictureHeader> readPictureHeader(std::span<const std::uint8_t> bytes, std::string& error);

@@ -39,6 +39,19 @@ void prepareDecoders() {
   (void)ready;
 }
 
+/// The decoder of exactly one format. SDL_image's typed load takes its type only as a hint and
+/// tries every decoder whose signature test passes first, so bytes that pass the JPEG header
+/// check yet fail SDL's own JPEG test would reach the SVG, TIFF or XCF decoders.
+SDL_Surface* decodeAs(PictureFormat format, SDL_RWops* rw) {
+  switch (format) {
+    case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
+    case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
+    case PictureFormat::Gif: return IMG_LoadGIF_RW(rw);
+    case PictureFormat::Bmp: return IMG_LoadBMP_RW(rw);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> decodeCheckedPicture(std::span<const std::uint8_t> bytes, const std::string& name,
@@ -51,10 +64,11 @@ std::shared_ptr<Texture> decodeCheckedPicture(std::span<const std::uint8_t> byte
   }
   prepareDecoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  // Decoded as the format the header was read for, so no other decoder guesses at the bytes.
-  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, pictureTypeName(header->format)) : nullptr;
+  SDL_Surface* surface = rw ? decodeAs(header->format, rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!surface) {
     error = IMG_GetError();
+    if (error.empty()) error = "it does not decode";
     return nullptr;
   }
   // The decoder's own size must keep the limits too, whatever the header said.

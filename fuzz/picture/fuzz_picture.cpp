@@ -1,8 +1,8 @@
-// libFuzzer target for the picture header check that runs before any decoding: any bytes give a
-// size within the limits or an error, and a picture that passes decodes (when it decodes at all)
-// to exactly the size its header declared, so no file gets past the limits by lying.
+// libFuzzer target for reading a picture from outside: the header check that runs before any
+// decoding, then the game's own decode. Any bytes give a size within the limits or an error, and a
+// picture that passes decodes (when it decodes at all) to exactly the size its header declared,
+// so no file gets past the limits by lying.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/platform/picture_header.h"
+#include "engine/render/picture_reader.h"
 
 namespace {
 
@@ -25,16 +26,22 @@ namespace {
 // keep them for the process; made here, before the inputs run, so they are not taken for a leak
 // of the first input that fails to decode.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static const std::uint8_t broken[] = {0xff, 0xd8, 0xff, 0xe0, 0x89, 'P', 'N', 'G', 'G', 'I', 'F', 'B', 'M'};
-  for (const char* type : {"JPG", "PNG", "GIF", "BMP"})
-    if (SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(broken, sizeof broken), 1, type)) SDL_FreeSurface(s);
+  static const std::uint8_t broken[][13] = {
+      {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I'},
+      {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1},
+      {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0},
+      {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  std::string error;
+  for (const auto& bytes : broken) pz::decodeCheckedPicture(bytes, "warm-up", error);
   SDL_ClearError();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
   std::string error;
-  const auto header = pz::checkPictureHeader(std::span<const std::uint8_t>(data, size), error);
+  const auto header = pz::checkPictureHeader(bytes, error);
   if (!header) {
     if (error.empty()) fail("a refusal without a reason", "");
     return 0;
@@ -44,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int64_t{header->width} * header->height > limits.maxPixels)
     fail("a size past the limits was let through",
          std::to_string(header->width) + " x " + std::to_string(header->height));
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, pz::pictureTypeName(header->format));
-  if (!surface) return 0;
-  const int w = surface->w, h = surface->h;
-  SDL_FreeSurface(surface);
-  if (w != header->width || h != header->height)
+  const auto texture = pz::decodeCheckedPicture(bytes, "fuzzed", error);
+  if (!texture) {
+    if (error.empty()) fail("a failed decode without a reason", "");
+    return 0;
+  }
+  if (texture->width() != header->width || texture->height() != header->height)
     fail("the decoder found another size than the header",
-         std::to_string(w) + " x " + std::to_string(h) + " against " + std::to_string(header->width) + " x " +
-             std::to_string(header->height));
+         std::to_string(texture->width()) + " x " + std::to_string(texture->height()) + " against " +
+             std::to_string(header->width) + " x " + std::to_string(header->height));
   return 0;
 }

@@ -180,6 +180,25 @@ TEST_F(PictureReaderTest, PicturesFromRealEncodersAreSizedAndDecoded) {
   }
 }
 
+// Only the decoder of the format the header was checked for may see the bytes: a file that
+// passes the JPEG header check but then holds an SVG drawing is not drawn by SDL_image's SVG
+// decoder, whose own signature test would otherwise pick it.
+TEST(PictureReader, OnlyTheCheckedFormatsDecoderSeesTheBytes) {
+  // A frame of 257 x 257 in a segment 257 bytes long; SDL_image looks for "<svg" only up to the
+  // first zero byte, so the header holds none.
+  Bytes bytes{0xFF, 0xD8, 0xFF, 0xC0, 1, 1, 8, 1, 1, 1, 1, 1, 0x11, 1};
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+  bytes.insert(bytes.end(), svg.begin(), svg.end());
+  bytes.resize(4 + 257, ' ');
+  std::string error;
+  ASSERT_TRUE(checkPictureHeader(bytes, error)) << error;
+  SDL_Surface* guessed = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "JPG");
+  ASSERT_NE(guessed, nullptr) << "SDL_image's typed load is expected to guess SVG here";
+  SDL_FreeSurface(guessed);
+  EXPECT_EQ(decodeCheckedPicture(bytes, "svg in a jpeg", error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
 TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
   std::vector<Color32> pixels(6, kRed);
   pixels[0] = kGreen;
