@@ -636,25 +636,24 @@ Source& readBase(const json& name, const std::string& path, ContentStore::Built&
   return read;
 }
 
-/// A top-level object of the file. Over a base, one named like a base's top-level object takes
-/// its place in the order, as a replaced child does.
+/// A top-level object of the file. Over a base, one named like a base's top-level object (a
+/// placement by the name it ends with) takes its place in the order, as a replaced child does.
 void buildRoot(const json& j, const std::string& path, ContentStore::Built& b, const Source& src, bool overBase) {
-  const auto old = !overBase || !j.is_object()
-                       ? b.roots.end()
-                       : std::find_if(b.roots.begin(), b.roots.end(),
-                                      [&](GameObject* r) { return r->name() == objectName(j, src.file, path); });
+  const std::size_t before = b.objects.size();
+  GameObject& obj = buildObject(j, path, nullptr, b, src, 1);
+  const auto old = !overBase ? b.roots.end() : std::find_if(b.roots.begin(), b.roots.end(), [&](GameObject* r) {
+    return r->name() == obj.name();
+  });
   if (old == b.roots.end()) {
-    b.roots.push_back(&buildObject(j, path, nullptr, b, src, 1));
+    b.roots.push_back(&obj);
     return;
   }
-  const std::size_t at = static_cast<std::size_t>(old - b.roots.begin());
-  const auto first = std::find_if(b.objects.begin(), b.objects.end(), [&](auto& o) { return o.get() == *old; });
-  const std::size_t objectAt = static_cast<std::size_t>(first - b.objects.begin());
-  discardSubtree(**old, b);
-  const std::size_t built = b.objects.size();
-  b.roots[at] = &buildObject(j, path, nullptr, b, src, 1);
-  std::rotate(b.objects.begin() + static_cast<std::ptrdiff_t>(objectAt),
-              b.objects.begin() + static_cast<std::ptrdiff_t>(built), b.objects.end());
+  const std::size_t built = b.objects.size() - before;
+  const auto oldAt = std::find_if(b.objects.begin(), b.objects.end(), [&](auto& o) { return o.get() == *old; });
+  const auto objectAt = oldAt - b.objects.begin();  // the old root comes before all it holds
+  *old = &obj;
+  discardSubtree(*oldAt->get(), b);
+  std::rotate(b.objects.begin() + objectAt, b.objects.end() - static_cast<std::ptrdiff_t>(built), b.objects.end());
 }
 
 /// "at": {"path/from/the/top": {overrides}}: overrides on objects the base built.

@@ -207,17 +207,20 @@ void writeBaseScene(CoreFixture& f) {
     {"name": "Canvas", "children": [
       {"name": "label", "components": [{"kind": "Probe", "label": "words"}]},
       {"name": "button", "components": [{"kind": "Probe", "label": "button", "target": {"object": "Canvas/label"}}]}]},
-    {"name": "World", "components": [{"kind": "Probe", "label": "world", "target": {"object": "Camera"}}]}
+    {"name": "World", "components": [{"kind": "Probe", "label": "world", "target": {"object": "Camera"}}]},
+    {"name": "Panel"}
   ]})");
 }
 
 TEST(Content, AVariantIsItsBaseSceneWithItsDifferences) {
   CoreFixture f("variant");
   writeBaseScene(f);
+  writePanel(f);
   f.write("scenes/Worlds/Variant.json", R"({"base": "Worlds/Base",
     "objects": [
       {"name": "Camera", "components": [{"kind": "Probe", "label": "touch camera"}]},
-      {"name": "Extra", "components": [{"kind": "Probe", "label": "extra", "target": {"object": "Canvas/button"}}]}],
+      {"name": "Extra", "components": [{"kind": "Probe", "label": "extra", "target": {"object": "Canvas/button"}}]},
+      {"template": "Panel"}],
     "at": {
       "Canvas/label": {"fields": {"Probe": {"label": "tap words"}}},
       "Canvas": {"children": [{"name": "toggle"}]},
@@ -226,8 +229,9 @@ TEST(Content, AVariantIsItsBaseSceneWithItsDifferences) {
   ASSERT_TRUE(f.engine->content().buildScene("Worlds/Deeper", f.scene())) << f.engine->log().recent().back();
   std::vector<std::string> roots;
   for (GameObject* r : f.scene().roots()) roots.push_back(r->name());
-  EXPECT_EQ(roots, (std::vector<std::string>{"Camera", "Canvas", "World", "Extra"}))
+  EXPECT_EQ(roots, (std::vector<std::string>{"Camera", "Canvas", "World", "Panel", "Extra"}))
       << "a replaced top-level object keeps its place; new ones come last";
+  EXPECT_NE(f.scene().find("Panel/button"), nullptr) << "a placement replaces by the name it ends with";
   EXPECT_EQ(f.scene().find("Camera")->getComponent<Probe>()->label, "touch camera");
   GameObject* label = f.scene().find("Canvas")->transform().find("label");
   EXPECT_EQ(label->getComponent<Probe>()->label, "tap words");
