@@ -8,6 +8,17 @@ namespace pz {
 
 class FixedJoint2D : public JointOf<FixedJoint2D> {
  public:
+  /// What a weld is made with: addComponent<FixedJoint2D>({.joint = {.connectedBody = &body}}).
+  struct Def {
+    JointDef2D joint;
+    float frequency = 0;
+    float dampingRatio = 0;
+  };
+  FixedJoint2D() = default;
+  explicit FixedJoint2D(const Def& def) : frequency(def.frequency), dampingRatio(def.dampingRatio) {
+    takeDef(def.joint);
+  }
+
   float frequency = 0;     ///< spring frequency in hertz; 0 is rigid
   float dampingRatio = 0;  ///< 0 (none) to 1 (critical), for a springy hold
 

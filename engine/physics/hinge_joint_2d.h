@@ -24,6 +24,20 @@ struct JointMotor2D {
 
 class HingeJoint2D : public JointOf<HingeJoint2D> {
  public:
+  /// What a hinge is made with: addComponent<HingeJoint2D>({.joint = {.connectedBody = &body}}).
+  struct Def {
+    JointDef2D joint;
+    bool useLimits = false;
+    JointAngleLimits2D limits;
+    bool useMotor = false;
+    JointMotor2D motor;
+  };
+  HingeJoint2D() = default;
+  explicit HingeJoint2D(const Def& def)
+      : useLimits_(def.useLimits), limits_(def.limits), useMotor_(def.useMotor), motor_(def.motor) {
+    takeDef(def.joint);
+  }
+
   bool useLimits() const { return useLimits_; }
   JointAngleLimits2D limits() const { return limits_; }
   void setLimits(bool on, JointAngleLimits2D limits);

@@ -24,6 +24,19 @@ namespace pz {
 
 class PhysicsWorld;
 
+/// The settings every joint kind shares, for making one in a single call (see each kind's Def).
+/// The defaults are a joint's.
+struct JointDef2D {
+  Rigidbody2D* connectedBody = nullptr;  ///< none: the world
+  Vec2 anchor;
+  bool autoConfigureConnectedAnchor = true;
+  Vec2 connectedAnchor;  ///< used when autoConfigureConnectedAnchor is off
+  bool enableCollision = false;
+  float breakForce = kInfinity;
+  float breakTorque = kInfinity;
+  std::optional<float> referenceAngle;  ///< radians; none: the angle when it is made
+};
+
 class Joint2D : public Component {
  public:
   ~Joint2D() override;
@@ -94,6 +107,8 @@ class Joint2D : public Component {
 
  protected:
   Joint2D() = default;
+  /// For the kinds' constructors from a definition.
+  void takeDef(const JointDef2D& def);
   /// Makes the joint anew at the next step (after a change of the kind's settings).
   void remake();
   /// The kind's warm-start impulses, which Box2D keeps to itself; none by default.

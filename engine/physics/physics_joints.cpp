@@ -106,6 +106,7 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
     return false;
   }
   b2Joint* joint = j.create(world_, a, b, anchorA, anchorB);
+  ++jointsMade_;
   joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(&j);
   rt.joint = joint;
   rt.pending = false;

@@ -81,6 +81,8 @@ class PhysicsWorld final : public System {
   /// collider set up in several calls in a row should cost one build.
   long long fixtureBuilds() const { return fixtureBuilds_; }
   long long fixturesCreated() const { return fixturesCreated_; }
+  /// Box2D joints made for joint components, remakes included.
+  long long jointsMade() const { return jointsMade_; }
   /// A fingerprint of the simulated state (see world_hash.h): equal for two runs whose enabled
   /// bodies all sit, turn and move alike, whatever order they were made in.
   std::uint64_t worldHash() const;
@@ -184,7 +186,7 @@ class PhysicsWorld final : public System {
   bool pendingJoints_ = false;
   std::uint64_t jointOrder_ = 0;  // counts joints asked for and made, for their order
   long long steps_ = 0;
-  long long fixtureBuilds_ = 0, fixturesCreated_ = 0;
+  long long fixtureBuilds_ = 0, fixturesCreated_ = 0, jointsMade_ = 0;
   std::vector<std::size_t> profileSections_;
   // the last point pick, for repeated picks in an unchanged world
   struct PickMemo {

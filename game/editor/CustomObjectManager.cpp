@@ -220,10 +220,10 @@ void CustomObjectManager::join(Ref<GameObject>& first, bool& pending, bool hinge
   if (a == &picked) return;  // the same shape twice: still waiting for the second one
   shapeBody(*a, makeKinematic);
   Rigidbody2D& bodyB = shapeBody(picked, makeKinematic);
+  const JointDef2D toB{.connectedBody = &bodyB};
   Joint2D* joint = nullptr;
-  if (hinge) joint = &a->addComponent<HingeJoint2D>();
-  else joint = &a->addComponent<FixedJoint2D>();
-  joint->setConnectedBody(&bodyB);
+  if (hinge) joint = &a->addComponent<HingeJoint2D>({.joint = toB});
+  else joint = &a->addComponent<FixedJoint2D>({.joint = toB});
   markJoint(engine(), *joint, hinge);
   pending = false;
 }

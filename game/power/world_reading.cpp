@@ -317,25 +317,26 @@ void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<P
   GameObject* other = j.contains("connected") ? resolve(j["connected"]) : nullptr;
   if (!owner || (j.contains("connected") && !other)) return;  // an end was left out (unknown template)
   if (!owner->getComponent<Rigidbody2D>()) owner->addComponent<Rigidbody2D>();
+  // The saved anchors are kept as they were, not worked out again from where the bodies stand.
+  JointDef2D def{.connectedBody = other ? other->getComponent<Rigidbody2D>() : nullptr,
+                 .anchor = vec2(j["anchor"]),
+                 .autoConfigureConnectedAnchor = false,
+                 .connectedAnchor = vec2(j["connectedAnchor"])};
+  if (j.contains("referenceAngle")) def.referenceAngle = j["referenceAngle"].get<float>();
+  if (j.contains("breakForce")) def.breakForce = j["breakForce"].get<float>();
+  if (j.contains("breakTorque")) def.breakTorque = j["breakTorque"].get<float>();
   Joint2D* joint;
   if (j["kind"] == "hinge") {
-    auto& h = owner->addComponent<HingeJoint2D>();
-    h.setLimits(j.value("useLimits", false), {j["limits"][0].get<float>(), j["limits"][1].get<float>()});
-    h.setMotor(j.value("useMotor", false), {j["motor"][0].get<float>(), j["motor"][1].get<float>()});
-    joint = &h;
+    joint = &owner->addComponent<HingeJoint2D>(
+        {.joint = def,
+         .useLimits = j.value("useLimits", false),
+         .limits = {j["limits"][0].get<float>(), j["limits"][1].get<float>()},
+         .useMotor = j.value("useMotor", false),
+         .motor = {j["motor"][0].get<float>(), j["motor"][1].get<float>()}});
   } else {
-    auto& f = owner->addComponent<FixedJoint2D>();
-    f.frequency = j.value("frequency", 0.0f);
-    f.dampingRatio = j.value("dampingRatio", 0.0f);
-    joint = &f;
+    joint = &owner->addComponent<FixedJoint2D>(
+        {.joint = def, .frequency = j.value("frequency", 0.0f), .dampingRatio = j.value("dampingRatio", 0.0f)});
   }
-  joint->setAutoConfigureConnectedAnchor(j.value("autoConfigure", false));
-  joint->setAnchor(vec2(j["anchor"]));
-  joint->setConnectedAnchor(vec2(j["connectedAnchor"]));
-  if (j.contains("referenceAngle")) joint->setReferenceAngle(j["referenceAngle"].get<float>());
-  if (j.contains("breakForce")) joint->setBreakForce(j["breakForce"].get<float>());
-  if (j.contains("breakTorque")) joint->setBreakTorque(j["breakTorque"].get<float>());
-  joint->setConnectedBody(other ? other->getComponent<Rigidbody2D>() : nullptr);
   if (j.contains("exact")) {
     const json& e = j["exact"];
     Joint2D::ExactState exact{vec2({e[0], e[1]}), vec2({e[2], e[3]})};

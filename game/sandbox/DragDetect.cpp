@@ -140,8 +140,8 @@ void DragDetect::pin(Vec3 pointer) {
   if (!hit) return;
   GameObject& obj = hit->gameObject();
   if (!obj.getComponent<Rigidbody2D>()) return;
-  FixedJoint2D& joint = obj.addComponent<FixedJoint2D>();
-  if (jointKeep) joint.setConnectedBody(jointKeep->getComponent<Rigidbody2D>());
+  Rigidbody2D* keeper = jointKeep ? jointKeep->getComponent<Rigidbody2D>() : nullptr;
+  FixedJoint2D& joint = obj.addComponent<FixedJoint2D>({.joint = {.connectedBody = keeper}});
   UndoRedo* history = UndoRedo::of(engine());
   if (history) history->joined(joint);
   if (pinObject) {
@@ -189,9 +189,9 @@ void DragDetect::joinKey(Vec3 pointer, bool hinge) {
     if (!o->getComponent<Rigidbody2D>()) bodiesAdded.push_back(o);
   ensureBody(*first);
   Rigidbody2D& second = ensureBody(obj);
-  Joint2D& joint = hinge ? static_cast<Joint2D&>(first->addComponent<HingeJoint2D>())
-                         : static_cast<Joint2D&>(first->addComponent<FixedJoint2D>());
-  joint.setConnectedBody(&second);
+  const JointDef2D toSecond{.connectedBody = &second};
+  Joint2D& joint = hinge ? static_cast<Joint2D&>(first->addComponent<HingeJoint2D>({.joint = toSecond}))
+                         : static_cast<Joint2D&>(first->addComponent<FixedJoint2D>({.joint = toSecond}));
   JointMarkers::markJoint(engine(), joint, hinge);
   if (UndoRedo* history = UndoRedo::of(engine())) history->joined(joint, bodiesAdded);
 }

@@ -57,6 +57,31 @@ TEST_F(Joints, HingeTurnsAboutTheOriginOfItsBody) {
   EXPECT_NE(hinge.jointAngle(), 0);
 }
 
+TEST_F(Joints, ADefinitionOrChangesInARowMakeTheJointOnceAtTheStep) {
+  physics().setGravity({0, 0});
+  GameObject& a = box("a", {0, 2});
+  GameObject& b = box("b", {2, 2});
+  const long long made = physics().jointsMade();
+  auto& hinge = a.addComponent<HingeJoint2D>({.joint = {.connectedBody = &rb(b), .anchor = {1, 0}, .breakTorque = 50},
+                                              .useLimits = true,
+                                              .limits = {-10, 10}});
+  EXPECT_FALSE(hinge.isMade()) << "made at the step, when both bodies are sure to be there";
+  steps(1);
+  ASSERT_TRUE(hinge.isMade());
+  EXPECT_EQ(physics().jointsMade() - made, 1);
+  EXPECT_EQ(hinge.connectedBody(), &rb(b));
+  EXPECT_EQ(hinge.breakTorque(), 50);
+  auto* revolute = static_cast<b2RevoluteJoint*>(hinge.box2dJoint());
+  EXPECT_TRUE(revolute->IsLimitEnabled());
+  EXPECT_NEAR(revolute->GetAnchorA().x, 1, 1e-4) << "the anchor, one metre right of a";
+  hinge.setAnchor({0.5f, 0});
+  hinge.setConnectedBody(nullptr);
+  hinge.setConnectedBody(&rb(b));
+  steps(1);
+  EXPECT_EQ(physics().jointsMade() - made, 2) << "three changes, one remake";
+  EXPECT_NEAR(hinge.box2dJoint()->GetAnchorA().x, 0.5f, 1e-4);
+}
+
 TEST_F(Joints, HingeLimitsHold) {
   GameObject& a = box("a", {0, 6}, {2, 0.2f});
   a.getComponent<BoxCollider2D>()->setOffset({1, 0});

@@ -8,6 +8,7 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/support/sandbox_world.h"
 
@@ -59,6 +60,27 @@ TEST(DollPieces, EveryJointIsCoveredByBothPiecesWhateverTheDollsSize) {
       EXPECT_LE(distanceOutside(boxOf(*other), inParent.xy()), halfWidth * 0.9f);
     }
     EXPECT_EQ(joints, 9) << "head, two arms and two legs of two pieces each";
+  }
+}
+
+TEST(DollPieces, ASpawnedDollBuildsEachColliderAndMakesEachJointOnce) {
+  for (const char* doll : {"Doll", "BigDoll", "SmallDoll"}) {
+    SCOPED_TRACE(doll);
+    SandboxWorld w;
+    PhysicsWorld& physics = PhysicsWorld::of(w.engine());
+    const long long builds = physics.fixtureBuilds(), made = physics.jointsMade();
+    GameObject& root = w.spawn(doll, {0, 2});
+    w.frames(1);  // the joints are made at the step
+    std::vector<GameObject*> parts;
+    root.collectSubtree(parts);
+    long long colliders = 0, joints = 0;
+    for (GameObject* part : parts) {
+      colliders += static_cast<long long>(part->getComponents<Collider2D>().size());
+      joints += static_cast<long long>(part->getComponents<Joint2D>().size());
+    }
+    EXPECT_EQ(physics.fixtureBuilds() - builds, colliders);
+    EXPECT_EQ(physics.jointsMade() - made, joints);
+    EXPECT_EQ(joints, 9);
   }
 }
 
