@@ -1,6 +1,8 @@
 #pragma once
 // Clock: multiplies the game clock's time scale when spawned. Nothing undoes it; every clock
-// multiplies again. Inside pz::game this name hides the engine's pz::Clock: write pz::Clock there.
+// multiplies again, but a clock brought back as it was (undo, a saved world) does not: the time
+// scale still holds its factor. Inside pz::game this name hides the engine's pz::Clock: write
+// pz::Clock there.
 
 #include "engine/core/component.h"
 
@@ -12,6 +14,11 @@ class Clock : public ComponentOf<Clock> {
 
   void fields(Fields& f) override { f("TimeMult", TimeMult); }
   void start() override;
+  /// Makes a copy of a clock that had started go on as it: its start multiplies nothing.
+  void carryOn() { carried_ = true; }
+
+ private:
+  bool carried_ = false;
 };
 
 }  // namespace pz::game

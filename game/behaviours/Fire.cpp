@@ -24,7 +24,9 @@ Color charredColor(float colorReduction) {
 }
 
 void Fire::start() {
-  AudioSource& source = gameObject().addComponent<AudioSource>();
+  // A copy of a fire that had started (undo, a saved world) brings the source it added along.
+  AudioSource* own = src.get();
+  AudioSource& source = own && &own->gameObject() == &gameObject() ? *own : gameObject().addComponent<AudioSource>();
   source.clip = clip;
   source.loop = true;
   source.volume = kFireVolume;

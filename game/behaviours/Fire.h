@@ -25,7 +25,7 @@ class Fire : public ComponentOf<Fire> {
   CRef<AudioSource> src;             ///< the audio source added on start
   double burnEndsAt = -1;            ///< scaled clock time the burn under way ends at
 
-  /// Adds the fire's audio source, then lights the object.
+  /// Adds the fire's audio source (a copy keeps the one it has), then lights the object.
   void start() override;
   /// Lights the object: replaces any flames left from before with fresh ones, plays the sound and
   /// starts the 3-second burn.

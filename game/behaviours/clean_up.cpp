@@ -27,6 +27,9 @@ void delete_::start() {
   circle->setEnabled(false);
 }
 
-void Clock::start() { engine().clock().timeScale *= TimeMult; }
+void Clock::start() {
+  if (!carried_) engine().clock().timeScale *= TimeMult;
+  carried_ = false;
+}
 
 }  // namespace pz::game

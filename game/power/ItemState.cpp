@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "game/behaviours/Clock.h"
 #include "game/behaviours/Fire.h"
 #include "game/behaviours/Grenade.h"
 #include "game/behaviours/InteractableObject.h"
@@ -18,6 +19,7 @@ ObjectState ObjectState::of(const GameObject& obj) {
     s.awake = body->isAwake();
   }
   if (const auto* grenade = obj.getComponent<Grenade>()) s.fuseLeft = grenade->fuseLeft();
+  if (const auto* clock = obj.getComponent<Clock>()) s.clockApplied = clock->started();
   // A fire object not started yet is about to light for a full burn.
   if (const auto* fire = obj.getComponent<Fire>()) s.burnLeft = fire->started() ? fire->burnLeft() : Fire::kBurnTime;
   return s;
@@ -30,6 +32,7 @@ void ObjectState::applyTo(GameObject& obj) const {
     if (!awake) body->sleep();
   }
   if (auto* fire = obj.getComponent<Fire>()) fire->carryBurn(burnLeft);
+  if (auto* clock = obj.getComponent<Clock>(); clock && clockApplied) clock->carryOn();
   if (auto* grenade = obj.getComponent<Grenade>(); grenade && fuseLeft >= 0) {
     // The fuse belongs to the item's activation, as when the player lit it.
     Component* owner = obj.getComponent<InteractableObject>();

@@ -142,6 +142,7 @@ class Writer {
                    {"drag", b.drag()}, {"angularDrag", b.angularDrag()}, {"constraints", static_cast<int>(b.constraints())}};
     }
     if (s.fuseLeft >= 0) p["fuseLeft"] = s.fuseLeft;
+    if (s.clockApplied) p["clockApplied"] = true;
     if (const auto* fire = obj.getComponent<Fire>()) {
       p["burnLeft"] = s.burnLeft;
       p["burnt"] = fire->burnt;

@@ -61,7 +61,7 @@ void checkPart(const json& p, const std::string& where, std::size_t pictures) {
   }
   for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime"})
     if (p.contains(key)) need(p[key].is_number(), where + ": " + key + " must be a number");
-  for (const char* key : {"awake", "burnt", "active"})
+  for (const char* key : {"awake", "burnt", "active", "clockApplied"})
     if (p.contains(key)) need(p[key].is_boolean(), where + ": " + key + " must be true or false");
   if (p.contains("world")) need(p["world"].is_boolean(), where + ": world must be true or false");
   if (p.contains("color")) need(numbers(p["color"], 4), where + ": color needs four numbers");
@@ -198,7 +198,8 @@ Routine afterStarts(std::vector<WorldDocument::LatePart> looks, float timeScale,
     if (l.sleeps)
       if (auto* body = obj->getComponent<Rigidbody2D>()) body->sleep();
   }
-  // Clocks among the new copies multiplied the scale on start; the file's scale stands.
+  // The file's scale stands, also where a file from before clocks noted that they had run made
+  // them multiply it again on start.
   engine->clock().timeScale = timeScale;
 }
 
@@ -237,6 +238,7 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   s.awake = p.value("awake", true);
   s.fuseLeft = p.value("fuseLeft", -1.0f);
   s.burnLeft = p.value("burnLeft", -1.0f);
+  s.clockApplied = p.value("clockApplied", false);
   s.applyTo(obj);
   if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
     // The pose and motion as physics held them, not as rounded through the transform.

@@ -2,6 +2,7 @@
 // history's limits.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
@@ -266,6 +267,30 @@ TEST(Undo, JointsBroughtBackShowTheirMarkersAsMadeOnesDo) {
   ASSERT_NE(rivet, nullptr) << "the weld A carries comes back with its rivet";
   EXPECT_EQ(rivet->name(), "weld rivet");
   EXPECT_EQ(markers(s).shownCount(), 2u);
+}
+
+TEST(Undo, ObjectsBroughtBackDoNotStartOverWhatTheirFirstStartDid) {
+  SandboxWorld s;
+  s.engine().clock().timeScale = 1;
+  GameObject& clock = place(s, "TheClock", "Clock", {-3, 1});
+  GameObject& box = place(s, "BurningCrate", "Burning", {3, 1});
+  s.frames(2);
+  ASSERT_FLOAT_EQ(s.engine().clock().timeScale, 2);
+  const std::size_t sources = box.getComponents<AudioSource>().size();  // its knocks' and the fire's
+  for (GameObject* obj : {&clock, &box}) {
+    history(s).deleting(*obj);
+    s.scene().destroy(*obj);
+  }
+  s.frames(1);
+  history(s).Undo();
+  history(s).Undo();
+  s.frames(2);
+  EXPECT_FLOAT_EQ(s.engine().clock().timeScale, 2) << "the clock that came back does not multiply the scale again";
+  GameObject* back = s.scene().find("Burning");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getComponents<AudioSource>().size(), sources) << "one fire sound, not two";
+  EXPECT_TRUE(back->getComponent<game::Fire>()->burning);
+  EXPECT_TRUE(back->getComponent<game::Fire>()->src->isPlaying()) << "and it still plays";
 }
 
 TEST(Undo, AWeldThatGaveAPlatformABodyTakesTheBodyBackToo) {
