@@ -662,7 +662,7 @@ void overrideScene(const json& at, const std::string& p, ContentStore::Built& b,
   for (auto& [sub, o] : at.items()) {
     const std::string sp = keyPath(p, sub);
     GameObject* target = resolvePath(b.roots, sub);
-    if (!target) throw ContentError(src.file, sp, "no object \"" + sub + "\" in the base scene");
+    if (!target) throw ContentError(src.file, sp, "no object \"" + sub + "\" in the scene or its base");
     const int depth = 1 + static_cast<int>(std::count(sub.begin(), sub.end(), '/'));
     applyOverrides(*target, o, sp, b, src, depth, false);
   }

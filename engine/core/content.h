@@ -32,9 +32,11 @@
 //     "objects": [ { "name": "Camera", … } ],                    // added, or replacing by name
 //     "at": { "Canvas/Hints": { "fields": { "Text": { "text": "" } } } } }  // overrides by path
 //
-// The base's objects come first; a top-level object named like one of the base's takes its place
-// in the order, others are added last; "at" then takes the same overrides as a placement's. The
-// base's own paths resolve in the finished scene, so they find replacements. A base may have a base.
+// The base's objects come first; a top-level object named like one of the base's (a placement by
+// the name it ends with) takes its place in the order, others are added last; "at" then takes the
+// same overrides as a placement's. The base's own paths resolve in the finished scene, so they find
+// replacements. A base may have a base. Pieces shared by several scenes but no game scene of their
+// own live as bases under scenes/Parts.
 
 #include <filesystem>
 #include <functional>

@@ -261,7 +261,7 @@ TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
       {R"({"base": "Worlds/Broken"})", "Broken.json: /objects/0/components/0/speed: expected a number"},
       {R"({"at": {"Camera": {"active": false}}})", "Bad.json: /at: \"at\" overrides a base scene's objects"},
       {R"({"base": "Worlds/Base", "at": {"Canvas/ghost": {"active": false}}})",
-       "Bad.json: /at/Canvas/ghost: no object \"Canvas/ghost\" in the base scene"},
+       "Bad.json: /at/Canvas/ghost: no object \"Canvas/ghost\" in the scene or its base"},
       {R"({"base": "Worlds/Base", "at": {"Canvas/label": {"fields": {"Probe": {"lable": "x"}}}}})",
        "Bad.json: /at/Canvas/label/fields/Probe/lable: unknown field"},
       {R"({"base": "Worlds/Base", "at": {"Camera": {"components": []}}})", "Bad.json: /at/Camera/components: unknown override"},
