@@ -191,18 +191,20 @@ TEST(GrenadeFuse, ALitGrenadeShowsASparklingBlinkingFuseForItsWholeFuse) {
     EXPECT_TRUE(fuse->getComponent<ParticleEmitter>()->isPlaying()) << "it throws sparks";
     // It blinks: over the fuse the spark is seen and hidden, and the blinks come faster.
     const float fuseSeconds = g.getComponent<Grenade>()->TimeUntilExplosion;
-    int early = 0, late = 0;
+    int early = 0, late = 0, shown = 0;
     bool was = fuse->getComponent<SpriteRenderer>()->enabled();
     const int frames = static_cast<int>(fuseSeconds * 60) - 6;
     for (int i = 0; i < frames; ++i) {
       w.frames(1);
       const bool now = fuse->getComponent<SpriteRenderer>()->enabled();
       if (now != was) (i < frames / 2 ? early : late) += 1;
+      shown += now ? 1 : 0;
       was = now;
       ASSERT_TRUE(fuse->activeSelf()) << "shown for the whole fuse";
     }
     EXPECT_GE(early, 4);
     EXPECT_GT(late, early) << "faster as it burns down";
+    EXPECT_GT(shown, frames / 2) << "seen for the longer part of each blink, so it reads as lit";
   }
 }
 
