@@ -87,6 +87,7 @@ TEST_F(Events, DroppedBodyReportsItsFallSpeedAsRelativeVelocity) {
   EXPECT_NEAR(measured, std::sqrt(2 * 9.81f * 2.5f), 0.35f);
   EXPECT_GT(hit.relativeVelocity.y, 0) << "the ground comes up at the falling ball";
   EXPECT_GT(hit.normal.y, 0.9f) << "normal points from the ground to the ball";
+  EXPECT_EQ(hit.contactCount, 1) << "a ball meets flat ground at one point";
   ASSERT_EQ(floorLog.hits.size(), 1u);
   EXPECT_EQ(floorLog.hits[0].other, "ball");
   EXPECT_LT(floorLog.hits[0].relativeVelocity.y, 0);
