@@ -33,6 +33,22 @@ TEST_F(Bodies, ContinuousForceActsOverOneStepOnly) {
   EXPECT_NEAR(rb(o).velocity().x, 0.1f, 1e-5) << "the force was used up by one step";
 }
 
+TEST_F(Bodies, APushAtAPointTakesItsModeLikeAPushAtTheCentre) {
+  struct Case { ForceMode2D mode; float rightAway, afterAStep; };
+  for (const Case c : {Case{ForceMode2D::Impulse, 5, 5}, Case{ForceMode2D::Force, 0, 10 * 0.02f / 2}}) {
+    GameObject& o = box("b", {0, 5});
+    rb(o).setMass(2);
+    rb(o).setGravityScale(0);
+    rb(o).addForceAtPosition({10, 0}, {0, 5}, c.mode);
+    EXPECT_NEAR(rb(o).velocity().x, c.rightAway, 1e-4) << static_cast<int>(c.mode);
+    steps(1);
+    EXPECT_NEAR(rb(o).velocity().x, c.afterAStep, 1e-4) << static_cast<int>(c.mode);
+    EXPECT_NEAR(rb(o).angularVelocity(), 0, 1e-3) << "pushed through its centre, it does not turn";
+    scene().destroy(o);
+    steps(1);
+  }
+}
+
 TEST_F(Bodies, RelativeForceFollowsTheBodysAxes) {
   GameObject& o = box("b", {0, 5});
   o.transform().setLocalRotation(Quat::aroundZ(90));
