@@ -67,6 +67,17 @@ TEST(FastForward, DropsToTheSpeedFramesCanHoldAndTheIndicatorSaysSo) {
   EXPECT_EQ(s.engine().clock().timeScale, 1);
 }
 
+TEST(FastForward, ANewChoiceIsJudgedOnItsOwnFramesOnly) {
+  SandboxWorld s;
+  for (int i = 0; i < 20; ++i) s.engine().runFrame(0.05f);  // slow frames at normal speed
+  fast(s).Cycle();
+  fast(s).Cycle();
+  for (int i = 0; i < 3; ++i) s.engine().runFrame(0.05f);
+  EXPECT_EQ(fast(s).held(), 4) << "the frames before the choice do not count against it";
+  for (int i = 0; i < 9; ++i) s.engine().runFrame(0.05f);
+  EXPECT_EQ(fast(s).held(), 2) << "its own slow frames do";
+}
+
 TEST(FastForward, StopAndSlowWinWhileHeldAndFastComesBackAfter) {
   SandboxWorld s(press(4, "F") + "10 key down Space\n20 key up Space\n30 key down RightAlt\n40 key up RightAlt\n");
   s.runTo(8);

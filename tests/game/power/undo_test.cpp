@@ -106,6 +106,7 @@ TEST(Undo, DeletingAWeldedDollPartBringsItBackWithItsJointsLooksAndMotion) {
   history(s).joined(*weld);
   s.frames(1);
   arm->getComponent<SpriteRenderer>()->color = {0.2f, 0.4f, 0.6f, 1};
+  arm->transform().find("lowerArmL")->getComponent<SpriteRenderer>()->color = {0.7f, 0.1f, 0.3f, 1};
   arm->transform().setLocalScale({1.3f, 1.3f, 1});
   armBody->setVelocity({1.5f, -0.5f});
   const Vec3 at = arm->transform().position();
@@ -135,6 +136,9 @@ TEST(Undo, DeletingAWeldedDollPartBringsItBackWithItsJointsLooksAndMotion) {
   EXPECT_EQ(Color32::fromColor(back->getComponent<SpriteRenderer>()->color),
             Color32::fromColor(Color{0.2f, 0.4f, 0.6f, 1}))
       << "the part's colour, not the shirt colour of the moment";
+  EXPECT_EQ(Color32::fromColor(back->transform().find("lowerArmL")->getComponent<SpriteRenderer>()->color),
+            Color32::fromColor(Color{0.7f, 0.1f, 0.3f, 1}))
+      << "and the part below it its own";
 
   // The older weld step still finds the restored arm and its weld.
   history(s).Undo();
