@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/physics_world.h"
@@ -199,6 +200,38 @@ TEST(WorldFile, TheJointsThePlayerMadeShowTheirMarkersAfterALoad) {
   ASSERT_NE(rivet, nullptr) << "the loaded weld shows its rivet";
   EXPECT_EQ(rivet->name(), "weld rivet");
   EXPECT_EQ(loaded->shownCount(), 1u) << "the doll's own hinges still show none";
+}
+
+TEST(WorldFile, AWeldOntoAStaticPieceOfTheSceneHoldsAgainAfterALoad) {
+  // A static platform that is part of the scene, as the world files see the scene's own objects.
+  auto platform = [](SandboxWorld& s, std::vector<Ref<GameObject>>& sceneObjects) -> GameObject& {
+    GameObject& p = s.scene().create("Platform");
+    p.transform().setPosition({3, 3, 0});
+    p.addComponent<BoxCollider2D>();
+    for (GameObject* root : s.scene().roots()) sceneObjects.emplace_back(root);
+    return p;
+  };
+  // R on the platform, R on the crate: the platform gets a body to hold the weld.
+  SandboxWorld saving("3 mouse world 3 3\n4 key down R\n5 key up R\n6 mouse world 0 3\n7 key down R\n8 key up R\n");
+  std::vector<Ref<GameObject>> savingScene;
+  platform(saving, savingScene);
+  saving.crate({0, 3}, 2, "A").setSourceTemplate("Crate");
+  saving.runTo(10);
+  ASSERT_NE(saving.scene().find("Platform")->getComponent<Rigidbody2D>(), nullptr);
+  const std::string text = WorldDocument::capture(saving.engine(), savingScene).dump();
+
+  SandboxWorld s;
+  std::vector<Ref<GameObject>> scene;
+  GameObject& loadedPlatform = platform(s, scene);
+  std::string error;
+  std::optional<WorldDocument> doc = WorldDocument::read(s.engine(), text, error);
+  ASSERT_TRUE(doc) << error;
+  doc->apply(s.engine(), scene, *loadedPlatform.getComponent<BoxCollider2D>());
+  s.frames(30);
+  ASSERT_NE(loadedPlatform.getComponent<Rigidbody2D>(), nullptr) << "it holds the weld with a body again";
+  GameObject* a = s.scene().find("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_GT(a->transform().position().y, 2.5f) << "held up by the weld, not fallen";
 }
 
 TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
