@@ -100,7 +100,7 @@ void BM_PhysicsPair(benchmark::State& state) {
       if (timed) engineMs.push_back(timer.lap());
     };
     auto rawFrame = [&] {
-      raw.mirrorSweeping(pile.physics->box2d());
+      raw.mirrorStep(*pile.physics);
       timer.lap();
       raw.step(kStep, s.velocityIterations, s.positionIterations);
       if (timed) rawMs.push_back(timer.lap());

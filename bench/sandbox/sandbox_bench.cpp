@@ -109,12 +109,13 @@ double median(std::vector<double> v) {
 }
 
 // The curve: n crates dropped over the sandbox's ground, the whole frame drawn, and beside it a
-// raw Box2D copy of the sandbox's world made at the same moment and stepped as often, in turn.
+// raw Box2D copy of the sandbox's world made at the same moment and stepped as often, in turn,
+// each step taken as the sandbox took it. Both must end on the same world hash.
 void BM_SandboxBodiesCurve(benchmark::State& state) {
   SandboxRun run;
   const int n = static_cast<int>(state.range(0));
-  run.fill("crate", n, -14, 28, -2, 0.7f);
-  run.t.frames(1);  // the crates' bodies enter the world
+  run.fill("crate", n, -14, 28, -2, 0.7f);  // their bodies enter the world as they spawn
+  // Copied before the crates' first step, so both worlds start without contacts.
   test::RawWorld raw(run.physics().box2d());
   const PhysicsSettings& s = run.physics().settings();
   const float dt = run.t->clock().fixedDeltaTime;
@@ -127,7 +128,7 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
     timer.lap();
     run.t.frames(1);
     frameMs.push_back(timer.lap());
-    raw.mirrorSweeping(run.physics().box2d());
+    raw.mirrorStep(run.physics());
     timer.lap();
     for (long long i = before; i < run.physics().stepCount(); ++i) raw.step(dt, s.velocityIterations, s.positionIterations);
     rawMs.push_back(timer.lap());
@@ -137,6 +138,11 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
   state.counters["sandbox_frame_ms"] = median(frameMs);
   state.counters["raw_step_ms"] = median(rawMs);
   state.counters["ratio"] = median(frameMs) / median(rawMs);
+  // Counters are doubles: the hashes' top 52 bits survive.
+  const std::uint64_t sandboxHash = worldHash(run.physics().box2d()), rawHash = worldHash(raw.world());
+  state.counters["sandbox_hash"] = static_cast<double>(sandboxHash >> 12);
+  state.counters["raw_hash"] = static_cast<double>(rawHash >> 12);
+  if (sandboxHash != rawHash) state.SkipWithError("the sandbox and the raw world end on different world hashes");
 }
 BENCHMARK(BM_SandboxBodiesCurve)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(120);
 

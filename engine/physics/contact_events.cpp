@@ -60,6 +60,8 @@ void ContactEvents::EndContact(b2Contact* contact) {
     if (--it->second <= 0) multiPieceTouches_.erase(it);
 }
 
+void ContactEvents::PostSolve(b2Contact* contact, const b2ContactImpulse*) { unswept_.solved(*contact); }
+
 b2Filter layerFilter(int layer) {
   b2Filter f;
   f.groupIndex = static_cast<int16>((layer & 31) + 1);

@@ -14,6 +14,7 @@
 
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/unswept_pairs.h"
 
 namespace pz {
 
@@ -36,6 +37,10 @@ class ContactEvents final : public b2ContactListener, public b2ContactFilter {
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+
+  /// The pairs the coming step leaves out of its time-of-impact pass.
+  UnsweptPairs& unswept() { return unswept_; }
 
   /// The contacts that began since the last clear(), in order.
   const std::vector<ContactRecord>& records() const { return records_; }
@@ -47,6 +52,7 @@ class ContactEvents final : public b2ContactListener, public b2ContactFilter {
   std::vector<ContactRecord> records_;
   /// Touching piece count per collider pair, for colliders of more than one fixture only.
   std::unordered_map<std::uint64_t, int> multiPieceTouches_;
+  UnsweptPairs unswept_;
 };
 
 /// The filter data that carries a collider's layer on its fixtures (group index layer + 1; the

@@ -157,6 +157,7 @@ void PhysicsWorld::applyBodySettings(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::applyMass(Rigidbody2D& rb) {
+  rb.rt_->extentsStale = true;  // called whenever its shapes change
   b2Body* body = rb.rt_->body;
   if (!body || body->GetType() != b2_dynamicBody) return;
   // Box2D spreads mass by density; scale it so the total is the body's mass.

@@ -218,7 +218,9 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
     return rt.previousPosition != fromB2(rt.body->GetPosition()) || rt.previousAngle != rt.body->GetAngle();
   };
   nestedScratch_.clear();
-  for (Rigidbody2D* rb : bodies_) {
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchBodies(i);
+    Rigidbody2D* rb = bodies_[i];
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
     if (rt.nested) {

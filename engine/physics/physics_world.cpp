@@ -19,7 +19,7 @@ namespace pz {
 
 namespace {
 
-constexpr float kSweptShare = 0.25f;  // of its own size: a body moving farther in one step is swept
+constexpr float kSweptShare = 0.5f;  // of its own size: a body moving farther in one step is swept
 constexpr long long kSweepLinger = 15;  // steps a fast body stays swept after it was last fast
 constexpr int kMaxStepParts = 4;        // a step with a body thrown hard is cut in at most so many
 
@@ -80,40 +80,64 @@ bool PhysicsWorld::sweepFastBodies(float dt) {
   // Box2D's time-of-impact pass, once on, sweeps every awake body against static and kinematic
   // shapes, which costs a settled pile of thousands several times the rest of the step; so it runs
   // only in steps where a body asks for continuous detection (those are also swept against other
-  // moving bodies, as Box2D's bullets) or moves far for its size.
+  // moving bodies, as Box2D's bullets) or moves far for its size, and only the pairs of those
+  // bodies take part in it (UnsweptPairs). Half its size a step is where a pile stops paying: at a
+  // quarter, most of a tumbling pile was swept.
   bool any = false;
   fastestShare_ = 0;
-  for (Rigidbody2D* rb : bodies_) {
-    const b2Body* body = rb->rt_->body;
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchBodies(i);
+    Rigidbody2D& rb = *bodies_[i];
+    auto& rt = rb.rt_.value;
+    const b2Body* body = rt.body;
+    rt.swept = false;
     if (!body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
     // A body that was fast stays swept a little while: the joints and contacts that stop it can
     // throw its parts about in the following steps, faster than their velocity before.
-    const float share = travelShare(*body, dt);
+    const float share = travelShare(rb, dt);
     // A move lands on its target in one step and would not in parts (gravity acts on each part).
-    if (!rb->rt_->moving) fastestShare_ = std::max(fastestShare_, share);
-    if (share > kSweptShare) rb->rt_->sweptUntilStep = steps_ + kSweepLinger;
-    any = any || body->IsBullet() || steps_ < rb->rt_->sweptUntilStep;
+    if (!rt.moving) fastestShare_ = std::max(fastestShare_, share);
+    if (share > kSweptShare) rt.sweptUntilStep = steps_ + kSweepLinger;
+    rt.swept = steps_ < rt.sweptUntilStep;
+    any = any || body->IsBullet() || rt.swept;
   }
   return any;
 }
 
-float PhysicsWorld::travelShare(const b2Body& body, float dt) {
+bool PhysicsWorld::sweptInStep(const b2Body& body) {
+  const auto* rb = reinterpret_cast<const Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer);
+  return rb && rb->rt_->swept;
+}
+
+float PhysicsWorld::travelShare(Rigidbody2D& rb, float dt) {
+  auto& rt = rb.rt_.value;
+  const b2Body& body = *rt.body;
   const float travel = body.GetLinearVelocity().Length() * dt;
   if (travel <= b2_linearSlop) return 0;  // most bodies of a pile: no need to measure them
-  b2AABB box;
-  bool first = true;
-  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-    if (f->IsSensor()) continue;
-    const b2AABB& fb = f->GetAABB(0);
-    if (first) box = fb;
-    else box.Combine(fb);
-    first = false;
+  if (rt.extentsStale) {
+    // Measured in the body's own frame, once per change of its shapes: the narrowest extent is
+    // what a thin body can tunnel by, whichever way it is turned.
+    rt.extentsStale = false;
+    b2AABB box;
+    bool first = true;
+    const b2Transform identity(b2Vec2_zero, b2Rot(0));
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+      if (f->IsSensor()) continue;
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        b2AABB fb;
+        f->GetShape()->ComputeAABB(&fb, identity, child);
+        if (first) box = fb;
+        else box.Combine(fb);
+        first = false;
+      }
+    }
+    const b2Vec2 extent = first ? b2Vec2_zero : box.upperBound - box.lowerBound;
+    rt.sweepSize = std::min(extent.x, extent.y);
+    rt.sweepReach = 0.5f * std::max(extent.x, extent.y);
   }
-  if (first) return 0;
-  const b2Vec2 extent = box.upperBound - box.lowerBound;
-  const float size = std::min(extent.x, extent.y);
-  const float reach = std::abs(body.GetAngularVelocity()) * dt * 0.5f * std::max(extent.x, extent.y);
-  return size > 0 ? (travel + reach) / size : 0;
+  if (!(rt.sweepSize > 0)) return 0;
+  const float reach = std::abs(body.GetAngularVelocity()) * dt * rt.sweepReach;
+  return (travel + reach) / rt.sweepSize;
 }
 
 void PhysicsWorld::fixedStep(Engine& engine) {
@@ -126,14 +150,18 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   startMoves(dt);
   applyEffectors();
   events_.clear();
-  world_.SetContinuousPhysics(sweepFastBodies(dt));
+  const bool sweep = sweepFastBodies(dt);
+  world_.SetContinuousPhysics(sweep);
+  events_.unswept().sweepOnly(sweep ? &sweptInStep : nullptr);
   // A step with something thrown hard is cut in parts, so the joints of a thrown doll hold it
   // together while its parts are swept into what they hit one after the other.
   const int parts = fastestShare_ > 1 ? std::min(kMaxStepParts, static_cast<int>(std::ceil(fastestShare_))) : 1;
+  stepParts_ = parts;
   profile(Section::Sync, timer.lap());
   world_.SetAutoClearForces(parts == 1);  // a continuous force acts over the whole step
   for (int i = 0; i < parts; ++i) {
     world_.Step(dt / parts, settings_.velocityIterations, settings_.positionIterations);
+    events_.unswept().restore();  // before the next part's collide can remove any of them
     if (i + 1 < parts) breakJoints(parts / dt);  // a joint overloaded in any part breaks
   }
   if (parts > 1) world_.ClearForces();
@@ -182,6 +210,7 @@ void PhysicsWorld::animate(Engine& engine) {
 void PhysicsWorld::keepMotionUsable() {
   bool recovered = false;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    prefetchBodies(i);
     Rigidbody2D& rb = *bodies_[i];
     const b2Body* body = rb.rt_->body;
     if (!body->IsAwake()) continue;  // a body at rest was checked when it went to sleep

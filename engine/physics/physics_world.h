@@ -71,12 +71,18 @@ class PhysicsWorld final : public System {
 
   // -- inspection ----------------------------------------------------------------------------
   b2World& box2d() { return world_; }
+  const b2World& box2d() const { return world_; }
   /// Box2D bodies in the world: rigid bodies, static bodies of colliders, the world anchor.
   int box2dBodyCount() const { return world_.GetBodyCount(); }
   int box2dJointCount() const { return world_.GetJointCount(); }
   std::size_t rigidbodyCount() const { return bodies_.size(); }
   /// Steps run so far.
   long long stepCount() const { return steps_; }
+  /// How the last fixed step was taken, for a copy of the world to take it alike: the Box2D steps
+  /// it was cut in (each of an equal part of the step), and whether a body was swept in it (its
+  /// pairs were left in the time-of-impact pass; see UnsweptPairs).
+  int lastStepParts() const { return stepParts_; }
+  static bool sweptInStep(const b2Body& body);
   /// Times a collider's fixtures were built, and the Box2D fixtures made by those builds: a
   /// collider set up in several calls in a row should cost one build.
   long long fixtureBuilds() const { return fixtureBuilds_; }
@@ -166,10 +172,13 @@ class PhysicsWorld final : public System {
   ContactEvents events_;
   b2World world_;
   b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
+  /// Asks for what a walk over the bodies reads of the body a few places after index i.
+  void prefetchBodies(std::size_t i) const;
   bool sweepFastBodies(float dt);  // whether this step needs the time-of-impact pass
   /// How far the body travels in a step of dt, turning included, over its own size.
-  static float travelShare(const b2Body& body, float dt);
+  static float travelShare(Rigidbody2D& rb, float dt);
   float fastestShare_ = 0;  // the largest travelShare of this step
+  int stepParts_ = 1;       // Box2D steps the last fixed step was cut in
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Collider2D*> pendingRebuilds_;  // colliders whose shape changed since the last sync

@@ -124,30 +124,37 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
 
   /// Engine-side state; not copied.
   struct Runtime {
-    PhysicsWorld* world = nullptr;
+    // Read by the walks over every body each step, so kept together at the front.
     b2Body* body = nullptr;
-    std::uint32_t index = ~0u;       // in the world's body list
-    TransformWatch watch;
+    bool nested = false;             // its object has a parent
+    bool blended = false;            // the transform shows an interpolated pose
+    bool moving = false;             // a move is being carried out in this step
+    bool swept = false;              // swept in the step being taken
+    bool extentsStale = true;        // its shapes changed since sweepSize was measured
     std::uint32_t writeStamp = 0;    // the write-back pass that last wrote its pose
+    long long sweptUntilStep = 0;    // swept against the scenery until this step
+    float sweepSize = 0;             // its shapes' narrowest extent, metres (in the body's frame)
+    float sweepReach = 0;            // half their widest extent: how far a turn carries a corner
+    Vec2 shownPosition;              // the pose last written into the transform (world)
+    float shownAngle = 0;            // radians
+    TransformWatch watch;
+    // The rest.
+    PhysicsWorld* world = nullptr;
+    std::uint32_t index = ~0u;       // in the world's body list
     std::vector<Collider2D*> colliders;  // shapes attached to this body
     b2Joint* constraintJoint = nullptr;  // holds frozen position axes
     bool moveToPosition = false, moveToRotation = false;
     Vec2 moveTarget;
     float moveAngle = 0;             // radians
-    bool moving = false;             // a move is being carried out in this step
     Vec2 restoreVelocity;
     float restoreAngularVelocity = 0;
-    Vec2 shownPosition;              // the pose last written into the transform (world)
-    float shownAngle = 0;            // radians
     Vec2 previousPosition;           // pose before the last step, for interpolation
     float previousAngle = 0;
-    bool blended = false;            // the transform shows an interpolated pose
     std::uint32_t effectorStamp = 0;
     int depth = 0;                   // scratch: hierarchy depth during write-back
-    bool nested = false;             // its object has a parent
     bool reportedUnusable = false;   // its motion once went non-finite or out of bounds
-    long long sweptUntilStep = 0;    // swept against the scenery until this step
   };
+
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float mass_ = 1;

@@ -12,10 +12,12 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/joint_2d.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/physics/usable.h"
 
 namespace pz {
@@ -41,6 +43,37 @@ struct Pose {
 inline Pose worldPose(const Transform& t) {
   if (!t.parent()) return {t.localPosition().xy(), wrapAngle(zRadians(t.localRotation()))};
   return {t.position().xy(), wrapAngle(zRadians(t.rotation()))};
+}
+
+/// Asks the processor for the cache line at p without waiting for it. GCC drops a plain
+/// __builtin_prefetch of an address it loads from a member vector, so on x86-64 it is spelt out.
+inline void prefetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// A walk over every body each step (sweeping, checks, write-back) is bound by memory: each body
+// reads its component, its Box2D body and its object's transform, three places scattered over the
+// heap. Asking for the component two strides ahead and, once it has arrived, for the other two
+// one stride ahead hides most of the wait.
+inline void PhysicsWorld::prefetchBodies(std::size_t i) const {
+  constexpr std::size_t kStride = 16;
+  if (i + 2 * kStride < bodies_.size()) {
+    const Rigidbody2D* far = bodies_[i + 2 * kStride];
+    prefetch(far);
+    prefetch(&far->rt_.value);
+    prefetch(reinterpret_cast<const char*>(&far->rt_.value) + 64);
+  }
+  if (i + kStride < bodies_.size()) {
+    const Rigidbody2D* near = bodies_[i + kStride];
+    const char* body = reinterpret_cast<const char*>(near->rt_->body);
+    prefetch(body);
+    prefetch(body + 64);
+    prefetch(&near->gameObject().transform());
+  }
 }
 
 inline Joint2D* jointOf(b2Joint* j) { return reinterpret_cast<Joint2D*>(j->GetUserData().pointer); }

@@ -5,6 +5,9 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/box2d_hidden.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/unswept_pairs.h"
 #include "engine/physics/world_hash.h"
 
 #include <cstdint>
@@ -15,32 +18,49 @@ namespace pz::test {
 
 class RawWorld {
  public:
-  /// Copies source's settings, bodies and fixtures (joints are not copied: the pair has none).
+  /// Copies source's settings, bodies and fixtures (joints are not copied: the pair has none),
+  /// with what Box2D carries between steps (how long each body has been still, the last step rate).
   explicit RawWorld(const b2World& source) : world_(std::make_unique<b2World>(source.GetGravity())) {
     world_->SetAllowSleeping(source.GetAllowSleeping());
     world_->SetWarmStarting(source.GetWarmStarting());
     world_->SetContinuousPhysics(source.GetContinuousPhysics());
     world_->SetSubStepping(source.GetSubStepping());
     world_->SetAutoClearForces(source.GetAutoClearForces());
+    world_->SetContactListener(&listener_);
     // Box2D lists the newest first: copy oldest first so both lists, trees and pairs line up.
     std::vector<const b2Body*> bodies;
     for (const b2Body* b = source.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
     for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) copyBody(**it);
+    box2d_hidden::lastStepRate(*world_) = box2d_hidden::lastStepRate(const_cast<b2World&>(source));
   }
 
   b2World& world() { return *world_; }
 
-  /// Takes the engine's sweeping choices for the coming step: the continuous switch and which
-  /// bodies are bullets. Both lists are in the same order.
-  void mirrorSweeping(const b2World& engine) {
-    world_->SetContinuousPhysics(engine.GetContinuousPhysics());
+  /// Takes the engine's choices for the step it has just taken, so this world takes it alike:
+  /// the continuous switch, which bodies are bullets and which are swept (their pairs stay in the
+  /// time-of-impact pass, the rest leave it, as UnsweptPairs does for the engine), and how many
+  /// parts the step was cut in. Both body lists are in the same order.
+  void mirrorStep(const PhysicsWorld& engine) {
+    const b2World& theirWorld = engine.box2d();
+    const bool sweep = theirWorld.GetContinuousPhysics();
+    world_->SetContinuousPhysics(sweep);
+    listener_.unswept.sweepOnly(sweep ? &markedSwept : nullptr);
+    parts_ = engine.lastStepParts();
     b2Body* mine = world_->GetBodyList();
-    for (const b2Body* theirs = engine.GetBodyList(); theirs && mine; theirs = theirs->GetNext(), mine = mine->GetNext())
+    for (const b2Body* theirs = theirWorld.GetBodyList(); theirs && mine; theirs = theirs->GetNext(), mine = mine->GetNext()) {
       if (mine->IsBullet() != theirs->IsBullet()) mine->SetBullet(theirs->IsBullet());
+      mine->GetUserData().pointer = PhysicsWorld::sweptInStep(*theirs) ? 1 : 0;
+    }
   }
 
+  /// One fixed step of dt, in as many parts as mirrorStep took.
   void step(float dt, int velocityIterations, int positionIterations) {
-    world_->Step(dt, velocityIterations, positionIterations);
+    world_->SetAutoClearForces(parts_ == 1);
+    for (int i = 0; i < parts_; ++i) {
+      world_->Step(dt / static_cast<float>(parts_), velocityIterations, positionIterations);
+      listener_.unswept.restore();
+    }
+    if (parts_ > 1) world_->ClearForces();
   }
 
  private:
@@ -60,6 +80,8 @@ class RawWorld {
     def.enabled = src.IsEnabled();
     def.gravityScale = src.GetGravityScale();
     b2Body* body = world_->CreateBody(&def);
+    // How long it has been still decides when it falls asleep, so it comes along too.
+    box2d_hidden::stillTime(*body) = box2d_hidden::stillTime(const_cast<b2Body&>(src));
     std::vector<const b2Fixture*> fixtures;
     for (const b2Fixture* f = src.GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
     for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
@@ -81,6 +103,16 @@ class RawWorld {
     }
   }
 
+  static bool markedSwept(const b2Body& b) { return const_cast<b2Body&>(b).GetUserData().pointer != 0; }
+
+  /// The engine's world has a listener too, so Box2D reports every solved contact in both.
+  struct Listener final : b2ContactListener {
+    UnsweptPairs unswept;
+    void PostSolve(b2Contact* c, const b2ContactImpulse*) override { unswept.solved(*c); }
+  };
+
+  Listener listener_;  // before world_: the world holds a pointer to it
+  int parts_ = 1;
   std::unique_ptr<b2World> world_;
 };
 

@@ -334,5 +334,28 @@ TEST_F(PhysicsTest, FastBodiesAreSweptAgainstTheGroundAWallAndAThinPlank) {
   }
 }
 
+// A fast body brings the sweep on for its own pairs only: a crate resting on the ground is left
+// out of it, and only for that step, so its contact is there for the island that wakes it later.
+TEST_F(PhysicsTest, PairsLeftOutOfASweepAreBackAfterTheStep) {
+  box("ground", {0, -0.5f}, {40, 1}, false);
+  GameObject& crate = box("crate", {0, 0.5f});
+  steps(10);
+  GameObject& fast = box("fast", {10, 5}, {0.2f, 0.2f});
+  fast.getComponent<Rigidbody2D>()->setGravityScale(0);
+  fast.getComponent<Rigidbody2D>()->setVelocity({0, -60});
+  steps(1);
+  ASSERT_TRUE(physics().box2d().GetContinuousPhysics()) << "the fast body brings the sweep on";
+  EXPECT_TRUE(PhysicsWorld::sweptInStep(*fast.getComponent<Rigidbody2D>()->body()));
+  EXPECT_FALSE(PhysicsWorld::sweptInStep(*crate.getComponent<Rigidbody2D>()->body()));
+  int touching = 0;
+  for (b2Contact* c = physics().box2d().GetContactList(); c; c = c->GetNext()) {
+    EXPECT_TRUE(c->IsEnabled());
+    touching += c->IsTouching();
+  }
+  EXPECT_TRUE(crate.getComponent<Rigidbody2D>()->isAwake());
+  EXPECT_GE(touching, 1) << "the crate rests on the ground";
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+}
+
 }  // namespace
 }  // namespace pz::test

@@ -33,15 +33,24 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
     if (i % 3 == 0) bodyWith(scene(), "ball", at, 0.25f, &CircleCollider2D::setRadius);
     else bodyWith(scene(), "crate", at, Vec2{0.5f, 0.5f}, &BoxCollider2D::setSize);
   }
+  // Thrown into the pile: its steps are cut in parts and swept, and the pile's own pairs are
+  // left out of the sweep, so the copy must take those steps the same way.
+  GameObject& thrown = bodyWith(scene(), "thrown", {-15, 1.5f}, 0.2f, &CircleCollider2D::setRadius);
+  thrown.getComponent<Rigidbody2D>()->setVelocity({80, 0});
   RawWorld raw(physics().box2d());
   const PhysicsSettings& s = physics().settings();
+  int cutSteps = 0, sweptSteps = 0;
   for (int frame = 0; frame < 150; ++frame) {
     steps(1);
-    raw.mirrorSweeping(physics().box2d());
+    cutSteps += physics().lastStepParts() > 1;
+    sweptSteps += physics().box2d().GetContinuousPhysics();
+    raw.mirrorStep(physics());
     raw.step(0.02f, s.velocityIterations, s.positionIterations);
   }
   EXPECT_EQ(worldHash(physics().box2d()), worldHash(raw.world()));
   EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
+  EXPECT_GT(cutSteps, 0);
+  EXPECT_GT(sweptSteps, cutSteps) << "the thrown ball stays swept a while after it slows";
 }
 
 }  // namespace
