@@ -38,10 +38,9 @@ SandboxWorld::SandboxWorld(SandboxOptions options) : t_(engineOptions(options)) 
   game::SecretItems::resetChoice();
   for (const auto& [key, value] : options.preferences) t_->preferences().setInt(key, value);
   EXPECT_TRUE(t_->loadBootScene());
-  t_.frames(1);
-  t_->loadScene(options.scene);
-  t_.frames(1);
-  EXPECT_EQ(t_->scene().path(), options.scene);
+  t_.frames(options.bootFrames);
+  if (options.forgetBootLog) t_->log().clearRecent();
+  go(options.scene);
 }
 
 SandboxWorld::SandboxWorld(const std::string& script, DeviceType device, std::optional<std::filesystem::path> record)
@@ -51,6 +50,11 @@ Input& SandboxWorld::input() {
   Input* in = engine().get<Input>();
   if (!in) throw std::runtime_error("no Input system");
   return *in;
+}
+
+void SandboxWorld::go(const std::string& path) {
+  t_.loadScene(path);
+  EXPECT_EQ(t_->scene().path(), path);
 }
 
 void SandboxWorld::runTo(long long frame) {
@@ -87,6 +91,13 @@ int SandboxWorld::count(const std::string& name) {
   int n = 0;
   for (auto& o : scene().objects())
     if (o->activeInHierarchy() && !o->pendingRemoval() && o->name() == name) ++n;
+  return n;
+}
+
+int SandboxWorld::logLines(std::string_view fragment) {
+  int n = 0;
+  for (const std::string& line : engine().log().recent())
+    if (line.find(fragment) != std::string::npos) ++n;
   return n;
 }
 

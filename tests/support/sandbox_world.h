@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,10 +36,14 @@ struct SandboxOptions {
   std::optional<std::filesystem::path> record;           ///< record the run's input here
   std::string scene = "Worlds/Default";                  ///< the scene loaded after boot
   std::vector<std::pair<std::string, int>> preferences;  ///< stored before boot
+  /// Frames the boot scene runs before the scene is loaded: 2 lets the first playable scene be
+  /// built and the sign-in to the game services complete, as on the way through the menu.
+  int bootFrames = 1;
+  bool forgetBootLog = false;  ///< clear the recent log lines of the boot, so only the scene's are read
 };
 
-/// Boots (frame 1), loads the scene (frame 2); script lines count from frame 3 on. The global
-/// settings and the pickers' shared numbers start as at process start.
+/// Boots (frame 1), loads the scene (frame 2); script lines count from frame 3 on (with the default
+/// of one boot frame). The global settings and the pickers' shared numbers start as at process start.
 class SandboxWorld {
  public:
   static constexpr long long kFirstFrame = 3;
@@ -48,7 +53,10 @@ class SandboxWorld {
 
   Engine& engine() { return t_.engine(); }
   Scene& scene() { return t_->scene(); }
+  TestEngine& test() { return t_; }
   Input& input();
+  /// Loads a scene and runs the frame that builds it.
+  void go(const std::string& path);
 
   // -- time --------------------------------------------------------------------------------------
   void frames(int n = 1) { t_.frames(n); }
@@ -72,6 +80,15 @@ class SandboxWorld {
     if (!found) throw std::runtime_error("the scene lacks a component");
     return *found;
   }
+  /// The component T on the object at path; throws when either is missing.
+  template <class T>
+  T& on(const std::string& path) {
+    GameObject* obj = scene().find(path);
+    if (!obj) throw std::runtime_error("no object " + path);
+    T* c = obj->getComponent<T>();
+    if (!c) throw std::runtime_error("no such component on " + path);
+    return *c;
+  }
   game::ItemManager& items();
   game::DragDetect& drag();
   game::ToolBar& toolBar();
@@ -80,6 +97,8 @@ class SandboxWorld {
   std::vector<GameObject*> named(const std::string& name);
   /// How many active objects, not being removed, bear exactly this name.
   int count(const std::string& name);
+  /// Recent log lines that contain fragment.
+  int logLines(std::string_view fragment);
 
   // -- placing -----------------------------------------------------------------------------------
   /// A copy of the named template at a world point, upright; throws when the template is missing.

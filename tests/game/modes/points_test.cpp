@@ -12,7 +12,7 @@
 #include "game/modes/PointReader.h"
 #include "game/modes/PointSender.h"
 #include "game/progress/Toast.h"
-#include "tests/game/modes/modes_fixture.h"
+#include "tests/game/modes/mode_scene.h"
 
 namespace pz::test {
 namespace {
@@ -22,7 +22,7 @@ using game::PointSender;
 
 class Points : public ::testing::Test {
  protected:
-  ModeScene s{"Worlds/Points"};
+  SandboxWorld s{modeScene("Worlds/Points")};
   PointReader& reader = s.on<PointReader>("Points");
 
   /// A contact beginning on body at relative speed speed (straight down).

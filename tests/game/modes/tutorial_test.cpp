@@ -22,7 +22,7 @@
 #include "game/modes/TutorialText.h"
 #include "game/sandbox/DragDetect.h"
 #include "game/sandbox/ToolBar.h"
-#include "tests/game/modes/modes_fixture.h"
+#include "tests/game/modes/mode_scene.h"
 
 namespace pz::test {
 namespace {
@@ -35,7 +35,7 @@ constexpr const char* kLine = "Canvas/Dialogue/Line";
 class Tutorial {
  public:
   explicit Tutorial(const std::string& path = "Worlds/Tutorial", DeviceType device = DeviceType::Desktop)
-      : s(path, device), tut(s.on<TutorialText>(kLine)) {}
+      : s(modeScene(path, device)), tut(s.on<TutorialText>(kLine)) {}
 
   Input& input() { return *s.engine().get<Input>(); }
   /// Enters step as the dialogue does, from the step before it.
@@ -65,7 +65,7 @@ class Tutorial {
   std::string text() { return s.on<Text>(kLine).text; }
   float alphaOf(const std::string& path) { return s.on<Image>(path).color.a; }
 
-  ModeScene s;
+  SandboxWorld s;
   TutorialText& tut;
 };
 

@@ -13,34 +13,24 @@
 #include "engine/ui/image.h"
 #include "game/progress/achUnlockUI.h"
 #include "tests/support/boot_helpers.h"
+#include "tests/support/sandbox_world.h"
 
 namespace pz::test {
 
-class Game {
+/// The sandbox fixture on the way through the menu (the tutorial counts as done), with long waits
+/// and a watch on the achievement pop-up.
+class Game : public SandboxWorld {
  public:
-  /// Boots to the menu (the tutorial counts as done), then loads scene.
-  explicit Game(const std::string& scene = "Worlds/Default") {
-    t->preferences().setInt("doneTutorial", 1);
-    boot(t);
-    go(scene);
-  }
+  /// Boots to the menu, then loads scene.
+  explicit Game(const std::string& scene = "Worlds/Default")
+      : SandboxWorld(SandboxOptions{.scene = scene, .preferences = {{"doneTutorial", 1}}, .bootFrames = 2}) {}
 
-  Engine& engine() { return t.engine(); }
-  Scene& scene() { return t->scene(); }
   game::achManager& holder() { return *holderOf(engine()); }
-
-  /// Loads a scene and runs the frame that builds it.
-  void go(const std::string& path) {
-    t.loadScene(path);
-    EXPECT_EQ(t->scene().path(), path);
-  }
-  void frames(int n = 1) { t.frames(n); }
-
   /// Lets `seconds` of real time pass in frames of frameLength seconds (scaled by the time scale).
   void advance(double seconds, float frameLength = 20) {
-    t->clock().maximumDeltaTime = frameLength;
-    for (double done = 0; done < seconds - 1e-6; done += frameLength) t->runFrame(frameLength);
-    t->clock().maximumDeltaTime = 1.0f / 3;
+    engine().clock().maximumDeltaTime = frameLength;
+    for (double done = 0; done < seconds - 1e-6; done += frameLength) engine().runFrame(frameLength);
+    engine().clock().maximumDeltaTime = 1.0f / 3;
   }
 
   /// Forgets the pop-up's last icon, so popUpIcon() reports only pop-ups from now on.
@@ -67,8 +57,6 @@ class Game {
     for (const std::string& l : engine().log().recent()) n += l == line ? 1 : 0;
     return n;
   }
-
-  TestEngine t;
 
  private:
   Image* popUpImage() {
