@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/support/profile_counters.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -98,6 +99,7 @@ void BM_TurnedAgainstUpright(benchmark::State& state) {
   state.counters["upright_ms"] = median(uprightMs);
   state.counters["turned_ms"] = median(turnedMs);
   state.counters["ratio"] = median(turnedMs) / median(uprightMs);
+  bench::reportCores(state);
   state.counters["triangles"] = static_cast<double>(turnedTriangles);
 }
 BENCHMARK(BM_TurnedAgainstUpright)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(200);

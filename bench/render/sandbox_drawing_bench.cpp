@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench/support/profile_counters.h"
 #include "engine/render/gpu_canvas.h"
 #include "engine/render/render_system.h"
 #include "game/common/ValueHolder.h"
@@ -73,6 +74,7 @@ void report(benchmark::State& state, Sandbox& s, const std::vector<double>& upda
   state.counters["frame_ms"] = median(whole);
   state.counters["draw_share"] = median(draw) / median(whole);
   state.counters["draw_of_60hz"] = median(draw) / (1000.0 / 60);
+  bench::reportCores(state);
   state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - calls) / frames;
   state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - triangles) / frames;
 }

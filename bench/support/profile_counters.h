@@ -3,10 +3,19 @@
 // every phase and section that took any time, over the frames since the profile's last reset.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include "engine/core/frame_profile.h"
 
 namespace pz::bench {
+
+/// The cores this process may run on (taskset): the software rasteriser starts a thread for each,
+/// so a drawing figure means little without it.
+inline void reportCores(benchmark::State& state) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  state.counters["cores"] = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
 
 inline void reportProfile(benchmark::State& state, const FrameProfile& profile) {
   if (profile.frames() == 0) return;
