@@ -3,6 +3,7 @@
 
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/post_processing.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -52,6 +53,38 @@ TEST(TimeToggles, TheTouchHintPromisesOnlyWhatATouchDoes) {
     const std::string& hint = toggles.letterTextChange->text;
     EXPECT_EQ(hint, "Tap & Slide: Current Tool \nSpawn Tool: Tap to Spawn");
     EXPECT_EQ(hint.find("finger"), std::string::npos);
+  }
+}
+
+// The toggles only show on touch devices, where a button lying over one (the tutorial's Continue,
+// the points mode's way back) would take the tap meant for it and hide its label.
+TEST(TimeToggles, OnAPhoneNoOtherButtonLiesOverTheToggles) {
+  // "Worlds/Tutorial" is the desktop one: a phone gets "Worlds/Tutorial Andoid".
+  for (const char* path : {"Worlds/Default", "Worlds/Points", "Worlds/Tutorial Andoid"}) {
+    SCOPED_TRACE(path);
+    TestEngine t({.device = DeviceType::Handheld});
+    t.loadScene(path);
+    t.frames(1);
+    UISystem& ui = *t->get<UISystem>();
+    GameObject* controls = t->scene().find("Canvas/TimeControls");
+    ASSERT_NE(controls, nullptr);
+    std::vector<Rect> toggleRects;
+    ASSERT_EQ(controls->getComponentsInChildren<Toggle>().size(), 2u);
+    for (Toggle* toggle : controls->getComponentsInChildren<Toggle>()) {
+      toggleRects.push_back(*ui.screenRectOf(toggle->gameObject()));
+      for (GameObject* part : toggle->gameObject().transform().children())
+        if (auto r = ui.screenRectOf(*part)) toggleRects.push_back(*r);  // its picture and its label
+    }
+    for (auto& obj : t->scene().objects()) {
+      if (!obj->getComponent<Button>() && !obj->getComponent<Toggle>()) continue;
+      if (obj->getComponentInParent<TimeToggles>()) continue;
+      const auto r = ui.screenRectOf(*obj);
+      if (!r) continue;
+      for (const Rect& toggle : toggleRects) {
+        const Rect c = toggle.intersect(*r);
+        EXPECT_FALSE(c.w > 0 && c.h > 0) << obj->name();
+      }
+    }
   }
 }
 
