@@ -1,6 +1,8 @@
 #include "game/power/WorldFiles.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -12,7 +14,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/vertical_layout_group.h"
 #include "game/common/overlays.h"
 #include "game/power/UndoRedo.h"
 #include "game/power/WorldDocument.h"
@@ -83,7 +88,8 @@ bool WorldFiles::listOpen(Engine& engine) {
 }
 
 void WorldFiles::fields(Fields& f) {
-  f("panel", panel)("list", list)("rowTemplate", rowTemplate)("nameField", nameField)("status", status);
+  f("panel", panel)("list", list)("rowTemplate", rowTemplate)("nameField", nameField)("status", status)(
+      "visibleRows", visibleRows);
 }
 
 void WorldFiles::start() {
@@ -95,7 +101,9 @@ void WorldFiles::start() {
 void WorldFiles::update() {
   Engine& e = engine();
   const Input* input = e.get<Input>();
-  if (!input || input->typing()) return;
+  if (!input) return;
+  if (panel && panel->activeSelf()) scrollInput(*input);
+  if (input->typing()) return;
   if (worldBlocked(e) && !(panel && panel->activeSelf())) return;
   if (!input->getKey(Key::LeftCtrl) && !input->getKey(Key::RightCtrl)) return;
   if (input->getKeyDown(Key::S)) SaveWorld();
@@ -218,6 +226,55 @@ void WorldFiles::refreshList() {
         say(name, false);
       });
   }
+  scrollRows(0);
+}
+
+std::vector<GameObject*> WorldFiles::rows() const {
+  std::vector<GameObject*> out;
+  if (list)
+    for (GameObject* row : list->transform().children())
+      if (!row->pendingRemoval()) out.push_back(row);
+  return out;
+}
+
+float WorldFiles::rowStep() const {
+  const auto* rect = rowTemplate ? rowTemplate->getComponent<RectTransform>() : nullptr;
+  const auto* layout = list ? list->getComponent<VerticalLayoutGroup>() : nullptr;
+  return (rect ? rect->size.y : 84) + (layout ? layout->spacing : 0);
+}
+
+void WorldFiles::scrollRows(int by) {
+  const std::vector<GameObject*> all = rows();
+  const int count = static_cast<int>(all.size()), shown = std::max(1, visibleRows);
+  firstRow_ = std::clamp(firstRow_ + by, 0, std::max(0, count - shown));
+  // The list has no clipping: the rows out of view step aside and the layout closes up on the rest.
+  for (int i = 0; i < count; ++i) all[static_cast<std::size_t>(i)]->setActive(i >= firstRow_ && i < firstRow_ + shown);
+}
+
+void WorldFiles::scrollInput(const Input& input) {
+  if (const float notches = input.mouseWheel().y; notches != 0)
+    scrollRows(-static_cast<int>(std::lround(notches)));  // away from the player shows the newer worlds
+  auto* ui = engine().get<UISystem>();
+  if (!ui || !list || !input.getMouseButton(0)) {
+    dragFrom_.reset();
+    return;
+  }
+  const std::optional<Vec2> at = ui->canvasPointOf(*panel, input.mousePosition());
+  if (!at) return;
+  if (input.getMouseButtonDown(0)) {
+    const std::optional<UiFrame> area = ui->frameOf(*panel);
+    const bool inside = area && at->x >= area->canvasMin().x && at->x <= area->canvasMax().x &&
+                        at->y >= area->canvasMin().y && at->y <= area->canvasMax().y;
+    if (inside) dragFrom_ = at->y;
+    return;
+  }
+  if (!dragFrom_) return;
+  // A finger pushing the list up by a row's height brings the next row in, as on a phone.
+  const float step = rowStep();
+  const int by = static_cast<int>((at->y - *dragFrom_) / step);
+  if (by == 0) return;
+  scrollRows(by);
+  *dragFrom_ += static_cast<float>(by) * step;
 }
 
 void WorldFiles::SaveWorld() { save(nextFreeName()); }

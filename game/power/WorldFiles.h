@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 
 namespace pz {
+class Input;
 class InputField;
 class Text;
 }  // namespace pz
@@ -25,6 +26,7 @@ class WorldFiles : public ComponentOf<WorldFiles> {
   Ref<GameObject> rowTemplate; ///< one row: a button with "Picture" and "Label" children
   CRef<InputField> nameField;  ///< the name a rename gives
   CRef<Text> status;           ///< the panel's one line of news ("Saved World 3", a refusal)
+  int visibleRows = 7;         ///< rows the list shows at once; the wheel or a drag scrolls the rest
 
   /// The picture saved beside each world.
   static constexpr int kThumbWidth = 320, kThumbHeight = 180;
@@ -61,14 +63,23 @@ class WorldFiles : public ComponentOf<WorldFiles> {
   /// True while the running scene's list panel is up: world actions wait, as under the pause menu.
   static bool listOpen(Engine& engine);
   void select(const std::string& name) { selected_ = name; }
+  /// The row shown at the top of the list (0 for the newest world).
+  int firstRow() const { return firstRow_; }
+  /// Scrolls the list by rows (down: positive), kept within the rows there are.
+  void scrollRows(int rows);
 
  private:
   Routine makeThumbnail(std::filesystem::path shot, std::filesystem::path thumb);
   void refreshList();
+  void scrollInput(const Input& input);
+  std::vector<GameObject*> rows() const;
+  float rowStep() const;
   void say(const std::string& line, bool error);
   std::string nextFreeName() const;
   std::vector<Ref<GameObject>> sceneObjects_;
   std::string selected_;
+  int firstRow_ = 0;
+  std::optional<float> dragFrom_;  // canvas height the pointer was at when the list last moved
 };
 
 void registerWorldFiles();

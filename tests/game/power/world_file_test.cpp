@@ -2,6 +2,7 @@
 // unsaved world does; refused files leave the world as it was; the list renames and deletes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,9 +12,11 @@
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/input/input.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
 #include "game/behaviours/Fire.h"
 #include "game/behaviours/Grenade.h"
 #include "game/items/ItemManager.h"
@@ -318,6 +321,71 @@ TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDelete
   w.LoadSelected();
   EXPECT_FALSE(WorldFiles::listOpen(s.engine()));
   EXPECT_EQ(linesWith(s, "Loaded Tower"), 1);
+}
+
+/// Names of the rows the list shows, top first.
+std::vector<std::string> shownRows(WorldFiles& w) {
+  std::vector<std::string> out;
+  for (GameObject* row : w.list->transform().children())
+    if (!row->pendingRemoval() && row->activeSelf()) out.push_back(row->name());
+  return out;
+}
+
+TEST(WorldFile, TheListScrollsByTheWheelAndByADragWhenThereAreMoreWorldsThanFit) {
+  for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
+    SandboxWorld s("", device);
+    WorldFiles& w = files(s);
+    constexpr int kWorlds = 12;
+    std::filesystem::create_directories(w.folder());
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int i = 1; i <= kWorlds; ++i) {
+      const std::filesystem::path file = w.folder() / ("World " + std::to_string(i) + ".json");
+      writeFile(file, "{}");
+      std::filesystem::last_write_time(file, now + std::chrono::seconds(i));  // World 12 the newest
+    }
+    w.LoadWorld();
+    s.frames(1);
+    const int shown = w.visibleRows;
+    ASSERT_LT(shown, kWorlds);
+    auto expectTop = [&](int first, const char* how) {
+      const std::vector<std::string> rows = shownRows(w);
+      ASSERT_EQ(static_cast<int>(rows.size()), shown) << how;
+      EXPECT_EQ(rows.front(), "World " + std::to_string(kWorlds - first)) << how;
+      EXPECT_EQ(w.firstRow(), first) << how;
+    };
+    expectTop(0, "the newest worlds first");
+
+    Input& input = *s.engine().get<Input>();
+    input.scrollMouse({0, -2});
+    s.frames(1);
+    expectTop(2, "two notches towards the player");
+    input.scrollMouse({0, -20});
+    s.frames(1);
+    expectTop(kWorlds - shown, "no further than the last row");
+    input.scrollMouse({0, 20});
+    s.frames(1);
+    expectTop(0, "and back to the top");
+
+    // A finger (or the mouse) pushing the list up by two and a half rows brings two rows in.
+    auto* ui = s.engine().get<UISystem>();
+    const std::optional<Rect> row = ui->screenRectOf(*w.list->transform().children().front());
+    ASSERT_TRUE(row);
+    const float rowPixels = row->h * (84 + 6) / 84;  // a row and the gap below it
+    const Vec2 from = row->centre(), to{from.x, from.y - 2.5f * rowPixels};
+    if (device == DeviceType::Handheld) input.touchDown(1, from);
+    else {
+      input.setMousePosition(from);
+      input.pressMouseButton(0, true);
+    }
+    s.frames(1);
+    if (device == DeviceType::Handheld) input.touchMove(1, to);
+    else input.setMousePosition(to);
+    s.frames(1);
+    if (device == DeviceType::Handheld) input.touchUp(1);
+    else input.pressMouseButton(0, false);
+    s.frames(1);
+    expectTop(2, "dragged up");
+  }
 }
 
 TEST(WorldFile, CtrlSSavesAndCtrlOOpensTheList) {
