@@ -20,10 +20,10 @@ struct StillTime {
   using type = float b2Body::*;
   friend type member(StillTime);
 };
-}  // namespace
-
+// In the template's own namespace, as the language asks (clang refuses them outside it).
 template struct Reach<LastStepRate, &b2World::m_inv_dt0>;
 template struct Reach<StillTime, &b2Body::m_sleepTime>;
+}  // namespace
 
 float& lastStepRate(b2World& world) { return world.*member(LastStepRate{}); }
 float& stillTime(b2Body& body) { return body.*member(StillTime{}); }
