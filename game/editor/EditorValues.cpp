@@ -11,8 +11,10 @@ void EditorValues::UpdateRigidbody() {
     authoringFault("no Rigidbody2D to set");
     return;
   }
-  body->setGravityScale(gravityScale);
-  body->setMass(massScale);
+  Rigidbody2D::Def def = body->def();
+  def.gravityScale = gravityScale;
+  def.mass = massScale;
+  body->configure(def);
 }
 
 }  // namespace pz::game
