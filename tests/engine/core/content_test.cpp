@@ -1,9 +1,11 @@
 // Content files: the loader's field table, references and the single clear error per bad file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/assets.h"
 #include "probe.h"
 
 namespace pz::test {
@@ -344,6 +346,15 @@ TEST(Content, HexColours) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(Color::fromHex(c.text), c.expected) << c.text;
+}
+
+// A sprite whose pixels per unit make no size (zero, below zero, not a number) is drawn at the
+// usual 32, not at a size of nothing or of infinity.
+TEST(Content, SpritesWithAnUnusableScaleTakeThirtyTwoPixelsAUnit) {
+  auto texture = std::make_shared<Texture>(64, 32);
+  for (const float ppu : {0.0f, -4.0f, std::nanf("")})
+    EXPECT_EQ(Sprite(texture, ppu).size(), (Vec2{2, 1})) << ppu;
+  EXPECT_EQ(Sprite(texture, 16).size(), (Vec2{4, 2}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
 #include "engine/ui/vertical_layout_group.h"
 #include "tests/engine/ui/widget_fixture.h"
 
@@ -15,6 +16,23 @@ void expectRect(const std::optional<Rect>& got, Rect want, const char* what) {
   EXPECT_NEAR(got->y, want.y, 0.01f) << what;
   EXPECT_NEAR(got->w, want.w, 0.01f) << what;
   EXPECT_NEAR(got->h, want.h, 0.01f) << what;
+}
+
+TEST(ImageFit, PreserveAspectFitsTheSpriteCentredInsideItsBox) {
+  struct Case { const char* what; int w, h; Rect box, want; };
+  const Case cases[] = {
+      {"tall picture, wide box: bars left and right", 10, 20, {0, 0, 100, 40}, {40, 0, 20, 40}},
+      {"wide picture, tall box: bars above and below", 40, 10, {10, 10, 40, 100}, {10, 55, 40, 10}},
+      {"same shape: the whole box", 20, 10, {0, 0, 60, 30}, {0, 0, 60, 30}},
+  };
+  for (const Case& c : cases) {
+    Image image;
+    image.sprite = std::make_shared<Sprite>(std::make_shared<Texture>(c.w, c.h));
+    image.preserveAspect = true;
+    expectRect(image.fitted(c.box), c.want, c.what);
+    image.preserveAspect = false;
+    expectRect(image.fitted(c.box), c.box, c.what);
+  }
 }
 
 TEST(CanvasSpace, ScalesByTheSmallerRatio) {

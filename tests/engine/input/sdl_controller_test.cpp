@@ -1,0 +1,41 @@
+// A game controller as SDL reports it, in a windowed run: a virtual pad (SDL's own, no device
+// needed) plugged in, its stick pushed half way, read through the named axes of input.json.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+namespace pz::test {
+namespace {
+
+TEST(SdlController, AVirtualPadsStickReachesTheNamedAxisInTheStickRange) {
+  EngineConfig config;
+  config.headless = false;
+  config.frameTime = 1.0f / 60;
+  config.dataPath = std::filesystem::path(PZ_SOURCE_DIR) / "content";
+  config.persistentDataPath = std::filesystem::temp_directory_path() / "plimzot-input-sdl-test";
+  config.echoLog = false;
+  Engine engine(config);
+  Input& input = engine.emplace<Input>(engine);
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "no controller support in this SDL";
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+  engine.runFrame(1.0f / 60);
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_NE(pad, nullptr) << "the game opened the pad it was given";
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 16384);  // half way right
+  for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60);
+  // Half way is past the 0.19 dead zone and stretched back to the full range beyond it.
+  EXPECT_NEAR(input.getAxisRaw("Horizontal Controller"), (0.5f - 0.19f) / (1 - 0.19f), 0.01f);
+  EXPECT_EQ(input.getAxisRaw("Horizontal Controller 2"), 0) << "the second player's pad is not plugged in";
+  SDL_JoystickDetachVirtual(index);
+}
+
+}  // namespace
+}  // namespace pz::test
