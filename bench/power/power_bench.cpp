@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "bench/support/profile_counters.h"
@@ -90,10 +91,19 @@ void BM_LoadWorld200Dolls1000Props(benchmark::State& state) {
   populate(run);
   files(run).save("Bench");
   run.t.frames(2);
+  // Timed: reading, checking and putting the world in place. Not timed, beside it as a counter:
+  // the frame after, where the old world goes and the new objects start.
+  double afterMs = 0;
   for (auto _ : state) {
     files(run).load("Bench");
-    run.t.frames(1);  // the old world's removal happens at the end of the frame
+    state.PauseTiming();
+    const auto from = std::chrono::steady_clock::now();
+    run.t.frames(1);
+    afterMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    state.ResumeTiming();
   }
+  state.counters["frame_after_ms"] = afterMs / static_cast<double>(state.iterations());
+  state.counters["objects"] = static_cast<double>(game::WorldDocument::dynamicRoots(run.t.engine(), {}).size());
 }
 BENCHMARK(BM_LoadWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterations(10);
 
