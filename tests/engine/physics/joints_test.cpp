@@ -5,6 +5,7 @@
 
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace pz::test {
@@ -160,6 +161,69 @@ TEST_F(Joints, SetConnectedBodyMakesTheJointAnew) {
   EXPECT_EQ(joint.box2dJoint()->GetBodyB(), rb(anchor).body());
   EXPECT_NEAR(joint.connectedAnchor().y, -2, 1e-3) << "in the connected body's local space";
   EXPECT_EQ(physics().box2dJointCount(), 1);
+}
+
+TEST_F(Joints, JointsAreMadeInTheOrderAskedForWhateverARemovalDidToTheList) {
+  // Box2D solves joints in the order they were made, so a copy of a world must make them alike.
+  GameObject& a = box("a", {0, 6});
+  GameObject& b = box("b", {3, 6});
+  GameObject& c = box("c", {6, 6});
+  auto& first = a.addComponent<FixedJoint2D>();
+  auto& second = b.addComponent<FixedJoint2D>();
+  auto& third = c.addComponent<HingeJoint2D>();
+  first.setEnabled(false);  // the last joint of the list moves into its place
+  steps(1);
+  ASSERT_TRUE(second.isMade() && third.isMade());
+  EXPECT_LT(second.madeOrder(), third.madeOrder());
+  first.setEnabled(true);
+  steps(1);
+  EXPECT_GT(first.madeOrder(), third.madeOrder()) << "asked for again last, made last";
+}
+
+TEST_F(Joints, JointsMadeAgainWithTheirExactStatesGoOnBitForBit) {
+  // A chain of three swinging from the world: the solver's sweeps only settle over steps, so
+  // what the joints carry from the last step shows in the next.
+  GameObject& a = box("a", {0, 6});
+  GameObject& b = box("b", {1.2f, 6});
+  GameObject& c = box("c", {2.4f, 6});
+  GameObject* chain[] = {&a, &b, &c};
+  std::vector<HingeJoint2D*> hinges;
+  for (std::size_t i = 0; i < 3; ++i) {
+    hinges.push_back(&chain[i]->addComponent<HingeJoint2D>());
+    if (i > 0) hinges.back()->setConnectedBody(&rb(*chain[i - 1]));
+  }
+  steps(30);
+  auto bodies = [&] {
+    std::vector<Rigidbody2D::ExactState> out;
+    for (GameObject* o : chain) out.push_back(rb(*o).exactState());
+    return out;
+  };
+  const std::vector<Rigidbody2D::ExactState> before = bodies();
+  std::vector<Joint2D::ExactState> joints;
+  for (HingeJoint2D* h : hinges) joints.push_back(h->exactState().value());
+  EXPECT_NE(joints[1].impulses[1], 0) << "the hinges carry weight from step to step";
+  physics().fixedStep(engine());
+  const std::vector<Rigidbody2D::ExactState> after = bodies();
+
+  // The same step again from the same state, every hinge made anew, in the same order, from its
+  // exact state.
+  for (std::size_t i = 0; i < 3; ++i) rb(*chain[i]).restoreExactState(before[i]);
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto& copy = chain[i]->addComponent<HingeJoint2D>();
+    copy.setAutoConfigureConnectedAnchor(false);
+    copy.setReferenceAngle(hinges[i]->referenceAngle());
+    if (i > 0) copy.setConnectedBody(&rb(*chain[i - 1]));
+    copy.restoreExactState(joints[i]);
+    hinges[i]->setEnabled(false);
+  }
+  physics().fixedStep(engine());
+  const std::vector<Rigidbody2D::ExactState> again = bodies();
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(again[i].position, after[i].position) << i;
+    EXPECT_EQ(again[i].angle, after[i].angle) << i;
+    EXPECT_EQ(again[i].velocity, after[i].velocity) << i;
+    EXPECT_EQ(again[i].angularVelocity, after[i].angularVelocity) << i;
+  }
 }
 
 TEST_F(Joints, JointToItselfIsRefusedWithAnError) {
