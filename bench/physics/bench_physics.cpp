@@ -104,9 +104,10 @@ void BM_PhysicsPair(benchmark::State& state) {
       timer.lap();
       raw.step(kStep, s.velocityIterations, s.positionIterations);
       if (timed) rawMs.push_back(timer.lap());
+      raw.mirrorSleep(*pile.physics);
     };
-    // The raw side mirrors the engine's sweeping choice for the step both are about to take, so
-    // in each frame it steps right after the engine.
+    // The raw side takes each step as the engine took it (swept bodies, parts) and puts to sleep
+    // what the engine found settled after it, so in each frame it steps right after the engine.
     engineFrame();
     rawFrame();
   };

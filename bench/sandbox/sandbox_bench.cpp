@@ -132,6 +132,7 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
     timer.lap();
     for (long long i = before; i < run.physics().stepCount(); ++i) raw.step(dt, s.velocityIterations, s.positionIterations);
     rawMs.push_back(timer.lap());
+    raw.mirrorSleep(run.physics());
   }
   bench::reportProfile(state, run.t->profile());
   state.counters["bodies"] = static_cast<double>(run.physics().rigidbodyCount());

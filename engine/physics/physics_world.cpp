@@ -22,6 +22,13 @@ namespace {
 constexpr float kSweptShare = 0.5f;  // of its own size: a body moving farther in one step is swept
 constexpr long long kSweepLinger = 15;  // steps a fast body stays swept after it was last fast
 constexpr int kMaxStepParts = 4;        // a step with a body thrown hard is cut in at most so many
+// A body that for kSettleTime either stays within these of one pose or moves no faster than
+// kSettleSpeed at its farthest corner has settled (see settleIslands).
+constexpr float kSettleDistance = 0.02f;  // metres: under a pixel at 32 to the metre
+constexpr float kSettleTurn = 0.035f;     // radians: 2 degrees
+constexpr float kSettleSpeed = 0.05f;     // metres per second, Box2D 3's own sleep threshold
+constexpr float kSettleTime = 0.5f;       // seconds, as Box2D's own time to sleep
+constexpr long long kSettleEvery = 10;    // steps between looks for settled islands
 
 }  // namespace
 
@@ -114,10 +121,19 @@ float PhysicsWorld::travelShare(Rigidbody2D& rb, float dt) {
   const b2Body& body = *rt.body;
   const float travel = body.GetLinearVelocity().Length() * dt;
   if (travel <= b2_linearSlop) return 0;  // most bodies of a pile: no need to measure them
+  measureExtents(rb);
+  if (!(rt.sweepSize > 0)) return 0;
+  const float reach = std::abs(body.GetAngularVelocity()) * dt * rt.sweepReach;
+  return (travel + reach) / rt.sweepSize;
+}
+
+void PhysicsWorld::measureExtents(Rigidbody2D& rb) {
+  auto& rt = rb.rt_.value;
   if (rt.extentsStale) {
     // Measured in the body's own frame, once per change of its shapes: the narrowest extent is
     // what a thin body can tunnel by, whichever way it is turned.
     rt.extentsStale = false;
+    const b2Body& body = *rt.body;
     b2AABB box;
     bool first = true;
     const b2Transform identity(b2Vec2_zero, b2Rot(0));
@@ -135,9 +151,6 @@ float PhysicsWorld::travelShare(Rigidbody2D& rb, float dt) {
     rt.sweepSize = std::min(extent.x, extent.y);
     rt.sweepReach = 0.5f * std::max(extent.x, extent.y);
   }
-  if (!(rt.sweepSize > 0)) return 0;
-  const float reach = std::abs(body.GetAngularVelocity()) * dt * rt.sweepReach;
-  return (travel + reach) / rt.sweepSize;
 }
 
 void PhysicsWorld::fixedStep(Engine& engine) {
@@ -169,10 +182,11 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   profile(Section::Step, timer.lap());
   profileBox2D();
   ++steps_;
-  keepMotionUsable();
+  keepMotionUsable(dt);
   finishMoves();
   breakJoints(parts / dt);
   writeBack(WriteMode::AfterStep, 1);
+  if (steps_ % kSettleEvery == 0) settleIslands();
   profile(Section::WriteBack, timer.lap());
   deliverEvents();
   profile(Section::Events, timer.lap());
@@ -207,22 +221,102 @@ void PhysicsWorld::animate(Engine& engine) {
 
 // ---- bodies whose motion went unusable ---------------------------------------------------------
 
-void PhysicsWorld::keepMotionUsable() {
+void PhysicsWorld::keepMotionUsable(float dt) {
   bool recovered = false;
+  restingBodies_ = 0;
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     prefetchBodies(i);
     Rigidbody2D& rb = *bodies_[i];
-    const b2Body* body = rb.rt_->body;
-    if (!body->IsAwake()) continue;  // a body at rest was checked when it went to sleep
+    auto& rt = rb.rt_.value;
+    const b2Body* body = rt.body;
+    if (!body->IsAwake()) {  // a body at rest was checked when it went to sleep
+      rt.restTime = 0;       // and once woken, it settles anew
+      continue;
+    }
     const b2Vec2 v = body->GetLinearVelocity();
     const Pose now{fromB2(body->GetPosition()), body->GetAngle()};
-    if (now.usable() && std::isfinite(v.x + v.y + body->GetAngularVelocity())) continue;
-    recover(rb);
-    recovered = true;
+    if (!now.usable() || !std::isfinite(v.x + v.y + body->GetAngularVelocity())) {
+      recover(rb);
+      recovered = true;
+      continue;
+    }
+    // The walk that checks the motion also keeps each body's rest clock for settleIslands.
+    const Vec2 d = now.position - rt.restPosition;
+    const bool stayed = d.x * d.x + d.y * d.y <= kSettleDistance * kSettleDistance &&
+                        std::abs(now.angle - rt.restAngle) <= kSettleTurn;
+    if (!stayed) {
+      rt.restPosition = now.position;
+      rt.restAngle = now.angle;
+    }
+    measureExtents(rb);
+    const bool slow = v.Length() + rt.sweepReach * std::abs(body->GetAngularVelocity()) <= kSettleSpeed;
+    if ((!stayed && !slow) || rt.moving || !body->IsSleepingAllowed()) rt.restTime = 0;
+    else if ((rt.restTime += dt) >= kSettleTime) ++restingBodies_;
   }
   // Box2D writes its solver state back to every body of an island, static ones too, so a fault in
   // a step also reaches the scenery the faulty body touched.
   if (recovered) restoreScenery();
+}
+
+// ---- settled islands ---------------------------------------------------------------------------
+
+void PhysicsWorld::settleIslands() {
+  // Box2D puts an island to sleep once every body in it has moved slower than 1 cm/s for half a
+  // second. A settled pile never gets there: a deep stack sinks a little each step and is pushed
+  // back (its bodies creep by a few centimetres a second), a doll's hanging arm trembles against
+  // its leg faster than that, and one such body keeps the whole pile it touches awake. What a
+  // player sees as settled is a body that stays put or barely creeps, so an island whose bodies
+  // have all, for half a second, stayed within a pixel and two degrees of one pose or moved slower
+  // than 5 cm/s is put to sleep as a whole; touching it, moving it or a body landing on it wakes it
+  // as Box2D wakes any sleeping island.
+  if (restingBodies_ == 0 || !world_.GetAllowSleeping()) return;
+  const std::uint32_t passStart = settleMark_;
+  for (Rigidbody2D* rb : bodies_) {
+    auto& rt = rb->rt_.value;
+    if (rt.restTime < kSettleTime || rt.settleMark > passStart || !rt.body->IsAwake() || !rt.body->IsEnabled()) continue;
+    settleIsland(*rt.body, passStart);
+  }
+}
+
+bool PhysicsWorld::settleIsland(b2Body& seed, std::uint32_t passStart) {
+  // The island as Box2D builds it: bodies joined by touching contacts of solid shapes and by
+  // joints, never through static bodies. The walk gives up at the first body that has not
+  // settled, or that an earlier walk of this pass reached (that island did not settle).
+  const std::uint32_t mark = ++settleMark_;
+  auto runtime = [](b2Body& b) -> Rigidbody2D::Runtime* {
+    auto* rb = reinterpret_cast<Rigidbody2D*>(b.GetUserData().pointer);
+    return rb ? &rb->rt_.value : nullptr;
+  };
+  auto reach = [&](b2Body& other) {
+    if (other.GetType() == b2_staticBody) return true;
+    Rigidbody2D::Runtime* rt = runtime(other);
+    if (!rt || rt->settleMark > passStart) return rt && rt->settleMark == mark;
+    if (rt->restTime < kSettleTime) return false;
+    rt->settleMark = mark;
+    settleStack_.push_back(&other);
+    return true;
+  };
+  settleStack_.clear();
+  settleIsland_.clear();
+  runtime(seed)->settleMark = mark;
+  settleStack_.push_back(&seed);
+  while (!settleStack_.empty()) {
+    b2Body* b = settleStack_.back();
+    settleStack_.pop_back();
+    settleIsland_.push_back(b);
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+      const b2Contact& c = *e->contact;
+      if (!c.IsTouching() || !c.IsEnabled() || c.GetFixtureA()->IsSensor() || c.GetFixtureB()->IsSensor()) continue;
+      if (!reach(*e->other)) return false;
+    }
+    for (b2JointEdge* e = b->GetJointList(); e; e = e->next)
+      if (e->other->IsEnabled() && !reach(*e->other)) return false;
+  }
+  for (b2Body* b : settleIsland_) {
+    b->SetAwake(false);
+    runtime(*b)->restTime = 0;
+  }
+  return true;
 }
 
 void PhysicsWorld::restoreScenery() {

@@ -144,7 +144,9 @@ class PhysicsWorld final : public System {
   enum class WriteMode { AfterStep, Blend };
   void writeBack(WriteMode mode, float alpha);
   void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
-  void keepMotionUsable();
+  void keepMotionUsable(float dt);
+  void settleIslands();
+  bool settleIsland(b2Body& seed, std::uint32_t passStart);
   void recover(Rigidbody2D& rb);
   void restoreScenery();
   // shapes and bodies
@@ -177,8 +179,13 @@ class PhysicsWorld final : public System {
   bool sweepFastBodies(float dt);  // whether this step needs the time-of-impact pass
   /// How far the body travels in a step of dt, turning included, over its own size.
   static float travelShare(Rigidbody2D& rb, float dt);
+  /// Measures sweepSize and sweepReach when the body's shapes changed since they were.
+  static void measureExtents(Rigidbody2D& rb);
   float fastestShare_ = 0;  // the largest travelShare of this step
   int stepParts_ = 1;       // Box2D steps the last fixed step was cut in
+  int restingBodies_ = 0;   // awake bodies that have stayed put long enough to settle
+  std::uint32_t settleMark_ = 0;
+  std::vector<b2Body*> settleStack_, settleIsland_;  // scratch of the island walk
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Collider2D*> pendingRebuilds_;  // colliders whose shape changed since the last sync

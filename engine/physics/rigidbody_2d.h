@@ -137,6 +137,10 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     float sweepReach = 0;            // half their widest extent: how far a turn carries a corner
     Vec2 shownPosition;              // the pose last written into the transform (world)
     float shownAngle = 0;            // radians
+    Vec2 restPosition;               // where it has stayed near since restTime began (radians below)
+    float restAngle = 0;
+    float restTime = 0;              // seconds it has stayed within the settle tolerance of that pose
+    std::uint32_t settleMark = 0;    // scratch: the island walk that last reached it
     TransformWatch watch;
     // The rest.
     PhysicsWorld* world = nullptr;

@@ -53,6 +53,14 @@ class RawWorld {
     }
   }
 
+  /// After step: puts to sleep the bodies the engine put to sleep after its own step (the islands
+  /// it found settled; see PhysicsWorld::settleIslands). Box2D's own sleeping happens alike in both.
+  void mirrorSleep(const PhysicsWorld& engine) {
+    b2Body* mine = world_->GetBodyList();
+    for (const b2Body* theirs = engine.box2d().GetBodyList(); theirs && mine; theirs = theirs->GetNext(), mine = mine->GetNext())
+      if (!theirs->IsAwake() && mine->IsAwake()) mine->SetAwake(false);
+  }
+
   /// One fixed step of dt, in as many parts as mirrorStep took.
   void step(float dt, int velocityIterations, int positionIterations) {
     world_->SetAutoClearForces(parts_ == 1);

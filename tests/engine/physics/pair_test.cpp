@@ -46,6 +46,7 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
     sweptSteps += physics().box2d().GetContinuousPhysics();
     raw.mirrorStep(physics());
     raw.step(0.02f, s.velocityIterations, s.positionIterations);
+    raw.mirrorSleep(physics());
   }
   EXPECT_EQ(worldHash(physics().box2d()), worldHash(raw.world()));
   EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
