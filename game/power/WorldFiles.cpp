@@ -221,6 +221,7 @@ void WorldFiles::refreshList() {
     const std::string name = entry.name;
     if (auto* button = row.getComponent<Button>())
       button->addListener([this, name] {
+        if (dragged_) return;
         selected_ = name;
         if (nameField) nameField->setText(name);
         say(name, false);
@@ -262,6 +263,7 @@ void WorldFiles::scrollInput(const Input& input) {
   const std::optional<Vec2> at = ui->canvasPointOf(*panel, input.mousePosition());
   if (!at) return;
   if (input.getMouseButtonDown(0)) {
+    dragged_ = false;
     const std::optional<UiFrame> area = ui->frameOf(*panel);
     const bool inside = area && at->x >= area->canvasMin().x && at->x <= area->canvasMax().x &&
                         at->y >= area->canvasMin().y && at->y <= area->canvasMax().y;
@@ -274,6 +276,7 @@ void WorldFiles::scrollInput(const Input& input) {
   const int by = static_cast<int>((at->y - *dragFrom_) / step);
   if (by == 0) return;
   scrollRows(by);
+  dragged_ = true;
   *dragFrom_ += static_cast<float>(by) * step;
 }
 

@@ -80,6 +80,7 @@ class WorldFiles : public ComponentOf<WorldFiles> {
   std::string selected_;
   int firstRow_ = 0;
   std::optional<float> dragFrom_;  // canvas height the pointer was at when the list last moved
+  bool dragged_ = false;           // this press scrolled the list: its release picks no row
 };
 
 void registerWorldFiles();

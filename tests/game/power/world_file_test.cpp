@@ -366,12 +366,13 @@ TEST(WorldFile, TheListScrollsByTheWheelAndByADragWhenThereAreMoreWorldsThanFit)
     s.frames(1);
     expectTop(0, "and back to the top");
 
-    // A finger (or the mouse) pushing the list up by two and a half rows brings two rows in.
+    // A finger (or the mouse) on the fourth row pushing the list up by a little more than two
+    // rows brings two rows in; the row it pressed moves along under it.
     auto* ui = s.engine().get<UISystem>();
-    const std::optional<Rect> row = ui->screenRectOf(*w.list->transform().children().front());
+    const std::optional<Rect> row = ui->screenRectOf(*w.list->transform().children()[3]);
     ASSERT_TRUE(row);
     const float rowPixels = row->h * (84 + 6) / 84;  // a row and the gap below it
-    const Vec2 from = row->centre(), to{from.x, from.y - 2.5f * rowPixels};
+    const Vec2 from = row->centre(), to{from.x, from.y - 2.2f * rowPixels};
     if (device == DeviceType::Handheld) input.touchDown(1, from);
     else {
       input.setMousePosition(from);
@@ -385,6 +386,16 @@ TEST(WorldFile, TheListScrollsByTheWheelAndByADragWhenThereAreMoreWorldsThanFit)
     else input.pressMouseButton(0, false);
     s.frames(1);
     expectTop(2, "dragged up");
+    EXPECT_EQ(w.selected(), "") << "letting go after a drag picks no row";
+    // A tap without a drag still picks the row under it.
+    if (device == DeviceType::Handheld) input.touchDown(1, from);
+    else input.pressMouseButton(0, true);
+    if (device != DeviceType::Handheld) input.setMousePosition(from);
+    s.frames(1);
+    if (device == DeviceType::Handheld) input.touchUp(1);
+    else input.pressMouseButton(0, false);
+    s.frames(1);
+    EXPECT_EQ(w.selected(), shownRows(w)[3]) << "a tap picks the row";
   }
 }
 
