@@ -36,9 +36,23 @@ void populate(SandboxRun& run) {
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
+/// The frame after an undo, where the objects it brought back start: a counter beside the undo.
+struct FrameAfter {
+  double ms = 0;
+  void run(SandboxRun& r) {
+    const auto from = std::chrono::steady_clock::now();
+    r.t.frames(1);
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+  }
+  void report(benchmark::State& state) const {
+    state.counters["frame_after_ms"] = ms / static_cast<double>(state.iterations());
+  }
+};
+
 void BM_UndoDeleteDoll(benchmark::State& state) {
   SandboxRun run;
   populate(run);
+  FrameAfter after;
   for (auto _ : state) {
     state.PauseTiming();
     GameObject* doll = run.t->scene().find("Doll");
@@ -48,15 +62,17 @@ void BM_UndoDeleteDoll(benchmark::State& state) {
     state.ResumeTiming();
     history(run).Undo();
     state.PauseTiming();
-    run.t.frames(1);
+    after.run(run);
     state.ResumeTiming();
   }
+  after.report(state);
 }
 BENCHMARK(BM_UndoDeleteDoll)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_UndoSweepOf100Props(benchmark::State& state) {
   SandboxRun run;
   populate(run);
+  FrameAfter after;
   for (auto _ : state) {
     state.PauseTiming();
     int swept = 0;
@@ -70,9 +86,10 @@ void BM_UndoSweepOf100Props(benchmark::State& state) {
     state.ResumeTiming();
     history(run).Undo();
     state.PauseTiming();
-    run.t.frames(1);
+    after.run(run);
     state.ResumeTiming();
   }
+  after.report(state);
 }
 BENCHMARK(BM_UndoSweepOf100Props)->Unit(benchmark::kMillisecond)->Iterations(20);
 
