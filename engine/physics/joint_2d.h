@@ -133,6 +133,7 @@ class Joint2D : public Component {
     std::uint64_t madeOrder = 0;
     Vec2 madeAnchor, madeConnectedAnchor;  // Box2D's local anchors it was made with
     std::optional<ExactState> restore;     // to be made with, once
+    float gapBeforeStep = 0;               // how far apart its anchors were as the step began
   };
   std::optional<float> fixedReference_;
   CRef<Rigidbody2D> connectedBody_;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -143,6 +145,73 @@ void PhysicsWorld::breakJoints(float invDt) {
     const float force = rt.joint->GetReactionForce(invDt).Length();
     const float torque = std::abs(rt.joint->GetReactionTorque(invDt));
     if (force <= j->breakForce_ && torque <= j->breakTorque_) continue;
+    world_.DestroyJoint(rt.joint);
+    rt.joint = nullptr;
+    rt.pending = false;
+    engine_.scene().destroy(*j);
+  }
+}
+
+namespace {
+/// How far a step may pull a joint's anchors apart. Box2D holds a sound joint to millimetres
+/// and moves a body at most 2 m a step; half a metre opened within one step is its solver failing.
+constexpr float kMaxStepTear = 0.5f;
+
+/// A joint whose anchor lies further than this many times a body's own size from its centre is a
+/// long lever on that body.
+constexpr float kLongLever = 4;
+
+float gapOf(const b2Joint& joint) { return (joint.GetAnchorA() - joint.GetAnchorB()).Length(); }
+
+/// Half the diagonal of the box around the body's shapes.
+float sizeOf(const b2Body& body) {
+  b2AABB box;
+  bool any = false;
+  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      box = any ? b2AABB{b2Min(box.lowerBound, f->GetAABB(i).lowerBound), b2Max(box.upperBound, f->GetAABB(i).upperBound)}
+                : f->GetAABB(i);
+      any = true;
+    }
+  }
+  return any ? 0.5f * (box.upperBound - box.lowerBound).Length() : 0;
+}
+
+bool isLongLever(b2Joint& joint) {
+  const b2Body& a = *joint.GetBodyA();
+  const b2Body& b = *joint.GetBodyB();
+  const auto longOn = [](const b2Body& body, b2Vec2 anchor) {
+    return body.GetType() == b2_dynamicBody && (anchor - body.GetWorldCenter()).Length() > kLongLever * sizeOf(body);
+  };
+  return longOn(a, joint.GetAnchorA()) || longOn(b, joint.GetAnchorB());
+}
+}  // namespace
+
+void PhysicsWorld::noteJointGaps() {
+  for (Joint2D* j : joints_)
+    if (b2Joint* joint = j->rt_->joint) j->rt_->gapBeforeStep = gapOf(*joint);
+}
+
+void PhysicsWorld::breakTornJoints() {
+  // A join between bodies far apart is a long lever on a light body. When the pair then hits
+  // something, Box2D's position solver, which corrects a joint without bound, can fling the
+  // bodies metres within one step; its velocity solver then feeds on the wreck, step after step,
+  // until the motion overflows. Such a joint torn open within one step breaks, as an overloaded
+  // one does, before the wreck grows. Short joints (a doll's own) are left to close again: a
+  // grown doll can open them for a step as its parts push apart.
+  std::vector<std::pair<Joint2D*, float>> torn;
+  for (Joint2D* j : joints_) {
+    b2Joint* joint = j->rt_->joint;
+    if (!joint) continue;
+    const float gap = gapOf(*joint);
+    if (gap - j->rt_->gapBeforeStep > kMaxStepTear && isLongLever(*joint)) torn.emplace_back(j, gap);
+  }
+  for (auto [j, gap] : torn) {
+    auto& rt = j->rt_.value;
+    char apart[64];
+    std::snprintf(apart, sizeof apart, "%.2f m apart (from %.2f m)", gap, rt.gapBeforeStep);
+    engine_.log().info(std::string(j->kindName()) + " on " + j->gameObject().name() + ": torn " + apart +
+                       " within one step; it breaks");
     world_.DestroyJoint(rt.joint);
     rt.joint = nullptr;
     rt.pending = false;

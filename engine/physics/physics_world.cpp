@@ -172,6 +172,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   stepParts_ = parts;
   profile(Section::Sync, timer.lap());
   world_.SetAutoClearForces(parts == 1);  // a continuous force acts over the whole step
+  noteJointGaps();
   for (int i = 0; i < parts; ++i) {
     world_.Step(dt / parts, settings_.velocityIterations, settings_.positionIterations);
     events_.unswept().restore();  // before the next part's collide can remove any of them
@@ -182,6 +183,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   profile(Section::Step, timer.lap());
   profileBox2D();
   ++steps_;
+  breakTornJoints();
   keepMotionUsable(dt);
   finishMoves();
   breakJoints(parts / dt);

@@ -162,6 +162,8 @@ class PhysicsWorld final : public System {
   bool tryMakeJoint(Joint2D& j);
   void destroyJointsOf(Rigidbody2D& rb);
   void breakJoints(float invDt);
+  void noteJointGaps();
+  void breakTornJoints();
   void applyEffectors();
   void deliverEvents();
   // the frame profile's physics sections

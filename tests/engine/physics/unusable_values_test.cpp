@@ -135,5 +135,41 @@ TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoi
   EXPECT_NEAR(neighbour.transform().position().y, 0.5f, 0.05f) << "the neighbour sits where it sat";
 }
 
+// The crawl's cause, as the soak found it: a hinge joins an arm lying on the ground to the head of
+// a doll held up 14 m away, a long lever on a light head. When the hanging doll swings into the
+// ground, Box2D's position solver flings the bodies metres within one step, and its velocity
+// solver then feeds on that step after step until the motion overflows. The joint torn open so
+// breaks instead, and nothing goes non-finite.
+TEST_F(UnusableValues, AJoinBetweenFarBodiesThatTheSolverTearsOpenBreaks) {
+  ground();
+  GameObject& torso = box("torso", {14, 0.2f}, {0.6f, 0.4f});
+  rb(torso).setMass(4);
+  GameObject& arm = box("arm", {14.4f, 0.1f}, {0.4f, 0.15f});
+  rb(arm).setMass(0.8f);
+  arm.addComponent<HingeJoint2D>().setConnectedBody(&rb(torso));
+  GameObject& head = box("head", {0, 4}, {0.3f, 0.3f});
+  rb(head).setMass(0.4f);
+  GameObject& body = box("body", {0, 3.4f}, {0.4f, 0.8f});
+  rb(body).setMass(4);
+  body.addComponent<HingeJoint2D>().setConnectedBody(&rb(head));
+  GameObject& leg = box("leg", {0, 2.7f}, {0.2f, 0.6f});
+  rb(leg).setMass(1.2f);
+  leg.addComponent<HingeJoint2D>().setConnectedBody(&rb(body));
+  steps(1);
+  HingeJoint2D& lever = arm.addComponent<HingeJoint2D>();
+  lever.setConnectedBody(&rb(head));
+  const Ref<Component> leverRef(&lever);
+  steps(500);
+  EXPECT_TRUE(worldIsSound());
+  EXPECT_TRUE(transformsAreFinite());
+  const auto& lines = engine().log().recent();
+  const auto logged = [&](std::string_view text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("non-finite"), 0);
+  EXPECT_FALSE(leverRef) << "the long hinge broke";
+  EXPECT_EQ(logged(" on arm: torn "), 1);
+}
+
 }  // namespace
 }  // namespace pz::test
