@@ -18,6 +18,23 @@ namespace {
 /// otherwise break up.
 constexpr float kUnblendedArea = 128 * 128;
 
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+/// Whether the convex quad c (corners in order around it) holds p, its edges included.
+bool holds(const Vec2 (&c)[4], Vec2 p) {
+  constexpr float kEdge = 0.01f;  // pixels: pixel centres lie half a pixel inside the view's rectangle
+  bool left = false, right = false;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 edge = c[(i + 1) % 4] - c[i];
+    const float length = std::sqrt(edge.x * edge.x + edge.y * edge.y);
+    if (length <= 0) return false;
+    const float distance = cross(edge, p - c[i]) / length;
+    left = left || distance > kEdge;
+    right = right || distance < -kEdge;
+  }
+  return !(left && right);
+}
+
 float areaOf(const Vec2 (&c)[4]) {
   float twice = 0;
   for (int i = 0; i < 4; ++i) twice += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
@@ -71,8 +88,12 @@ void main() {
 
 // The grade in the order a colour pipeline applies it: tint, brightness (added above 0, a scale
 // below it) and contrast about mid-grey, which together are one gain and one offset per channel;
-// saturation toward the luma; then the vignette over the graded picture.
-constexpr const char* kPostFragment = R"(#version 330 core
+// saturation toward the luma; then the vignette over the graded picture. With a backdrop the view
+// holds the world over transparency (colour already weighted by coverage), and the backdrop is
+// put under it here: a picture covering the view then costs no pass of its own. That pass draws the
+// backdrop's own quad through the batch's vertex shader, so each pixel samples the very texel the
+// quad would have given it.
+constexpr const char* kPostFragment = R"(
 uniform sampler2D picture;
 uniform vec2 corner;
 uniform vec2 size;
@@ -81,10 +102,23 @@ uniform float offset;
 uniform float saturation;
 uniform vec4 vignetteColor;
 uniform float edgeStart;
+#ifdef BACKDROP
+in vec2 fragUv;
+in vec4 fragColor;
+uniform sampler2D backdrop;
+#endif
 out vec4 outColor;
 void main() {
   vec2 uv = (gl_FragCoord.xy - corner) / size;
-  vec3 c = texture(picture, uv).rgb * gain + offset;
+#ifdef BACKDROP
+  vec4 world = texture(picture, uv);
+  // Rounded as the quad's pixels would have been, written to the picture.
+  vec3 under = floor((texture(backdrop, fragUv) * fragColor).rgb * 255.0 + 0.5) / 255.0;
+  vec3 c = world.rgb + under * (1.0 - world.a);
+#else
+  vec3 c = texture(picture, uv).rgb;
+#endif
+  c = c * gain + offset;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = clamp(mix(vec3(luma), c, saturation), 0.0, 1.0);
   float distance = length(uv * 2.0 - 1.0) * 0.70710678;
@@ -161,15 +195,39 @@ struct GpuCanvas::Programs {
     GLuint id = 0;
     GLint screen = -1, origin = -1;
   };
+  struct Post {
+    GLuint id = 0;
+    GLint corner = -1, size = -1, gain = -1, offset = -1, saturation = -1, vignetteColor = -1, edgeStart = -1;
+    GLint screen = -1, origin = -1;  // with a backdrop, which is drawn as its quad
+    bool build(bool backdrop, std::string& why);
+  };
   Batch plain, cutOut;
-  GLuint post = 0;
-  GLint corner = -1, size = -1, gain = -1, offset = -1, saturation = -1, vignetteColor = -1, edgeStart = -1;
+  Post post, postOverBackdrop;
   bool build(std::string& why);
   ~Programs() {
-    for (GLuint p : {plain.id, cutOut.id, post})
+    for (GLuint p : {plain.id, cutOut.id, post.id, postOverBackdrop.id})
       if (p) glDeleteProgram(p);
   }
 };
+
+bool GpuCanvas::Programs::Post::build(bool backdrop, std::string& why) {
+  const std::string fragment = std::string("#version 330 core\n") + (backdrop ? "#define BACKDROP\n" : "") + kPostFragment;
+  id = link(backdrop ? kBatchVertex : kPostVertex, fragment.c_str(), why);
+  if (!id) return false;
+  glUseProgram(id);
+  glUniform1i(glGetUniformLocation(id, "picture"), 0);
+  glUniform1i(glGetUniformLocation(id, "backdrop"), 1);
+  corner = glGetUniformLocation(id, "corner");
+  size = glGetUniformLocation(id, "size");
+  gain = glGetUniformLocation(id, "gain");
+  offset = glGetUniformLocation(id, "offset");
+  saturation = glGetUniformLocation(id, "saturation");
+  vignetteColor = glGetUniformLocation(id, "vignetteColor");
+  edgeStart = glGetUniformLocation(id, "edgeStart");
+  screen = glGetUniformLocation(id, "screen");
+  origin = glGetUniformLocation(id, "origin");
+  return true;
+}
 
 bool GpuCanvas::Programs::build(std::string& why) {
   for (auto [batch, fragment] : {std::pair{&plain, kBatchFragment}, std::pair{&cutOut, kCutOutFragment}}) {
@@ -180,18 +238,7 @@ bool GpuCanvas::Programs::build(std::string& why) {
     glUseProgram(batch->id);
     glUniform1i(glGetUniformLocation(batch->id, "picture"), 0);
   }
-  post = link(kPostVertex, kPostFragment, why);
-  if (!post) return false;
-  glUseProgram(post);
-  glUniform1i(glGetUniformLocation(post, "picture"), 0);
-  corner = glGetUniformLocation(post, "corner");
-  size = glGetUniformLocation(post, "size");
-  gain = glGetUniformLocation(post, "gain");
-  offset = glGetUniformLocation(post, "offset");
-  saturation = glGetUniformLocation(post, "saturation");
-  vignetteColor = glGetUniformLocation(post, "vignetteColor");
-  edgeStart = glGetUniformLocation(post, "edgeStart");
-  return true;
+  return post.build(false, why) && postOverBackdrop.build(true, why);
 }
 
 GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>()) {
@@ -255,6 +302,8 @@ void GpuCanvas::begin(int width, int height) {
   batchWrite_ = Write::Blend;
   applyWrite();
   gradedView_.reset();
+  backdrop_.reset();
+  gradedFresh_ = clearPending_ = false;
   clip_.reset();
   target(frameBuffer_, 0, 0, width_, height_);
 }
@@ -309,6 +358,14 @@ void GpuCanvas::fill(Color c, const PixelRect* area) {
   if (area && area->x <= originX_ && area->y <= originY_ && area->x + area->w >= originX_ + targetCols_ &&
       area->y + area->h >= originY_ + targetRows_)
     area = nullptr;
+  if (!area && gradedFresh_) {
+    // Held back until something is drawn: a backdrop may yet make it a clear to transparency.
+    clearPending_ = true;
+    pendingClear_ = c;
+    return;
+  }
+  settleGradedView();
+  gradedFresh_ = false;
   if (area) scissor(*area);
   else glDisable(GL_SCISSOR_TEST);
   glClearColor(c.r, c.g, c.b, 1);
@@ -327,7 +384,7 @@ bool GpuCanvas::use(Texture* texture, GpuImage& image, bool solid, bool large) {
       image = {page, white_.x, white_.y, 0, 0, true, true};
     }
   } else {
-    image = textures_->image(*texture, [this] { flush(); });
+    image = textures_->image(*texture, [this] { beforePageReuse(); });
     if (!image.valid()) return false;
   }
   // Where alpha is only ever 0 or 1, blending gives the picture's pixel or leaves the one there: a
@@ -347,6 +404,8 @@ bool GpuCanvas::use(Texture* texture, GpuImage& image, bool solid, bool large) {
 }
 
 void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
+  if (gradedFresh_ && takeBackdrop(texture, corners, uv, color)) return;
+  gradedFresh_ = false;
   GpuImage image;
   if (!use(texture, image, color.a == 255, areaOf(corners) >= kUnblendedArea)) return;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -359,6 +418,7 @@ void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv
 
 void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
                      std::size_t indexCount) {
+  gradedFresh_ = false;
   GpuImage image;
   const bool solid = std::all_of(vertices, vertices + count, [](const GpuVertex& v) { return v.color.a == 255; });
   if (!use(texture, image, solid)) return;
@@ -385,6 +445,7 @@ void GpuCanvas::flush() {
     vertices_.clear();
     return;
   }
+  settleGradedView();
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(GpuVertex));
   upload(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(std::uint32_t));
@@ -409,20 +470,104 @@ void GpuCanvas::beginGradedView(const PixelRect& view) {
     postH_ = view.h;
   }
   gradedView_ = view;
+  gradedFresh_ = true;
+  clearPending_ = false;
+  backdrop_.reset();
   target(postBuffer_, view.x, view.y, view.w, view.h);
+}
+
+bool GpuCanvas::takeBackdrop(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
+  if (!ok_ || !texture || color.a != 255 || !gradedView_) return false;
+  const PixelRect& v = *gradedView_;
+  if (clip_ && (clip_->x > v.x || clip_->y > v.y || clip_->x + clip_->w < v.x + v.w || clip_->y + clip_->h < v.y + v.h))
+    return false;
+  // The pass maps pixels to the picture by one affine map, so the quad must be a parallelogram.
+  const Vec2 skew = corners[0] + corners[2] - corners[1] - corners[3];
+  if (std::abs(skew.x) + std::abs(skew.y) > 0.01f) return false;
+  const float x0 = static_cast<float>(v.x), y0 = static_cast<float>(v.y);
+  const float x1 = x0 + static_cast<float>(v.w), y1 = y0 + static_cast<float>(v.h);
+  for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+    if (!holds(corners, p)) return false;
+  const GpuImage image = textures_->image(*texture, [this] { beforePageReuse(); });
+  if (!image.valid() || !image.opaque) return false;
+  Backdrop backdrop{image.id, {}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 t = image.map(uv[i]);
+    backdrop.corners[i] = {corners[i].x, corners[i].y, t.x, t.y, color};
+  }
+  backdrop_ = backdrop;
+  gradedFresh_ = false;
+  clearPending_ = true;  // the world now goes over transparency
+  return true;
+}
+
+void GpuCanvas::settleGradedView() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const Color c = backdrop_ ? Color{0, 0, 0, 0} : Color{pendingClear_.r, pendingClear_.g, pendingClear_.b, 1};
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  applyClip();
+}
+
+void GpuCanvas::beforePageReuse() {
+  flush();
+  putBackdropUnder();
+}
+
+void GpuCanvas::putBackdropUnder() {
+  if (!backdrop_) return;
+  settleGradedView();
+  const Backdrop b = *backdrop_;
+  backdrop_.reset();
+  // Drawn under: it fills what coverage the world leaves, the same sum the grade would make.
+  const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+  glBindTexture(GL_TEXTURE_2D, b.page);
+  glUseProgram(programs_->plain.id);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+  glDisable(GL_SCISSOR_TEST);
+  upload(GL_ARRAY_BUFFER, b.corners, sizeof b.corners);
+  upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  triangles_ += 2;
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  applyWrite();
+  applyClip();
+}
+
+void GpuCanvas::drawOverBackdrop(const PixelRect& view) {
+  // The quad in the coordinates it had in the view's picture, so it samples as it would have there.
+  const Programs::Post& p = programs_->postOverBackdrop;
+  glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
+  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
+  glViewport(view.x, height_ - (view.y + view.h), view.w, view.h);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, backdrop_->page);
+  glActiveTexture(GL_TEXTURE0);
+  const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+  upload(GL_ARRAY_BUFFER, backdrop_->corners, sizeof backdrop_->corners);
+  upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glViewport(0, 0, width_, height_);
+  backdrop_.reset();
 }
 
 void GpuCanvas::finishGradedView(const PostProcessing& post) {
   if (!ok_ || !gradedView_) return;
   flush();
+  settleGradedView();
   const PixelRect view = *gradedView_;
   gradedView_.reset();
+  gradedFresh_ = false;
   target(frameBuffer_, 0, 0, width_, height_);
 
-  const Programs& p = *programs_;
+  const Programs::Post& p = backdrop_ ? programs_->postOverBackdrop : programs_->post;
   const float brightness = std::clamp(post.brightness, -1.0f, 1.0f), contrast = std::max(post.contrast, 0.0f);
   const float scale = (brightness >= 0 ? 1 : 1 + brightness) * contrast, lift = std::max(brightness, 0.0f);
-  glUseProgram(p.post);
+  glUseProgram(p.id);
   glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(height_ - (view.y + view.h)));
   glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
   glUniform3f(p.gain, post.tint.r * scale, post.tint.g * scale, post.tint.b * scale);
@@ -434,7 +579,8 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
   glBindTexture(GL_TEXTURE_2D, postTexture_);
   glDisable(GL_BLEND);
   scissor(view);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (backdrop_) drawOverBackdrop(view);
+  else glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
 
   batchWrite_ = Write::Blend;

@@ -4,7 +4,9 @@
 // only for screenshots). Triangles collect in one batch that goes to the GPU in a single call until
 // the texture, the clip or the way pixels are written changes; since textures share atlas pages
 // (GpuTextures), a frame of sprites takes about as many calls as it has pages. Post-processing is a
-// shader pass over the camera's view.
+// shader pass over the camera's view. A picture that covers the view from behind everything (the
+// sky, say) is not drawn as a quad: the world goes over transparency and that pass puts the picture
+// under it, which saves a whole view of pixels.
 //
 // On a software rasteriser every pixel written costs, and a blended one several times an unblended
 // one, so each quad is written the cheapest way that gives the same pixels: pictures whose alpha is
@@ -102,6 +104,17 @@ class GpuCanvas {
   void target(unsigned buffer, int x, int y, int w, int h);
   void scissor(const PixelRect& r);
   void applyClip();
+  /// Takes the quad as the graded view's backdrop when it is the first thing drawn there and covers
+  /// the view with opaque pixels: the grade then puts it under the world in its own pass.
+  bool takeBackdrop(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color);
+  /// Draws the backdrop under what the view holds now; for when its page is about to be reused.
+  void putBackdropUnder();
+  /// Clears the graded view as asked, once, before the first thing is drawn into it.
+  void settleGradedView();
+  /// The hook textures run before they empty a page.
+  void beforePageReuse();
+  /// The post pass over the backdrop, drawn as the backdrop's quad.
+  void drawOverBackdrop(const PixelRect& view);
 
   Log& log_;
   bool ok_ = false;
@@ -112,6 +125,15 @@ class GpuCanvas {
   unsigned postBuffer_ = 0, postTexture_ = 0;
   int postW_ = 0, postH_ = 0;
   std::optional<PixelRect> gradedView_;
+  /// The quad a backdrop would have been, its texture coordinates those of its page.
+  struct Backdrop {
+    unsigned page = 0;
+    GpuVertex corners[4];
+  };
+  std::optional<Backdrop> backdrop_;
+  bool gradedFresh_ = false;  // nothing has been drawn into the graded view yet
+  bool clearPending_ = false;
+  Color pendingClear_;
   int originX_ = 0, originY_ = 0, targetCols_ = 0, targetRows_ = 0;
   int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
   unsigned batchTexture_ = 0;

@@ -1,9 +1,10 @@
 // What a drawn frame shows: sprites with their full transform, mirroring, order, colour, the
-// letterbox, overlays and post-processing.
+// letterbox, overlays and post-processing, with a backdrop put under the world by the grade.
 
 #include <functional>
 
 #include "engine/render/draw2d.h"
+#include "engine/render/gpu_canvas.h"
 #include "engine/render/post_processing.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -274,6 +275,102 @@ TEST_F(FrameTest, VignetteTakesItsColourIntoTheCorners) {
   EXPECT_EQ(shot->pixel(kCentreX, kCentreY), kWhite) << "inside 1 - smoothness the picture is untouched";
   const Color32 between = shot->pixel(1100, 620);
   EXPECT_TRUE(between.g > 20 && between.g < 235) << "a smooth way between: " << describe(between);
+}
+
+// ---- a backdrop under the graded world -----------------------------------------------------------
+
+/// An 8 × 6 picture of a different colour in every pixel, so any texel off by one shows.
+std::shared_ptr<Sprite> patchworkSprite() {
+  std::vector<Color32> pixels;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      pixels.push_back({static_cast<std::uint8_t>(30 * x + 7), static_cast<std::uint8_t>(40 * y + 11),
+                        static_cast<std::uint8_t>(200 - 9 * (x + y)), 255});
+  return spriteFromPixels(8, 6, std::move(pixels), 1);
+}
+
+struct BackdropCase {
+  const char* name;
+  std::function<void(SpriteRenderer&)> set;
+  bool takenByTheGrade;  // covers the view with opaque pixels
+  int bigPictures = 0;   // drawn over it, enough to make the pages it sits on be reused mid-frame
+};
+
+/// The frame with the backdrop first in the view, and the frame with a speck drawn under it (which
+/// makes it an ordinary quad), and the draw calls each took.
+struct BackdropShots {
+  std::shared_ptr<Texture> first, underSpeck;
+  long long firstCalls = 0, underSpeckCalls = 0;
+};
+
+TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
+  const BackdropCase cases[] = {
+      {"upright, its texel edges on pixel centres", [](SpriteRenderer& r) {
+         r.transform().setLocalScale({2.667f, 2.0f, 1});
+       }, true},
+      {"tinted", [](SpriteRenderer& r) {
+         r.transform().setLocalScale({3, 2.2f, 1});
+         r.color = {0.8f, 0.6f, 1, 1};
+       }, true},
+      {"turned and mirrored", [](SpriteRenderer& r) {
+         r.transform().setLocalScale({4, 4, 1});
+         r.transform().setLocalEulerAngles({0, 0, 7});
+         r.flipX = true;
+       }, true},
+      {"short of the view's edges", [](SpriteRenderer& r) { r.transform().setLocalScale({2, 1.5f, 1}); }, false},
+      {"see-through", [](SpriteRenderer& r) {
+         r.transform().setLocalScale({3, 2.2f, 1});
+         r.color = {1, 1, 1, 0.9f};
+       }, false},
+      {"its page reused while the world is drawn", [](SpriteRenderer& r) {
+         r.transform().setLocalScale({3, 2.2f, 1});
+       }, true, 34},
+  };
+  for (const BackdropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackdropShots shots;
+    for (bool speck : {false, true}) {
+      scene().clearForLoad();
+      Camera& cam = addCamera({0.2f, 0.4f, 0.6f, 1});
+      auto& post = cam.gameObject().addComponent<PostProcessing>();
+      post.vignetteIntensity = 0.3f;
+      post.saturation = 1.05f;
+      SpriteRenderer& backdrop = addSprite("backdrop", patchworkSprite());
+      backdrop.sortingOrder = -100;
+      c.set(backdrop);
+      // The background's own colour, so it changes nothing where the backdrop lets it show.
+      if (speck) addSprite("speck", solidSprite(1, 1, {51, 102, 153, 255}, 8)).sortingOrder = -200;
+      // Eight of these fill a page; the pages run out after about thirty.
+      for (int i = 0; i < c.bigPictures; ++i)
+        addSprite("big", solidSprite(1000, 500, {static_cast<std::uint8_t>(7 * i), 90, 0, 255}, 1000),
+                  {-9.0f + static_cast<float>(i % 17), i < 17 ? 4.0f : -4.0f, 0});
+      for (auto [alpha, at] : {std::pair{0.3f, Vec3{-1, 0, 0}}, std::pair{0.7f, Vec3{0.5f, 0.5f, 0}}}) {
+        SpriteRenderer& glass = addSprite("glass", solidSprite(3, 3, kWhite));
+        glass.color = {1, 0.5f, 0.2f, alpha};
+        glass.transform().setLocalPosition(at);
+      }
+      const long long before = render().canvas()->drawCalls();
+      auto shot = shoot();
+      ASSERT_TRUE(shot);
+      (speck ? shots.underSpeck : shots.first) = shot;
+      (speck ? shots.underSpeckCalls : shots.firstCalls) = render().canvas()->drawCalls() - before;
+    }
+    // The speck takes a call of its own; a backdrop the grade takes saves the call that draws it.
+    if (c.bigPictures == 0) EXPECT_EQ(shots.underSpeckCalls - shots.firstCalls, c.takenByTheGrade ? 2 : 1);
+    // Where the world is see-through its colour was weighted by coverage before the backdrop came
+    // under it, so those pixels may round the other way; everywhere else they are the same bytes.
+    int worst = 0, differing = 0;
+    for (int y = 0; y < shots.first->height(); ++y) {
+      for (int x = 0; x < shots.first->width(); ++x) {
+        const Color32 a = shots.first->pixel(x, y), b = shots.underSpeck->pixel(x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
+    EXPECT_LE(differing, 3 * 60 * 3 * 60 + 3 * 60 * 3 * 60) << "only under the see-through sprites";
+  }
 }
 
 }  // namespace
