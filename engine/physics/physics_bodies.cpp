@@ -61,6 +61,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   bodies_.push_back(&rb);
   bodyByObject_[&obj] = &rb;
   if (obj.transform().childCount() > 0) ++epoch_;
+  ++nestingVersion_;
   rt.watch.seen = rb.transform().changeCount();
   rt.nested = rb.transform().parent() != nullptr;
   refreshAbove(rt.watch, rb.transform());
@@ -83,6 +84,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
   world_.DestroyBody(rt.body);
   swapRemove(bodies_, rb, rt.index, [](Rigidbody2D& r) -> std::uint32_t& { return r.rt_->index; });
   if (obj.transform().childCount() > 0) ++epoch_;
+  ++nestingVersion_;
   rt = {};
 }
 

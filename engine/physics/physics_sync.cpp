@@ -55,7 +55,9 @@ void PhysicsWorld::syncBody(Rigidbody2D& rb) {
   auto& rt = rb.rt_.value;
   Transform& t = rb.transform();
   if (codeChanged(rt.watch, t)) {
-    rt.nested = t.parent() != nullptr;  // may have been reparented
+    const bool nested = t.parent() != nullptr;  // may have been reparented
+    if (nested || rt.nested) ++nestingVersion_;
+    rt.nested = nested;
     if (rt.nested) refreshAbove(rt.watch, t);
     const Pose pose = worldPose(t);
     if (pose.usable() &&
@@ -204,6 +206,23 @@ void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const 
   rt.shownAngle = angle;
 }
 
+void PhysicsWorld::sortNested() {
+  // Kept from one write-back to the next while no body comes or goes and no code moves anything:
+  // sorting a few thousand doll parts by depth every step was a good part of writing them back.
+  nestedVersion_ = nestingVersion_;
+  nestedEpoch_ = epoch_;
+  nestedCodeChanges_ = engine_.scene().codeChanges();
+  nested_.clear();
+  for (Rigidbody2D* rb : bodies_) {
+    if (!rb->rt_->nested) continue;
+    int depth = 0;
+    for (const GameObject* p = rb->transform().parent(); p; p = p->transform().parent()) ++depth;
+    rb->rt_->depth = depth;
+    nested_.push_back(rb);
+  }
+  std::stable_sort(nested_.begin(), nested_.end(), [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
+}
+
 void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   const bool blend = mode == WriteMode::Blend;
   ++writeStamp_;
@@ -217,16 +236,12 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
     auto& rt = rb.rt_.value;
     return rt.previousPosition != fromB2(rt.body->GetPosition()) || rt.previousAngle != rt.body->GetAngle();
   };
-  nestedScratch_.clear();
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     prefetchBodies(i);
     Rigidbody2D* rb = bodies_[i];
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
-    if (rt.nested) {
-      nestedScratch_.push_back(rb);
-      continue;
-    }
+    if (rt.nested) continue;  // below, parents first
     if (!blend) {
       if ((!body->IsAwake() && !rt.blended) || !body->IsEnabled()) continue;
       const b2Transform& xf = body->GetTransform();
@@ -242,17 +257,12 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
       rt.blended = true;
     }
   }
-  if (nestedScratch_.empty()) return;
   // Bodies below other objects, parents first: a write-back above moves everything below it, so
   // those below are written again to keep their own simulated pose.
-  for (Rigidbody2D* rb : nestedScratch_) {
-    int depth = 0;
-    for (const GameObject* p = rb->transform().parent(); p; p = p->transform().parent()) ++depth;
-    rb->rt_->depth = depth;
-  }
-  std::stable_sort(nestedScratch_.begin(), nestedScratch_.end(),
-                   [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
-  for (Rigidbody2D* rb : nestedScratch_) {
+  // Code that moves or reparents an object anywhere may change a body's depth.
+  if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_ || nestedCodeChanges_ != engine_.scene().codeChanges())
+    sortNested();
+  for (Rigidbody2D* rb : nested_) {
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
     Transform& t = rb->transform();

@@ -49,7 +49,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
   b2BodyDef anchor;
   anchorBody_ = world_.CreateBody(&anchor);
   movingBodies_.reserve(64);
-  nestedScratch_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -144,6 +144,7 @@ class PhysicsWorld final : public System {
   enum class WriteMode { AfterStep, Blend };
   void writeBack(WriteMode mode, float alpha);
   void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
+  void sortNested();
   void keepMotionUsable(float dt);
   void settleIslands();
   bool settleIsland(b2Body& seed, std::uint32_t passStart);
@@ -195,7 +196,11 @@ class PhysicsWorld final : public System {
   std::vector<PointEffector2D*> effectors_;
   std::unordered_map<const GameObject*, Rigidbody2D*> bodyByObject_;
   std::vector<Rigidbody2D*> movingBodies_;   // scratch: moves carried out in this step
-  std::vector<Rigidbody2D*> nestedScratch_;  // scratch: bodies below other objects
+  std::vector<Rigidbody2D*> nested_;         // bodies below other objects, parents first
+  std::uint64_t nestingVersion_ = 0;         // bumps when bodies come, go or change parents
+  std::uint64_t nestedVersion_ = ~0ull;      // the nestingVersion_ nested_ was sorted at
+  std::uint32_t nestedEpoch_ = 0;            // and the epoch_
+  std::uint64_t nestedCodeChanges_ = ~0ull;  // and the scene's count of changes by code
   std::vector<ContactRecord> delivering_;    // scratch: events being handed out
   std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
   std::uint32_t effectorStamp_ = 0;
