@@ -249,12 +249,16 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
   std::string badPicture = good;
   const std::size_t png = badPicture.find("\"png\":\"") + 7;
   badPicture.replace(png, 8, "AAAAAAAA");
+  std::string shortPosition = good;
+  const std::size_t at = shortPosition.find("\"position\":[") + 12;
+  shortPosition.replace(at, shortPosition.find(']', at) - at, "1,2");
   const Case cases[] = {
       {"Newer", newer, "made by a newer version"},
       {"Half", good.substr(0, good.size() / 2), "not a readable world file"},
       {"Junk", "\x89PNG junk \x01\x02", "not a readable world file"},
       {"Other", "{\"format\": \"something else\"}", "not a world file"},
       {"Picture", badPicture, "not a picture"},
+      {"Short", shortPosition, "position needs three numbers"},
   };
   for (const Case& c : cases) {
     SandboxWorld s;
