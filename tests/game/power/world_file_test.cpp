@@ -174,6 +174,31 @@ TEST(WorldFile, LooksPiecesPicturesAndPinsComeBackAsSaved) {
   EXPECT_FALSE(fire->burning) << "a box that burnt out does not light again";
 }
 
+TEST(WorldFile, AHatWornOnADollsHeadIsWornAgainAfterALoad) {
+  auto wornHat = [](SandboxWorld& s) {
+    GameObject& doll = s.spawn("Doll", {0, 2});
+    doll.setName("Doll");
+    SandboxWorld::weightless(doll);
+    s.frames(1);
+    const Vec3 top = doll.transform().find("head")->transform().position();
+    GameObject& hat = s.spawn("Hat", {top.x, top.y + 0.9f});
+    hat.getComponent<Rigidbody2D>()->setVelocity({0, -3});
+    Ref<GameObject> item(&hat);
+    for (int i = 0; i < 120 && item; ++i) s.frames(1);
+  };
+  const std::string text = savedText(wornHat, 2);
+  SandboxWorld s;
+  writeFile(files(s).folder() / "Saved.json", text);
+  ASSERT_TRUE(files(s).load("Saved"));
+  s.frames(2);
+  GameObject* doll = s.scene().find("Doll");
+  ASSERT_NE(doll, nullptr);
+  GameObject* head = doll->transform().find("head");
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->transform().childCount(), 1u) << "the hat is on the head again";
+  EXPECT_EQ(head->transform().child(0)->transform().localPosition(), (Vec3{0, 1, 0}));
+}
+
 TEST(WorldFile, TheJointsThePlayerMadeShowTheirMarkersAfterALoad) {
   // R on A, R on B: a weld the player made, beside the doll's own hinges, which show nothing.
   auto build = [](SandboxWorld& s) {
@@ -277,15 +302,21 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
 }
 
 TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
-  std::string text = savedText(changedWorld, 5);
-  text.replace(text.find("\"template\":\"Doll\""), 17, "\"template\":\"Dragon\"");
-  SandboxWorld s;
-  writeFile(files(s).folder() / "Saved.json", text);
-  EXPECT_TRUE(files(s).load("Saved"));
-  EXPECT_EQ(linesWith(s, "unknown template \"Dragon\""), 1);
-  s.frames(1);
-  EXPECT_EQ(s.scene().find("Doll"), nullptr);
-  EXPECT_NE(s.scene().find("Box"), nullptr);
+  // The doll holds only its own joints; the box holds the pin to the scene's joint keeper.
+  struct Case { const char* known; const char* unknown; const char* gone; const char* kept; };
+  const std::string saved = savedText(changedWorld, 5);
+  for (const Case c : {Case{"Doll", "Dragon", "Doll", "Box"}, Case{"Crate", "Cart", "Box", "Doll"}}) {
+    std::string text = saved;
+    const std::string from = "\"template\":\"" + std::string(c.known) + "\"";
+    text.replace(text.find(from), from.size(), "\"template\":\"" + std::string(c.unknown) + "\"");
+    SandboxWorld s;
+    writeFile(files(s).folder() / "Saved.json", text);
+    EXPECT_TRUE(files(s).load("Saved")) << c.unknown;
+    EXPECT_EQ(linesWith(s, "unknown template \"" + std::string(c.unknown) + "\""), 1);
+    s.frames(1);
+    EXPECT_EQ(s.scene().find(c.gone), nullptr) << c.unknown;
+    EXPECT_NE(s.scene().find(c.kept), nullptr) << c.unknown;
+  }
 }
 
 TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDeletes) {
