@@ -345,9 +345,14 @@ void PhysicsWorld::recover(Rigidbody2D& rb) {
   b2Body* body = rt.body;
   const Pose last{rt.shownPosition, rt.shownAngle};
   const bool putBack = last.usable();
-  if (!rt.reportedUnusable)
-    engine_.log().error("Rigidbody2D on " + rb.gameObject().name() + ": its motion went non-finite or out of bounds; " +
+  if (!rt.reportedUnusable) {
+    // Told apart: a body that fell for minutes past the world's edge is no fault of the numbers.
+    const b2Vec2 p = body->GetPosition(), v = body->GetLinearVelocity();
+    const bool finite = std::isfinite(p.x + p.y + body->GetAngle() + v.x + v.y + body->GetAngularVelocity());
+    engine_.log().error("Rigidbody2D on " + rb.gameObject().name() + ": " +
+                        (finite ? "it went out of the world's bounds; " : "its motion went non-finite; ") +
                         (putBack ? "it is put back at rest where it was last shown" : "it is removed"));
+  }
   rt.reportedUnusable = true;
   // Joints and contacts keep the impulses of the failed step for the next one: make them anew.
   std::vector<Joint2D*> joints;

@@ -135,6 +135,24 @@ TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoi
   EXPECT_NEAR(neighbour.transform().position().y, 0.5f, 0.05f) << "the neighbour sits where it sat";
 }
 
+// A body that fell for minutes past the world's edge is reported as that, not as a fault of the
+// numbers, which the soak fails on.
+TEST_F(UnusableValues, ABodyPastTheWorldsEdgeIsToldApartFromANonFiniteOne) {
+  GameObject& a = box("a", {0, 0.5f});
+  steps(1);
+  rb(a).body()->SetTransform({0, -2e5f}, 0);
+  steps(1);
+  EXPECT_TRUE(worldIsSound());
+  const auto& lines = engine().log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("Rigidbody2D on a: it went out of the world's bounds; it is put back") !=
+                                   std::string::npos;
+                          }),
+            1);
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("finite") != std::string::npos; }));
+}
+
 // The crawl's cause, as the soak found it: a hinge joins an arm lying on the ground to the head of
 // a doll held up 14 m away, a long lever on a light head. When the hanging doll swings into the
 // ground, Box2D's position solver flings the bodies metres within one step, and its velocity
