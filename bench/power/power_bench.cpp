@@ -97,8 +97,7 @@ void BM_SaveWorld200Dolls1000Props(benchmark::State& state) {
   SandboxRun run;
   populate(run);
   for (auto _ : state) files(run).save("Bench");
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(files(run).folder() / "Bench.json"));
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(files(run).folder() / "Bench.json"));
   state.counters["objects"] = static_cast<double>(game::WorldDocument::dynamicRoots(run.t.engine(), {}).size());
 }
 BENCHMARK(BM_SaveWorld200Dolls1000Props)->Unit(benchmark::kMillisecond)->Iterations(10);

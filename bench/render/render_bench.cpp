@@ -79,7 +79,12 @@ void BM_FrameOfSprites(benchmark::State& state) {
   for (auto _ : state) b.drawFrame(triangles);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FrameOfSprites)->Args({100, 0})->Args({100, 1})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfSprites)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 /// The same sprites in the same places, upright in one engine and turned in another, drawn frame
 /// by frame alternately; fails when the two drew different numbers of triangles.

@@ -54,7 +54,8 @@ struct Sandbox {
 };
 
 /// Runs the frame, then draws it; adds each part's milliseconds to the lists.
-void frameAndDraw(Sandbox& s, std::vector<double>& updateMs, std::vector<double>& drawMs, std::vector<double>& wholeMs) {
+void frameAndDraw(Sandbox& s, std::vector<double>& updateMs, std::vector<double>& drawMs,
+                  std::vector<double>& wholeMs) {
   const auto start = Clock::now();
   s.t.frames(1);
   const auto drawStart = Clock::now();

@@ -39,7 +39,8 @@ void BM_SandboxFrame_AtRest(benchmark::State& state) {
   const int awake = run.awakeBodies();
   state.counters["awake"] = awake;
   if (awake > 0) {
-    const std::string why = "the pile is not asleep (" + std::to_string(awake) + " bodies awake): this is not a frame at rest";
+    const std::string why =
+        "the pile is not asleep (" + std::to_string(awake) + " bodies awake): this is not a frame at rest";
     state.SkipWithError(why.c_str());
   }
 }
@@ -130,7 +131,8 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
     frameMs.push_back(timer.lap());
     raw.mirrorStep(run.physics());
     timer.lap();
-    for (long long i = before; i < run.physics().stepCount(); ++i) raw.step(dt, s.velocityIterations, s.positionIterations);
+    for (long long i = before; i < run.physics().stepCount(); ++i)
+      raw.step(dt, s.velocityIterations, s.positionIterations);
     rawMs.push_back(timer.lap());
     raw.mirrorSleep(run.physics());
   }
@@ -145,7 +147,13 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
   state.counters["raw_hash"] = static_cast<double>(rawHash >> 12);
   if (sandboxHash != rawHash) state.SkipWithError("the sandbox and the raw world end on different world hashes");
 }
-BENCHMARK(BM_SandboxBodiesCurve)->Arg(200)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_SandboxBodiesCurve)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
 
 }  // namespace
 }  // namespace pz

@@ -14,15 +14,15 @@ class SoundClip;
 
 /// What one playing voice asks of its OpenAL source, already clamped to what OpenAL accepts.
 struct AlVoiceParams {
-  float gain = 1;            ///< 0..1
-  float pitch = 1;           ///< > 0
+  float gain = 1;   ///< 0..1
+  float pitch = 1;  ///< > 0
   bool loop = false;
-  bool relative = true;      ///< true: a 2D sound at the listener, no roll-off
-  Vec3 position{};           ///< world position (when not relative)
+  bool relative = true;  ///< true: a 2D sound at the listener, no roll-off
+  Vec3 position{};       ///< world position (when not relative)
   float referenceDistance = 1;
   float maxDistance = 500;
-  float rolloffFactor = 1;   ///< the spatial blend: 0 no roll-off, 1 full roll-off
-  bool linearRolloff = true; ///< false: inverse-distance (logarithmic) roll-off
+  float rolloffFactor = 1;    ///< the spatial blend: 0 no roll-off, 1 full roll-off
+  bool linearRolloff = true;  ///< false: inverse-distance (logarithmic) roll-off
 };
 
 enum class AlSourceState { Playing, Paused, Stopped };

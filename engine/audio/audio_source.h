@@ -48,19 +48,19 @@ class AudioSource : public ComponentOf<AudioSource> {
   std::shared_ptr<SoundClip> clip;  ///< what play() plays; none plays nothing
   /// 0..1. Larger values are kept as set (the game sets 2) but play at full volume.
   float volume = 1;
-  float pitch = 1;                  ///< playback speed: 2 plays twice as fast and an octave higher
+  float pitch = 1;  ///< playback speed: 2 plays twice as fast and an octave higher
   bool loop = false;
-  bool playOnAwake = false;         ///< play when the source enters the scene or is re-enabled
-  bool mute = false;                ///< keeps playing, silently
-  float minDistance = 1;            ///< world units of full volume around a spatial source
-  float maxDistance = 500;          ///< world units where a spatial source stops fading
+  bool playOnAwake = false;  ///< play when the source enters the scene or is re-enabled
+  bool mute = false;         ///< keeps playing, silently
+  float minDistance = 1;     ///< world units of full volume around a spatial source
+  float maxDistance = 500;   ///< world units where a spatial source stops fading
   AudioRolloffMode rolloffMode = AudioRolloffMode::Linear;
-  float spatialBlend = 0;           ///< 0: 2D sound, no fading; 1: fully placed in the world
+  float spatialBlend = 0;  ///< 0: 2D sound, no fading; 1: fully placed in the world
 
   void fields(Fields& f) override {
-    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("playOnAwake", playOnAwake)("mute", mute)
-     ("minDistance", minDistance)("maxDistance", maxDistance)("rolloffMode", rolloffMode)
-     ("spatialBlend", spatialBlend);
+    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("playOnAwake", playOnAwake)("mute", mute)(
+        "minDistance", minDistance)("maxDistance", maxDistance)("rolloffMode", rolloffMode)("spatialBlend",
+                                                                                            spatialBlend);
   }
 
   /// Plays clip from its start; a sound this source is already playing is cut off. Does nothing on

@@ -25,8 +25,7 @@ float playablePitch(float pitch) { return std::isfinite(pitch) ? std::clamp(pitc
 
 AudioSystem::AudioSystem(Engine& engine, AudioOutput output, int maxVoices)
     : engine_(engine), voices_(static_cast<std::size_t>(std::max(1, maxVoices))) {
-  const bool wantDevice =
-      output == AudioOutput::Device || (output == AudioOutput::Automatic && !engine.headless());
+  const bool wantDevice = output == AudioOutput::Device || (output == AudioOutput::Automatic && !engine.headless());
   if (wantDevice) device_ = AlDevice::open(engine.log());
   if (!device_) engine.log().info("sound: running silent");
   engine.content().soundLoader = [this](const std::string& name) { return clip(name); };
@@ -54,8 +53,7 @@ std::shared_ptr<SoundClip> AudioSystem::clip(const std::string& name) {
     std::error_code ec;
     std::filesystem::path file = folder / (name + ".wav");
     if (!std::filesystem::exists(file, ec)) file = folder / (name + ".ogg");
-    if (std::filesystem::exists(file, ec))
-      loaded = SoundClip::load(file, engine_.log(), name);
+    if (std::filesystem::exists(file, ec)) loaded = SoundClip::load(file, engine_.log(), name);
     else
       engine_.log().error("sound: no sound named \"" + name + "\" (looked for " + (folder / name).string() +
                           ".wav and .ogg)");

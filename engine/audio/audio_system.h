@@ -41,8 +41,7 @@ class AudioSystem : public System {
 
   /// Sets engine.content().soundLoader to clip(); the loader is removed again on destruction.
   /// maxVoices bounds the sounds playing at once (and so the OpenAL sources held).
-  explicit AudioSystem(Engine& engine, AudioOutput output = AudioOutput::Automatic,
-                       int maxVoices = kDefaultMaxVoices);
+  explicit AudioSystem(Engine& engine, AudioOutput output = AudioOutput::Automatic, int maxVoices = kDefaultMaxVoices);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
@@ -82,18 +81,18 @@ class AudioSystem : public System {
   struct Voice {
     bool active = false;
     std::uint32_t generation = 0;
-    Ref<AudioSource> owner;            ///< none for playClipAtPoint voices
-    bool owned = false;                ///< stops when the owner goes
-    bool oneShot = false;              ///< volume × volumeScale, never loops
+    Ref<AudioSource> owner;  ///< none for playClipAtPoint voices
+    bool owned = false;      ///< stops when the owner goes
+    bool oneShot = false;    ///< volume × volumeScale, never loops
     std::shared_ptr<SoundClip> clip;
     float volumeScale = 1;
-    float time = 0;                    ///< seconds into the clip
+    float time = 0;  ///< seconds into the clip
     bool paused = false;
     bool loop = false;
-    Vec3 position{};                   ///< for ownerless voices
-    std::uint64_t startOrder = 0;      ///< smaller is older
-    unsigned alSource = 0;             ///< 0: silent voice (timed here)
-    bool audible = false;              ///< the OpenAL source plays this voice's clip
+    Vec3 position{};               ///< for ownerless voices
+    std::uint64_t startOrder = 0;  ///< smaller is older
+    unsigned alSource = 0;         ///< 0: silent voice (timed here)
+    bool audible = false;          ///< the OpenAL source plays this voice's clip
   };
 
   // -- what AudioSource calls ----------------------------------------------------------------

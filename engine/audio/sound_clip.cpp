@@ -101,8 +101,9 @@ std::shared_ptr<SoundClip> SoundClip::load(const std::filesystem::path& file, Lo
   }
   if (got <= 0 || !clip) return fail(std::string("cannot decode the samples (") + sf_strerror(sf.get()) + ")");
   // A truncated file still plays what it holds; say so, since it is an authoring fault.
-  if (got < info.frames) log.error("sound: " + file.string() + ": truncated, playing the " + std::to_string(got) +
-                                   " of " + std::to_string(info.frames) + " frames it holds");
+  if (got < info.frames)
+    log.error("sound: " + file.string() + ": truncated, playing the " + std::to_string(got) + " of " +
+              std::to_string(info.frames) + " frames it holds");
   return clip;
 }
 

@@ -35,8 +35,8 @@ class SoundClip {
   static std::shared_ptr<SoundClip> load(const std::filesystem::path& file, Log& log, std::string name = {});
 
   const std::string& name() const { return name_; }
-  int channels() const { return channels_; }          ///< 1 mono, 2 stereo
-  int sampleRate() const { return sampleRate_; }      ///< frames per second
+  int channels() const { return channels_; }      ///< 1 mono, 2 stereo
+  int sampleRate() const { return sampleRate_; }  ///< frames per second
   SampleFormat format() const { return format_; }
   std::size_t frameCount() const { return frames_; }  ///< samples per channel
   /// Length in seconds at pitch 1.

@@ -29,7 +29,12 @@ Sprite::Sprite(std::shared_ptr<Texture> texture, float pixelsPerUnit, Vec2 pivot
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, int x, int y, int w, int h, float pixelsPerUnit, Vec2 pivot)
-    : texture_(std::move(texture)), x_(x), y_(y), w_(w), h_(h), ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 32),
+    : texture_(std::move(texture)),
+      x_(x),
+      y_(y),
+      w_(w),
+      h_(h),
+      ppu_(pixelsPerUnit > 0 ? pixelsPerUnit : 32),
       pivot_(pivot) {}
 
 }  // namespace pz

@@ -21,7 +21,7 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<Color32>& pixels() const { return pixels_; }
-  Color32 pixel(int x, int y) const;  ///< transparent outside the texture
+  Color32 pixel(int x, int y) const;            ///< transparent outside the texture
   void setPixels(std::vector<Color32> pixels);  ///< must hold width × height pixels
   FilterMode filter = FilterMode::Point;
   /// Rises with every change of the pixels, so the drawing system knows to upload again.

@@ -43,15 +43,26 @@ char unescape(char c) {
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {
   std::size_t i = 0;
   while (i < line.size()) {
-    if (std::isspace(static_cast<unsigned char>(line[i]))) { ++i; continue; }
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
     if (line[i] == '#') break;
     std::string w;
     if (line[i] == '"') {
       ++i;
       bool closed = false;
       while (i < line.size()) {
-        if (line[i] == '\\' && i + 1 < line.size()) { w += unescape(line[i + 1]); i += 2; continue; }
-        if (line[i] == '"') { closed = true; ++i; break; }
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          w += unescape(line[i + 1]);
+          i += 2;
+          continue;
+        }
+        if (line[i] == '"') {
+          closed = true;
+          ++i;
+          break;
+        }
         w += line[i++];
       }
       if (!closed) return false;
@@ -69,8 +80,14 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::v
 std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const std::vector<bool>& quoted,
                                      std::string& why) {
   ScriptEvent e;
-  if (!parseNumber(w[0], e.frame) || e.frame < 0) { why = "the line must start with a frame number"; return {}; }
-  if (w.size() < 2) { why = "missing event after the frame number"; return {}; }
+  if (!parseNumber(w[0], e.frame) || e.frame < 0) {
+    why = "the line must start with a frame number";
+    return {};
+  }
+  if (w.size() < 2) {
+    why = "missing event after the frame number";
+    return {};
+  }
   const std::string& what = w[1];
   auto need = [&](std::size_t n) {
     if (w.size() != n) why = "\"" + what + "\" takes " + std::to_string(n - 2) + " argument(s)";
@@ -87,8 +104,14 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
     return w.size() >= n;
   };
   auto upDown = [&](const std::string& s) {
-    if (s == "down") { e.down = true; return true; }
-    if (s == "up") { e.down = false; return true; }
+    if (s == "down") {
+      e.down = true;
+      return true;
+    }
+    if (s == "up") {
+      e.down = false;
+      return true;
+    }
     why = "expected down or up, not \"" + s + "\"";
     return false;
   };
@@ -98,11 +121,17 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
     e.type = T::Key;
     e.name = w[3];
   } else if (what == "mouse") {
-    if (w.size() < 3) { why = "\"mouse\" needs move, world, wheel, down or up"; return {}; }
+    if (w.size() < 3) {
+      why = "\"mouse\" needs move, world, wheel, down or up";
+      return {};
+    }
     if (w[2] == "move" || w[2] == "world" || w[2] == "wheel") {
       if (!need(5)) return {};
       e.type = w[2] == "move" ? T::MouseMove : w[2] == "world" ? T::MouseWorld : T::MouseWheel;
-      if (!parseNumber(w[3], e.x) || !parseNumber(w[4], e.y)) { why = "expected two numbers"; return {}; }
+      if (!parseNumber(w[3], e.x) || !parseNumber(w[4], e.y)) {
+        why = "expected two numbers";
+        return {};
+      }
     } else {
       if (!need(4) || !upDown(w[2])) return {};
       if (w[3] != "left" && w[3] != "right" && w[3] != "middle" && w[3] != "x1" && w[3] != "x2") {
@@ -118,14 +147,20 @@ std::optional<ScriptEvent> parseLine(const std::vector<std::string>& w, const st
     e.name = rest(2, w.size());
   } else if (what == "text") {
     if (!need(3)) return {};
-    if (!quoted[2]) { why = "text must be in double quotes"; return {}; }
+    if (!quoted[2]) {
+      why = "text must be in double quotes";
+      return {};
+    }
     e.type = T::Text;
     e.text = w[2];
   } else if (what == "axis") {
     if (!atLeast(4)) return {};
     e.type = T::Axis;
     e.name = rest(2, w.size() - 1);
-    if (!parseNumber(w.back(), e.value)) { why = "expected an axis value"; return {}; }
+    if (!parseNumber(w.back(), e.value)) {
+      why = "expected an axis value";
+      return {};
+    }
   } else if (what == "button") {
     if (!atLeast(4) || !upDown(w[2])) return {};
     e.type = T::Button;
@@ -238,7 +273,8 @@ std::unique_ptr<CLI::App> makeApp(CommandLine& cl, OptionTexts& texts) {
   app->set_version_flag("--version", std::string("plimzot ") + PZ_VERSION, "the game's version");
   app->add_flag("--headless", cl.config.headless, "no window and no audio device; frames run back to back");
   app->add_option("--frames", texts.frames, "quit after N frames (quit hooks run)")->type_name("N");
-  app->add_option("--frame-time", texts.frameTime, "fixed frame time in seconds (default 1/60 when headless)")->type_name("S");
+  app->add_option("--frame-time", texts.frameTime, "fixed frame time in seconds (default 1/60 when headless)")
+      ->type_name("S");
   app->add_option("--script", texts.script, "timed input, one event a line")->type_name("FILE");
   app->add_option("--record", texts.record, "write this run's input to FILE as a script, to replay with --script")
       ->type_name("FILE");
@@ -256,7 +292,10 @@ std::unique_ptr<CLI::App> makeApp(CommandLine& cl, OptionTexts& texts) {
 bool applyTexts(const OptionTexts& t, CommandLine& cl, std::string& error) {
   if (t.frames) {
     long long n = 0;
-    if (!parseNumber(*t.frames, n) || n < 0) { error = "--frames needs a whole number, not \"" + *t.frames + "\""; return false; }
+    if (!parseNumber(*t.frames, n) || n < 0) {
+      error = "--frames needs a whole number, not \"" + *t.frames + "\"";
+      return false;
+    }
     cl.config.frames = n;
   }
   if (t.frameTime) {
@@ -269,16 +308,25 @@ bool applyTexts(const OptionTexts& t, CommandLine& cl, std::string& error) {
   }
   if (t.stats) {
     int n = 0;
-    if (!parseNumber(*t.stats, n) || n <= 0) { error = "--stats needs a whole number of frames above 0, not \"" + *t.stats + "\""; return false; }
+    if (!parseNumber(*t.stats, n) || n <= 0) {
+      error = "--stats needs a whole number of frames above 0, not \"" + *t.stats + "\"";
+      return false;
+    }
     cl.config.statsEvery = n;
   }
   if (t.device) {
     cl.config.device = parseDeviceType(*t.device);
-    if (!cl.config.device) { error = "--device needs desktop, handheld, console or unknown, not \"" + *t.device + "\""; return false; }
+    if (!cl.config.device) {
+      error = "--device needs desktop, handheld, console or unknown, not \"" + *t.device + "\"";
+      return false;
+    }
   }
   if (t.seed) {
     std::uint64_t n = 0;
-    if (!parseNumber(*t.seed, n)) { error = "--seed needs a whole number, not \"" + *t.seed + "\""; return false; }
+    if (!parseNumber(*t.seed, n)) {
+      error = "--seed needs a whole number, not \"" + *t.seed + "\"";
+      return false;
+    }
     cl.config.seed = n;
   }
   if (t.record) cl.config.recordFile = std::filesystem::path(*t.record);
@@ -287,7 +335,10 @@ bool applyTexts(const OptionTexts& t, CommandLine& cl, std::string& error) {
   if (t.log) cl.config.logFile = std::filesystem::path(*t.log);
   if (t.script) {
     std::ifstream in(*t.script);
-    if (!in) { error = "--script: cannot read \"" + *t.script + "\""; return false; }
+    if (!in) {
+      error = "--script: cannot read \"" + *t.script + "\"";
+      return false;
+    }
     std::stringstream text;
     text << in.rdbuf();
     auto events = parseScript(text.str(), *t.script, error);

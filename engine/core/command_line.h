@@ -15,12 +15,12 @@ struct ScriptEvent {
   enum class Type { Key, MouseMove, MouseWorld, MouseButton, MouseWheel, Click, Text, Axis, Button, Screenshot, Quit };
   long long frame = 0;  ///< the frame (1 = the first) whose input this event joins
   Type type = Type::Quit;
-  bool down = false;    ///< key, mouse button, controller button: pressed or released
-  std::string name;     ///< key name, button (left|right|middle|x1|x2), object path, axis or file
-  float x = 0, y = 0;   ///< mouse position (window pixels or world units) or wheel notches
-  float value = 0;      ///< axis value
-  std::string text;     ///< typed text
-  int line = 0;         ///< line in the script, for messages
+  bool down = false;   ///< key, mouse button, controller button: pressed or released
+  std::string name;    ///< key name, button (left|right|middle|x1|x2), object path, axis or file
+  float x = 0, y = 0;  ///< mouse position (window pixels or world units) or wheel notches
+  float value = 0;     ///< axis value
+  std::string text;    ///< typed text
+  int line = 0;        ///< line in the script, for messages
 };
 
 struct CommandLine {

@@ -45,13 +45,13 @@ class Component : public Tracked {
   void setEnabled(bool on);
 
   // -- game hooks: override what the kind needs ------------------------------------------------
-  virtual void start() {}                                  ///< once, before the first update
-  virtual void update() {}                                 ///< every frame
-  virtual void lateUpdate() {}                             ///< every frame, after all updates
-  virtual void fixedUpdate() {}                            ///< every physics step, before it
-  virtual void onCollisionEnter(const Collision2D&) {}     ///< a contact began this step
-  virtual void onTriggerEnter(Collider2D&) {}              ///< a trigger overlap began this step
-  virtual void onApplicationQuit() {}                      ///< once, when the game quits
+  virtual void start() {}                               ///< once, before the first update
+  virtual void update() {}                              ///< every frame
+  virtual void lateUpdate() {}                          ///< every frame, after all updates
+  virtual void fixedUpdate() {}                         ///< every physics step, before it
+  virtual void onCollisionEnter(const Collision2D&) {}  ///< a contact began this step
+  virtual void onTriggerEnter(Collider2D&) {}           ///< a trigger overlap began this step
+  virtual void onApplicationQuit() {}                   ///< once, when the game quits
 
   // -- engine hooks: for engine-side kinds (bodies, renderers) ---------------------------------
   virtual void awake() {}      ///< entered the running scene, fields set
@@ -103,7 +103,7 @@ class Component : public Tracked {
     FaultReported& operator=(const FaultReported&) { return *this; }
   } mutable faultReported_;
   std::uint32_t hookSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in the scene's per-hook lists
-  std::uint32_t kindSlot_ = ~0u;                       // index in the scene's list of this kind
+  std::uint32_t kindSlot_ = ~0u;                      // index in the scene's list of this kind
 };
 
 /// Base for a component kind: supplies clone() and the hook mask from what Kind overrides. Base
@@ -111,9 +111,7 @@ class Component : public Tracked {
 template <class Kind, class Base = Component>
 class ComponentOf : public Base {
  public:
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
-  }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Kind>(static_cast<const Kind&>(*this)); }
   std::uint32_t hooks() const override { return kHooks; }
   using KindType = Kind;
   /// A tag unique to Kind.
@@ -132,8 +130,7 @@ class ComponentOf : public Base {
     if constexpr (!std::is_same_v<decltype(&Kind::fixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&Kind::onCollisionEnter), void (Component::*)(const Collision2D&)>)
       h |= kHookCollision;
-    if constexpr (!std::is_same_v<decltype(&Kind::onTriggerEnter), void (Component::*)(Collider2D&)>)
-      h |= kHookTrigger;
+    if constexpr (!std::is_same_v<decltype(&Kind::onTriggerEnter), void (Component::*)(Collider2D&)>) h |= kHookTrigger;
     if constexpr (!std::is_same_v<decltype(&Kind::onApplicationQuit), void (Component::*)()>) h |= kHookQuit;
     return h;
   }

@@ -124,7 +124,10 @@ class LoadVisitor final : public FieldVisitor {
   void field(std::string_view n, ComponentSlot& v) override {
     const json* j = value(n);
     if (!j) return;
-    if (j->is_null()) { v.assign(nullptr); return; }
+    if (j->is_null()) {
+      v.assign(nullptr);
+      return;
+    }
     GameObject* obj = objectRef(*j, n, {"object", "template", "component"});
     expect(obj != nullptr, n, "expected a reference to a component");
     Component* c = nullptr;
@@ -174,10 +177,22 @@ class LoadVisitor final : public FieldVisitor {
     v.useDynamicArgument = j->value("dynamic", false);
     if (auto a = j->find("arg"); a != j->end()) {
       switch (argIndex) {
-        case 1: expect(a->is_boolean(), n, "the operation takes a bool"); v.argument = a->get<bool>(); break;
-        case 2: expect(wholeNumber(*a), n, "the operation takes a whole number"); v.argument = a->get<int>(); break;
-        case 3: expect(a->is_number(), n, "the operation takes a number"); v.argument = a->get<float>(); break;
-        case 4: expect(a->is_string(), n, "the operation takes a string"); v.argument = a->get<std::string>(); break;
+        case 1:
+          expect(a->is_boolean(), n, "the operation takes a bool");
+          v.argument = a->get<bool>();
+          break;
+        case 2:
+          expect(wholeNumber(*a), n, "the operation takes a whole number");
+          v.argument = a->get<int>();
+          break;
+        case 3:
+          expect(a->is_number(), n, "the operation takes a number");
+          v.argument = a->get<float>();
+          break;
+        case 4:
+          expect(a->is_string(), n, "the operation takes a string");
+          v.argument = a->get<std::string>();
+          break;
         default: expect(false, n, "the operation takes no argument");
       }
     }
@@ -302,8 +317,7 @@ class LoadVisitor final : public FieldVisitor {
 };
 
 Vec3 readVec(const json& j, const std::string& file, const std::string& path, float defaultZ) {
-  if (!j.is_array() || j.size() < 2 || j.size() > 3)
-    throw ContentError(file, path, "expected [x, y] or [x, y, z]");
+  if (!j.is_array() || j.size() < 2 || j.size() > 3) throw ContentError(file, path, "expected [x, y] or [x, y, z]");
   for (auto& e : j)
     if (!e.is_number()) throw ContentError(file, path, "expected numbers");
   return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : defaultZ};
@@ -313,16 +327,16 @@ Vec3 readVec(const json& j, const std::string& file, const std::string& path, fl
 
 struct ContentBuilt {
   std::string file;
-  std::filesystem::path templates;  // where placed templates are read from
-  std::filesystem::path scenes;     // where base scenes are read from
+  std::filesystem::path templates;                   // where placed templates are read from
+  std::filesystem::path scenes;                      // where base scenes are read from
   std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
   std::vector<GameObject*> roots;
   std::vector<PendingComponent> components;
   json doc;
-  Source self;                      // this file; doc stays empty, the JSON is doc above
-  std::deque<Source> placed;        // stable: pending components point into their JSON
-  std::vector<std::string> placing; // templates being placed, outermost first, to stop a cycle
-  std::vector<std::string> bases;   // base scenes being built, outermost first, to stop a cycle
+  Source self;                       // this file; doc stays empty, the JSON is doc above
+  std::deque<Source> placed;         // stable: pending components point into their JSON
+  std::vector<std::string> placing;  // templates being placed, outermost first, to stop a cycle
+  std::vector<std::string> bases;    // base scenes being built, outermost first, to stop a cycle
 };
 
 namespace {
@@ -497,8 +511,8 @@ void overrideFields(GameObject& obj, const json& kinds, const std::string& p, Co
 }
 
 /// The overrides one placed object takes: its own keys, "fields" and "children".
-void applyOverrides(GameObject& obj, const json& o, const std::string& path, ContentStore::Built& b,
-                    const Source& src, int depth, bool isPlacement) {
+void applyOverrides(GameObject& obj, const json& o, const std::string& path, ContentStore::Built& b, const Source& src,
+                    int depth, bool isPlacement) {
   if (!o.is_object()) throw ContentError(src.file, path, "expected an object");
   for (auto& [key, value] : o.items()) {
     const std::string p = keyPath(path, key);
@@ -641,9 +655,9 @@ Source& readBase(const json& name, const std::string& path, ContentStore::Built&
 void buildRoot(const json& j, const std::string& path, ContentStore::Built& b, const Source& src, bool overBase) {
   const std::size_t before = b.objects.size();
   GameObject& obj = buildObject(j, path, nullptr, b, src, 1);
-  const auto old = !overBase ? b.roots.end() : std::find_if(b.roots.begin(), b.roots.end(), [&](GameObject* r) {
-    return r->name() == obj.name();
-  });
+  const auto old =
+      !overBase ? b.roots.end()
+                : std::find_if(b.roots.begin(), b.roots.end(), [&](GameObject* r) { return r->name() == obj.name(); });
   if (old == b.roots.end()) {
     b.roots.push_back(&obj);
     return;
@@ -688,7 +702,8 @@ void buildSceneObjects(const json& doc, ContentStore::Built& b, const Source& sr
   for (std::size_t i = 0; i < objs.size(); ++i)
     buildRoot(objs[i], "/objects/" + std::to_string(i), b, src, base != doc.end());
   if (auto at = doc.find("at"); at != doc.end()) {
-    if (base == doc.end()) throw ContentError(src.file, "/at", "\"at\" overrides a base scene's objects; name one in \"base\"");
+    if (base == doc.end())
+      throw ContentError(src.file, "/at", "\"at\" overrides a base scene's objects; name one in \"base\"");
     overrideScene(*at, "/at", b, src);
   }
 }
@@ -740,7 +755,8 @@ bool ContentStore::buildScene(const std::string& path, Scene& scene) {
 PreparedScene ContentStore::prepareScene(const std::string& path) {
   PreparedScene prepared;
   if (!isPlainPath(path)) {
-    engine_.log().error("content: bad scene path \"" + path + "\": folders and names only, no \"..\" and no absolute path");
+    engine_.log().error("content: bad scene path \"" + path +
+                        "\": folders and names only, no \"..\" and no absolute path");
     return prepared;
   }
   const auto file = scenesFolder() / (path + ".json");

@@ -37,7 +37,8 @@ Engine::Engine(EngineConfig config)
   for (const auto& file : removeLeftoverTemps(config_.persistentDataPath))
     log_.info("removed " + file.string() + ", left half-written by a run that was stopped while saving");
   std::error_code same;
-  if (config_.logFile && !std::filesystem::equivalent(*config_.logFile, config_.persistentDataPath / "plimzot.log", same))
+  if (config_.logFile &&
+      !std::filesystem::equivalent(*config_.logFile, config_.persistentDataPath / "plimzot.log", same))
     log_.addFile(*config_.logFile);
   prefs_ = std::make_unique<Preferences>(config_.persistentDataPath / "prefs.json", log_);
   if (config_.headless && !config_.frameTime) config_.frameTime = 1.0f / 60;
@@ -103,16 +104,17 @@ void Engine::runFixedSteps() {
     ++steps;
   }
   // A frame too slow to catch up drops the time it could not simulate.
-  if (steps == clock_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(clock_.fixedDeltaTime));
+  if (steps == clock_.maxFixedStepsPerFrame)
+    fixedAccumulator_ = std::min(fixedAccumulator_, double(clock_.fixedDeltaTime));
 }
 
 void Engine::runFrame(float realDelta) {
   ++clock_.frameCount;
   ProfileTimer timer;
   auto phase = [&](FramePhase p) { profile_.addPhase(p, timer.lap()); };
-  applyPendingLoad();                                          // 1. scene load
+  applyPendingLoad();  // 1. scene load
   phase(FramePhase::Load);
-  forSystems([&](System& s) { s.beginFrame(*this); });         // 2. input
+  forSystems([&](System& s) { s.beginFrame(*this); });  // 2. input
   phase(FramePhase::Input);
 
   clock_.unscaledDeltaTime = std::min(realDelta, clock_.maximumDeltaTime);
@@ -120,21 +122,21 @@ void Engine::runFrame(float realDelta) {
   clock_.deltaTime = clock_.unscaledDeltaTime * clock_.timeScale;
   clock_.time += clock_.deltaTime;
 
-  runFixedSteps();                                             // 3. physics
+  runFixedSteps();  // 3. physics
   phase(FramePhase::FixedSteps);
-  scene_.runStarts();                                          // 4. starts, then updates
+  scene_.runStarts();  // 4. starts, then updates
   phase(FramePhase::Starts);
   scene_.runUpdates();
   phase(FramePhase::Updates);
-  routines_.resumeReady();                                     // 5. routines
+  routines_.resumeReady();  // 5. routines
   phase(FramePhase::Routines);
-  forSystems([&](System& s) { s.animate(*this); });            // 6. animators, particles
+  forSystems([&](System& s) { s.animate(*this); });  // 6. animators, particles
   phase(FramePhase::Animate);
-  scene_.runLateUpdates();                                     // 7. late updates
+  scene_.runLateUpdates();  // 7. late updates
   phase(FramePhase::LateUpdates);
-  forSystems([&](System& s) { s.draw(*this); });               // 8. draw
+  forSystems([&](System& s) { s.draw(*this); });  // 8. draw
   phase(FramePhase::Draw);
-  scene_.flushRemovals();                                      // 9. removals
+  scene_.flushRemovals();  // 9. removals
   forSystems([&](System& s) { s.endFrame(*this); });
   phase(FramePhase::Removals);
   profile_.endFrame();

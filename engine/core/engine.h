@@ -29,21 +29,21 @@
 namespace pz {
 
 struct EngineConfig {
-  bool headless = false;                      ///< no window and no audio device
-  std::optional<long long> frames;            ///< quit after this many frames
-  std::optional<float> frameTime;             ///< fixed frame time, seconds (1/60 when headless)
-  std::filesystem::path dataPath;             ///< Plimzot_Data (default: beside the executable)
-  std::filesystem::path persistentDataPath;   ///< default: $XDG_DATA_HOME/plimzot
-  std::optional<DeviceType> device;           ///< default: detected
-  std::optional<std::uint64_t> seed;          ///< default: random (the engine then fills it in)
-  std::optional<std::string> scene;           ///< replaces the first scene start-up asks for
+  bool headless = false;                     ///< no window and no audio device
+  std::optional<long long> frames;           ///< quit after this many frames
+  std::optional<float> frameTime;            ///< fixed frame time, seconds (1/60 when headless)
+  std::filesystem::path dataPath;            ///< Plimzot_Data (default: beside the executable)
+  std::filesystem::path persistentDataPath;  ///< default: $XDG_DATA_HOME/plimzot
+  std::optional<DeviceType> device;          ///< default: detected
+  std::optional<std::uint64_t> seed;         ///< default: random (the engine then fills it in)
+  std::optional<std::string> scene;          ///< replaces the first scene start-up asks for
   std::optional<std::filesystem::path> logFile;
   std::optional<std::filesystem::path> recordFile;  ///< write the run's input here as a script
-  int statsEvery = 0;                         ///< log frame time and memory every this many frames
-  std::string bootScene = "Boot";             ///< loaded first, once
-  bool echoLog = true;                        ///< log lines also on stderr
-  bool drawEveryFrame = false;                ///< headless runs draw every frame, not only for screenshots
-  bool printProfile = false;                  ///< print the frame profile's summary at quit
+  int statsEvery = 0;                               ///< log frame time and memory every this many frames
+  std::string bootScene = "Boot";                   ///< loaded first, once
+  bool echoLog = true;                              ///< log lines also on stderr
+  bool drawEveryFrame = false;                      ///< headless runs draw every frame, not only for screenshots
+  bool printProfile = false;                        ///< print the frame profile's summary at quit
 };
 
 namespace detail {
@@ -85,9 +85,14 @@ class Engine {
   bool headless() const { return config_.headless; }
 
   // -- subsystems and services, by type ------------------------------------------------------
-  template <class T> T& add(std::unique_ptr<T> system);
-  template <class T, class... A> T& emplace(A&&... args) { return add(std::make_unique<T>(std::forward<A>(args)...)); }
-  template <class T> T* get() const;
+  template <class T>
+  T& add(std::unique_ptr<T> system);
+  template <class T, class... A>
+  T& emplace(A&&... args) {
+    return add(std::make_unique<T>(std::forward<A>(args)...));
+  }
+  template <class T>
+  T* get() const;
 
   // -- scenes --------------------------------------------------------------------------------
   /// Loads a scene by path ("Worlds/Menu") at the start of the next frame. The new scene is read
@@ -130,7 +135,8 @@ class Engine {
   void applyPendingLoad();
   void noteFrameTime(double seconds);
   void runFixedSteps();
-  template <class F> void forSystems(F&& f);
+  template <class F>
+  void forSystems(F&& f);
 
   EngineConfig config_;
   Log log_;
@@ -149,7 +155,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   bool finished_ = false;
-  bool firstSceneAsked_ = false;     // the first load after the boot scene has been asked for
+  bool firstSceneAsked_ = false;       // the first load after the boot scene has been asked for
   bool pendingIsChosenScene_ = false;  // the pending load is config.scene
   int exitCode_ = 0;
   struct FrameStats {

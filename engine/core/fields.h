@@ -31,7 +31,7 @@ class ComponentSlot {
  public:
   virtual ~ComponentSlot() = default;
   virtual Component* get() const = 0;
-  virtual bool assign(Component* c) = 0;  ///< false when c is not of the field's type
+  virtual bool assign(Component* c) = 0;                  ///< false when c is not of the field's type
   virtual Component* firstOn(GameObject& obj) const = 0;  ///< the first matching component on obj
   virtual const char* typeName() const = 0;
 };
@@ -71,7 +71,9 @@ class FieldVisitor {
 class Fields;
 
 template <class T>
-concept FieldRecord = requires(T& t, Fields& f) { t.fields(f); };
+concept FieldRecord = requires(T& t, Fields& f) {
+  t.fields(f);
+};
 
 template <class T>
 class TypedComponentSlot;
@@ -128,7 +130,10 @@ class TypedComponentSlot final : public ComponentSlot {
   explicit TypedComponentSlot(CRef<T>& ref) : ref_(ref) {}
   Component* get() const override { return ref_.get(); }
   bool assign(Component* c) override {
-    if (!c) { ref_.reset(); return true; }
+    if (!c) {
+      ref_.reset();
+      return true;
+    }
     T* t = dynamic_cast<T*>(c);
     if (!t) return false;
     ref_.reset(t);

@@ -12,7 +12,19 @@
 
 namespace pz {
 
-enum class FramePhase { Load, Input, FixedSteps, Starts, Updates, Routines, Animate, LateUpdates, Draw, Removals, Count };
+enum class FramePhase {
+  Load,
+  Input,
+  FixedSteps,
+  Starts,
+  Updates,
+  Routines,
+  Animate,
+  LateUpdates,
+  Draw,
+  Removals,
+  Count
+};
 
 class FrameProfile {
  public:

@@ -53,16 +53,22 @@ class GameObject : public Tracked {
 
   // -- components ----------------------------------------------------------------------------
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  template <class T> T* getComponent() const;
-  template <class T> std::vector<T*> getComponents() const;
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  std::vector<T*> getComponents() const;
   /// First T on this object or a descendant (depth first, this object first).
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
   /// First T on this object or an ancestor.
-  template <class T> T* getComponentInParent() const;
+  template <class T>
+  T* getComponentInParent() const;
 
   /// Adds a component; in the running scene it wakes at once and starts before its first update.
-  template <class T, class... Args> T& addComponent(Args&&... args) {
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     attach(std::move(c));
@@ -70,7 +76,10 @@ class GameObject : public Tracked {
   }
   /// Adds a component made from its kind's definition, so it enters the scene already set up
   /// rather than being changed just after: addComponent<BoxCollider2D>({.size = {2, 1}}).
-  template <class T> T& addComponent(const typename T::Def& def) { return addComponent<T, const typename T::Def&>(def); }
+  template <class T>
+  T& addComponent(const typename T::Def& def) {
+    return addComponent<T, const typename T::Def&>(def);
+  }
   Component& attach(std::unique_ptr<Component> c);
 
   /// Every object of this subtree, this one first (depth first, in child order).
@@ -106,7 +115,8 @@ namespace detail {
 template <class T>
 T* asKind(Component* c) {
   if constexpr (requires { typename T::KindType; }) {
-    if constexpr (std::is_same_v<typename T::KindType, T>) return c->hasKindTag(T::kindTag()) ? static_cast<T*>(c) : nullptr;
+    if constexpr (std::is_same_v<typename T::KindType, T>)
+      return c->hasKindTag(T::kindTag()) ? static_cast<T*>(c) : nullptr;
   }
   return dynamic_cast<T*>(c);
 }

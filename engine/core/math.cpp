@@ -86,7 +86,10 @@ void Color::toHSV(float& h, float& s, float& v) const {
   const float d = mx - mn;
   v = mx;
   s = mx > 0 ? d / mx : 0;
-  if (d <= 0) { h = 0; return; }
+  if (d <= 0) {
+    h = 0;
+    return;
+  }
   if (mx == r) h = std::fmod((g - b) / d, 6.0f);
   else if (mx == g) h = (b - r) / d + 2;
   else h = (r - g) / d + 4;
@@ -97,9 +100,18 @@ void Color::toHSV(float& h, float& s, float& v) const {
 Affine Affine::trs(Vec3 t, Quat q, Vec3 s) {
   Affine a;
   const Vec3 cx = q.rotate({1, 0, 0}) * s.x, cy = q.rotate({0, 1, 0}) * s.y, cz = q.rotate({0, 0, 1}) * s.z;
-  a.m[0][0] = cx.x; a.m[0][1] = cy.x; a.m[0][2] = cz.x; a.m[0][3] = t.x;
-  a.m[1][0] = cx.y; a.m[1][1] = cy.y; a.m[1][2] = cz.y; a.m[1][3] = t.y;
-  a.m[2][0] = cx.z; a.m[2][1] = cy.z; a.m[2][2] = cz.z; a.m[2][3] = t.z;
+  a.m[0][0] = cx.x;
+  a.m[0][1] = cy.x;
+  a.m[0][2] = cz.x;
+  a.m[0][3] = t.x;
+  a.m[1][0] = cx.y;
+  a.m[1][1] = cy.y;
+  a.m[1][2] = cz.y;
+  a.m[1][3] = t.y;
+  a.m[2][0] = cx.z;
+  a.m[2][1] = cy.z;
+  a.m[2][2] = cz.z;
+  a.m[2][3] = t.z;
   return a;
 }
 
@@ -127,8 +139,8 @@ Vec3 Affine::direction(Vec3 d) const {
 }
 
 Affine Affine::inverse() const {
-  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
-              h = m[2][1], i = m[2][2];
+  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+              i = m[2][2];
   const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
   if (std::abs(det) < 1e-12f) {
     // A flat transform (depth scale 0, which 2D game code sets) still inverts within the plane:
@@ -141,12 +153,17 @@ Affine Affine::inverse() const {
   }
   const float inv = 1.0f / det;
   Affine r;
-  r.m[0][0] = (e * i - f * h) * inv; r.m[0][1] = (c * h - b * i) * inv; r.m[0][2] = (b * f - c * e) * inv;
-  r.m[1][0] = (f * g - d * i) * inv; r.m[1][1] = (a * i - c * g) * inv; r.m[1][2] = (c * d - a * f) * inv;
-  r.m[2][0] = (d * h - e * g) * inv; r.m[2][1] = (b * g - a * h) * inv; r.m[2][2] = (a * e - b * d) * inv;
+  r.m[0][0] = (e * i - f * h) * inv;
+  r.m[0][1] = (c * h - b * i) * inv;
+  r.m[0][2] = (b * f - c * e) * inv;
+  r.m[1][0] = (f * g - d * i) * inv;
+  r.m[1][1] = (a * i - c * g) * inv;
+  r.m[1][2] = (c * d - a * f) * inv;
+  r.m[2][0] = (d * h - e * g) * inv;
+  r.m[2][1] = (b * g - a * h) * inv;
+  r.m[2][2] = (a * e - b * d) * inv;
   const Vec3 t = translation();
-  for (int row = 0; row < 3; ++row)
-    r.m[row][3] = -(r.m[row][0] * t.x + r.m[row][1] * t.y + r.m[row][2] * t.z);
+  for (int row = 0; row < 3; ++row) r.m[row][3] = -(r.m[row][0] * t.x + r.m[row][1] * t.y + r.m[row][2] * t.z);
   return r;
 }
 

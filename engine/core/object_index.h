@@ -23,7 +23,8 @@ class ObjectIndex {
   /// The oldest active object under key, or null.
   GameObject* firstActive(std::string_view key) const;
   /// The oldest object under key for which pred holds, or null.
-  template <class F> GameObject* findFirst(std::string_view key, F&& pred) const;
+  template <class F>
+  GameObject* findFirst(std::string_view key, F&& pred) const;
 
  private:
   struct Bucket {

@@ -22,9 +22,9 @@ class RoutineScheduler;
 /// What a suspended routine waits for.
 struct RoutineWait {
   enum class Kind { None, Seconds, NextFrame, Until } kind = Kind::None;
-  double until = 0;                      // scaled time to resume at (Seconds)
-  long long afterFrame = 0;              // frame after which to resume at the earliest
-  std::shared_ptr<const bool> ready;     // flag to wait for (Until)
+  double until = 0;                   // scaled time to resume at (Seconds)
+  long long afterFrame = 0;           // frame after which to resume at the earliest
+  std::shared_ptr<const bool> ready;  // flag to wait for (Until)
 };
 
 class Routine {
@@ -44,7 +44,10 @@ class Routine {
   explicit Routine(Handle h) : handle_(h) {}
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { destroy(); handle_ = std::exchange(o.handle_, {}); }
+    if (this != &o) {
+      destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
     return *this;
   }
   Routine(const Routine&) = delete;
@@ -70,7 +73,10 @@ class Pending {
   Pending() = default;
   bool ready() const { return *ready_; }
   const T& value() const { return *value_; }
-  void fulfil(T v) { *value_ = std::move(v); *ready_ = true; }
+  void fulfil(T v) {
+    *value_ = std::move(v);
+    *ready_ = true;
+  }
   std::shared_ptr<const bool> readyFlag() const { return ready_; }
 
  private:

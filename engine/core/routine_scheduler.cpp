@@ -16,8 +16,7 @@ bool RoutineScheduler::resume(Entry& e) {
   try {
     handle.resume();
   } catch (const std::exception& ex) {
-    log_.error(std::string("routine of ") + std::string(owner ? owner->kindName() : "?") + " stopped: " +
-               ex.what());
+    log_.error(std::string("routine of ") + std::string(owner ? owner->kindName() : "?") + " stopped: " + ex.what());
     return false;
   }
   return !handle.done();

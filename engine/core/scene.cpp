@@ -35,7 +35,8 @@ void Scene::adopt(std::unique_ptr<GameObject> obj) {
 void Scene::wake(GameObject& subtreeRoot) {
   std::vector<GameObject*> all;
   subtreeRoot.collectSubtree(all);
-  for (GameObject* o : all) o->refreshActive(o->transform().parent() ? o->transform().parent()->activeInHierarchy() : true);
+  for (GameObject* o : all)
+    o->refreshActive(o->transform().parent() ? o->transform().parent()->activeInHierarchy() : true);
   // Only the components present now are woken here, by pointer: an awake hook may add components
   // (componentAdded wakes those) and so grow the lists being walked.
   std::vector<Component*> present;
@@ -402,7 +403,8 @@ void Scene::runQuitHooks() {
   // Quit hooks run for every live component of the kind, started or not.
   for (auto& o : objects_)
     for (auto& c : o->components_)
-      if ((c->hooks() & kHookQuit) && !c->pendingRemoval_) safeCall(*c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
+      if ((c->hooks() & kHookQuit) && !c->pendingRemoval_)
+        safeCall(*c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
 }
 
 void Scene::forEachWithHook(GameObject& obj, std::uint32_t hook, const std::function<void(Component&)>& fn) {

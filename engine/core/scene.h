@@ -51,12 +51,14 @@ class Scene {
   GameObject* find(std::string_view name) const;  ///< "Canvas" or a path "Canvas/Field"
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  template <class T> T* findComponent() const;  ///< first T on any active object
+  template <class T>
+  T* findComponent() const;  ///< first T on any active object
 
   /// Calls fn on every live component whose kind is exactly T (not kinds derived from it), in the
   /// order they entered the scene, active or not. An index, not a scan of the objects; for
   /// systems that serve one kind (animators, particle emitters, renderers).
-  template <class T, class F> void forEachOfKind(F&& fn) const;
+  template <class T, class F>
+  void forEachOfKind(F&& fn) const;
 
   /// Every object in the scene, active or not.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -77,9 +79,9 @@ class Scene {
   void forEachWithHook(GameObject& obj, std::uint32_t hook, const std::function<void(Component&)>& fn);
 
   // -- internal, used by GameObject and the content loader ------------------------------------
-  void adopt(std::unique_ptr<GameObject> obj);   ///< takes an object built outside (loader)
-  void wake(GameObject& subtreeRoot);            ///< awake + enable + start queue for a new subtree
-  void componentAdded(Component& c);             ///< a component attached at run time
+  void adopt(std::unique_ptr<GameObject> obj);  ///< takes an object built outside (loader)
+  void wake(GameObject& subtreeRoot);           ///< awake + enable + start queue for a new subtree
+  void componentAdded(Component& c);            ///< a component attached at run time
   void nameChanged(GameObject& obj, const std::string& oldName);
   void tagChanged(GameObject& obj, const std::string& oldTag);
   void activityChanged(GameObject& obj, bool wasActive);
@@ -98,10 +100,12 @@ class Scene {
   bool doomLateChildren();
   void removeFlaggedObjects();
   void removeComponentNow(Component& c);
-  template <class F> void runList(HookList list, F&& call);
+  template <class F>
+  void runList(HookList list, F&& call);
   void compactLists();
   /// Calls fn, logging what it throws; a template so that the hot hook passes inline their call.
-  template <class F> void safeCall(Component& c, const char* hook, F&& fn);
+  template <class F>
+  void safeCall(Component& c, const char* hook, F&& fn);
   void reportHookError(Component& c, const char* hook, const std::exception& e);
   struct Pose {
     Vec3 position;

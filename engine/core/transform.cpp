@@ -17,18 +17,25 @@ void Transform::touchTree() {
   for (GameObject* c : children_) c->transform().touchTree();
 }
 
-void Transform::setLocalPosition(Vec3 p) { pos_ = p; touch(); }
-void Transform::setLocalRotation(Quat r) { rot_ = r.normalized(); touch(); }
-void Transform::setLocalScale(Vec3 s) { scale_ = s; touch(); }
+void Transform::setLocalPosition(Vec3 p) {
+  pos_ = p;
+  touch();
+}
+void Transform::setLocalRotation(Quat r) {
+  rot_ = r.normalized();
+  touch();
+}
+void Transform::setLocalScale(Vec3 s) {
+  scale_ = s;
+  touch();
+}
 
 Affine Transform::localToWorld() const {
   const Affine local = Affine::trs(pos_, rot_, scale_);
   return parent_ ? parent_->transform().localToWorld() * local : local;
 }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->transform().localToWorld().point(pos_) : pos_;
-}
+Vec3 Transform::position() const { return parent_ ? parent_->transform().localToWorld().point(pos_) : pos_; }
 
 Quat Transform::rotation() const { return parent_ ? parent_->transform().rotation() * rot_ : rot_; }
 

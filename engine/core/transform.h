@@ -30,17 +30,17 @@ class Transform {
   void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
   // -- world ---------------------------------------------------------------------------------
-  Affine localToWorld() const;          ///< the full matrix, parents included
-  Vec3 position() const;                ///< world position
-  Quat rotation() const;                ///< world rotation
-  Vec3 lossyScale() const;              ///< world scale, ignoring skew
+  Affine localToWorld() const;  ///< the full matrix, parents included
+  Vec3 position() const;        ///< world position
+  Quat rotation() const;        ///< world rotation
+  Vec3 lossyScale() const;      ///< world scale, ignoring skew
   void setPosition(Vec3 world);
   void setRotation(Quat world);
   void setPositionAndRotation(Vec3 world, Quat rotation);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   Vec3 up() const { return rotation().rotate({0, 1, 0}); }
   Vec3 right() const { return rotation().rotate({1, 0, 0}); }
-  void rotate(Vec3 eulerDeg);           ///< turns about the object's own axes
+  void rotate(Vec3 eulerDeg);  ///< turns about the object's own axes
 
   // -- hierarchy -----------------------------------------------------------------------------
   GameObject* parent() const { return parent_; }

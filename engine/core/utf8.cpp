@@ -33,7 +33,10 @@ std::string sanitize(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = sequenceLength(s, i);
-    if (n == 0) { ++i; continue; }
+    if (n == 0) {
+      ++i;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (!(n == 1 && (c < 0x20 || c == 0x7F))) out.append(s.substr(i, n));
     i += n;

@@ -15,11 +15,16 @@ namespace {
 
 bool isEditingKey(Key k) {
   switch (k) {
-    case Key::Backspace: case Key::Delete: case Key::Return: case Key::KeypadEnter: case Key::Escape:
-    case Key::Left: case Key::Right: case Key::Home: case Key::End:
-      return true;
-    default:
-      return false;
+    case Key::Backspace:
+    case Key::Delete:
+    case Key::Return:
+    case Key::KeypadEnter:
+    case Key::Escape:
+    case Key::Left:
+    case Key::Right:
+    case Key::Home:
+    case Key::End: return true;
+    default: return false;
   }
 }
 

@@ -63,9 +63,9 @@ class Input : public System {
   // stays hidden until it is released, even when focus goes in between (the Return that ends
   // editing starts nothing). A key held from before typing began still reports its release, so a
   // hold the game started can end. Tab, which no one-line field uses, reaches the game always.
-  bool getKey(Key key) const;        ///< held
-  bool getKeyDown(Key key) const;    ///< went down this frame
-  bool getKeyUp(Key key) const;      ///< went up this frame
+  bool getKey(Key key) const;      ///< held
+  bool getKeyDown(Key key) const;  ///< went down this frame
+  bool getKeyUp(Key key) const;    ///< went up this frame
   /// True while an input field has keyboard focus: the one question every key handler relies on.
   bool typing() const { return textInputWanted_; }
 

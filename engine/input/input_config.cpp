@@ -10,11 +10,23 @@ namespace pz {
 
 namespace {
 
-constexpr std::array<std::string_view, kPadAxisCount> kAxisNames = {"leftx", "lefty", "rightx", "righty",
-                                                                   "lefttrigger", "righttrigger"};
-constexpr std::array<std::string_view, kPadButtonCount> kButtonNames = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
-    "dpup", "dpdown", "dpleft", "dpright"};
+constexpr std::array<std::string_view, kPadAxisCount> kAxisNames = {"leftx",  "lefty",       "rightx",
+                                                                    "righty", "lefttrigger", "righttrigger"};
+constexpr std::array<std::string_view, kPadButtonCount> kButtonNames = {"a",
+                                                                        "b",
+                                                                        "x",
+                                                                        "y",
+                                                                        "back",
+                                                                        "guide",
+                                                                        "start",
+                                                                        "leftstick",
+                                                                        "rightstick",
+                                                                        "leftshoulder",
+                                                                        "rightshoulder",
+                                                                        "dpup",
+                                                                        "dpdown",
+                                                                        "dpleft",
+                                                                        "dpright"};
 
 /// A fault at a JSON path; caught by parse() and turned into the error text.
 struct ConfigFault : std::runtime_error {

@@ -27,8 +27,22 @@ constexpr int kMaxControllers = 3;
 enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 /// A controller's buttons, by position on a standard pad (A is the bottom face button).
 enum class PadButton {
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight, Count
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  Count
 };
 constexpr std::size_t kPadAxisCount = static_cast<std::size_t>(PadAxis::Count);
 constexpr std::size_t kPadButtonCount = static_cast<std::size_t>(PadButton::Count);
@@ -41,14 +55,14 @@ std::optional<PadButton> padButtonFromName(std::string_view name);
 
 struct AxisConfig {
   std::string name;
-  int controller = 1;                   ///< 1 to kMaxControllers
-  std::optional<PadAxis> axis;          ///< analog source
-  std::optional<PadButton> negative;    ///< digital source: held gives -1
-  std::optional<PadButton> positive;    ///< digital source: held gives +1
-  float deadZone = 0.19f;               ///< readings closer to 0 than this count as 0
-  float speed = 10;                     ///< smoothing: units per second the value moves
-  bool smooth = true;                   ///< false: getAxis reads like getAxisRaw
-  bool invert = false;                  ///< negates the reading (sticks report down as +)
+  int controller = 1;                 ///< 1 to kMaxControllers
+  std::optional<PadAxis> axis;        ///< analog source
+  std::optional<PadButton> negative;  ///< digital source: held gives -1
+  std::optional<PadButton> positive;  ///< digital source: held gives +1
+  float deadZone = 0.19f;             ///< readings closer to 0 than this count as 0
+  float speed = 10;                   ///< smoothing: units per second the value moves
+  bool smooth = true;                 ///< false: getAxis reads like getAxisRaw
+  bool invert = false;                ///< negates the reading (sticks report down as +)
 };
 
 struct ButtonConfig {

@@ -207,19 +207,17 @@ void InputSdl::handle(const SDL_Event& e, Engine& engine) {
     case SDL_KEYUP:
       if (auto key = keyFromSdl(e.key.keysym.sym)) input_.pressKey(*key, e.type == SDL_KEYDOWN, e.key.repeat != 0);
       break;
-    case SDL_TEXTINPUT:
-      input_.typeText(e.text.text);
-      break;
+    case SDL_TEXTINPUT: input_.typeText(e.text.text); break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
-        input_.setMousePosition(pointsToPixels({float(e.motion.x), float(e.motion.y)},
-                                               SDL_GetWindowFromID(e.motion.windowID), engine));
+        input_.setMousePosition(
+            pointsToPixels({float(e.motion.x), float(e.motion.y)}, SDL_GetWindowFromID(e.motion.windowID), engine));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      input_.setMousePosition(pointsToPixels({float(e.button.x), float(e.button.y)},
-                                             SDL_GetWindowFromID(e.button.windowID), engine));
+      input_.setMousePosition(
+          pointsToPixels({float(e.button.x), float(e.button.y)}, SDL_GetWindowFromID(e.button.windowID), engine));
       input_.pressMouseButton(mouseButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_MOUSEWHEEL: {
@@ -234,15 +232,9 @@ void InputSdl::handle(const SDL_Event& e, Engine& engine) {
     case SDL_FINGERMOTION:
       input_.touchMove(static_cast<long long>(e.tfinger.fingerId), fingerToWindow(e.tfinger, engine));
       break;
-    case SDL_FINGERUP:
-      input_.touchUp(static_cast<long long>(e.tfinger.fingerId));
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-      addController(e.cdevice.which, engine);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      removeController(e.cdevice.which, engine);
-      break;
+    case SDL_FINGERUP: input_.touchUp(static_cast<long long>(e.tfinger.fingerId)); break;
+    case SDL_CONTROLLERDEVICEADDED: addController(e.cdevice.which, engine); break;
+    case SDL_CONTROLLERDEVICEREMOVED: removeController(e.cdevice.which, engine); break;
     case SDL_CONTROLLERAXISMOTION:
       if (const int slot = slotOf(e.caxis.which))
         if (auto axis = padAxisFromSdl(e.caxis.axis)) input_.setControllerAxis(slot, *axis, e.caxis.value / 32767.0f);
@@ -253,8 +245,7 @@ void InputSdl::handle(const SDL_Event& e, Engine& engine) {
         if (auto button = padButtonFromSdl(e.cbutton.button))
           input_.pressControllerButton(slot, *button, e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

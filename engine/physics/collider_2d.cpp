@@ -23,7 +23,8 @@ bool ShapeList::addPolygon(const std::vector<Vec2>& corners) {
   std::vector<Vec2> kept;
   for (Vec2 p : corners) {
     if (!physics::usable(p, physics::kMaxCoordinate)) return false;
-    const bool near = std::any_of(kept.begin(), kept.end(), [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
+    const bool near =
+        std::any_of(kept.begin(), kept.end(), [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
     if (!near) kept.push_back(p);
   }
   const std::vector<Vec2> hull = convexHull(kept);

@@ -58,7 +58,7 @@ class Collider2D : public Component {
   /// Relative density: spreads the body's mass over its shapes. Default 1.
   float density() const { return density_; }
   void setDensity(float d);
-  float friction() const { return friction_; }  ///< default 0.4
+  float friction() const { return friction_; }      ///< default 0.4
   float bounciness() const { return bounciness_; }  ///< restitution 0 (none) to 1; default 0
 
   /// The body this collider's fixtures are on, or none when it sits on a static body of its own.
@@ -76,7 +76,8 @@ class Collider2D : public Component {
   void onDisable() override;
   void onDestroy() override;
   void fields(Fields& f) override {
-    f("isTrigger", isTrigger_)("offset", offset_)("density", density_)("friction", friction_)("bounciness", bounciness_);
+    f("isTrigger", isTrigger_)("offset", offset_)("density", density_)("friction", friction_)("bounciness",
+                                                                                              bounciness_);
   }
 
   /// The kind's shape, mapped by toBody from the object's local space into the body's frame.
@@ -97,15 +98,15 @@ class Collider2D : public Component {
   friend class PhysicsWorld;
   struct Runtime {
     PhysicsWorld* world = nullptr;
-    Rigidbody2D* body = nullptr;     // the body the fixtures are on (none: ownBody)
-    b2Body* ownBody = nullptr;       // static body of its own when no Rigidbody2D is above
+    Rigidbody2D* body = nullptr;  // the body the fixtures are on (none: ownBody)
+    b2Body* ownBody = nullptr;    // static body of its own when no Rigidbody2D is above
     std::vector<b2Fixture*> fixtures;
-    std::uint32_t index = ~0u;       // in the world's collider list
+    std::uint32_t index = ~0u;  // in the world's collider list
     TransformWatch watch;
-    Affine2 toBody;                  // the map the fixtures were built with
+    Affine2 toBody;  // the map the fixtures were built with
     int layer = 0;
     bool attached = false;
-    bool rebuildPending = false;     // a shape change waits for the next sync or query
+    bool rebuildPending = false;  // a shape change waits for the next sync or query
   };
   bool isTrigger_ = false;
   Vec2 offset_;

@@ -25,7 +25,7 @@ struct ContactRecord {
   Collider2D* a = nullptr;
   Collider2D* b = nullptr;
   bool trigger = false;
-  Vec2 velocityA, velocityB;  ///< at the first contact point when it began
+  Vec2 velocityA, velocityB;               ///< at the first contact point when it began
   std::array<ContactPoint2D, 2> points{};  ///< normals point from a to b
   int pointCount = 0;
 };

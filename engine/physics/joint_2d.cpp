@@ -31,7 +31,8 @@ void Joint2D::takeDef(const JointDef2D& def) {
   connectedBody_.reset(def.connectedBody);
   if (std::isfinite(def.anchor.x) && std::isfinite(def.anchor.y)) anchor_ = def.anchor;
   autoConfigure_ = def.autoConfigureConnectedAnchor;
-  if (std::isfinite(def.connectedAnchor.x) && std::isfinite(def.connectedAnchor.y)) connectedAnchor_ = def.connectedAnchor;
+  if (std::isfinite(def.connectedAnchor.x) && std::isfinite(def.connectedAnchor.y))
+    connectedAnchor_ = def.connectedAnchor;
   enableCollision_ = def.enableCollision;
   breakForce_ = def.breakForce;
   breakTorque_ = def.breakTorque;

@@ -128,7 +128,7 @@ class Joint2D : public Component {
     std::uint32_t index = ~0u;  // in the world's joint list
     bool pending = false;       // waiting to be made
     bool reportedProblem = false;
-    float madeReference = 0;    // the bodies' angle when it was made
+    float madeReference = 0;       // the bodies' angle when it was made
     std::uint64_t askedOrder = 0;  // when it was last asked to be made
     std::uint64_t madeOrder = 0;
     Vec2 madeAnchor, madeConnectedAnchor;  // Box2D's local anchors it was made with

@@ -167,7 +167,8 @@ void PhysicsWorld::applyMass(Rigidbody2D& rb) {
   const float mass = std::isfinite(rb.mass_) ? std::clamp(rb.mass_, kMinMass, physics::kMaxMass) : 1.0f;
   b2MassData md;
   body->GetMassData(&md);
-  if (body->GetFixtureList() == nullptr || !(md.mass > 0) || !std::isfinite(md.mass + md.I + md.center.x + md.center.y)) {
+  if (body->GetFixtureList() == nullptr || !(md.mass > 0) ||
+      !std::isfinite(md.mass + md.I + md.center.x + md.center.y)) {
     md.center.SetZero();
     md.I = mass / 6;  // a unit square's inertia, so joints and torques still act sensibly
   } else {

@@ -169,8 +169,9 @@ float sizeOf(const b2Body& body) {
   bool any = false;
   for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
     for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-      box = any ? b2AABB{b2Min(box.lowerBound, f->GetAABB(i).lowerBound), b2Max(box.upperBound, f->GetAABB(i).upperBound)}
-                : f->GetAABB(i);
+      box =
+          any ? b2AABB{b2Min(box.lowerBound, f->GetAABB(i).lowerBound), b2Max(box.upperBound, f->GetAABB(i).upperBound)}
+              : f->GetAABB(i);
       any = true;
     }
   }
@@ -249,17 +250,20 @@ void PhysicsWorld::applyEffectors() {
       auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
       Collider2D* c = colliderOf(other);
       if (!rb || !c || rb->rt_->effectorStamp == stamp) return true;
-      const bool layerOk = effector->useColliderMask ? ((static_cast<std::uint32_t>(effector->colliderMask) >> c->layer()) & 1u)
-                                                     : world->settings_.layersCollide(layer, c->layer());
+      const bool layerOk = effector->useColliderMask
+                               ? ((static_cast<std::uint32_t>(effector->colliderMask) >> c->layer()) & 1u)
+                               : world->settings_.layersCollide(layer, c->layer());
       if (!layerOk) return true;
-      if (!b2TestOverlap(area->GetShape(), 0, other->GetShape(), 0, area->GetBody()->GetTransform(), body->GetTransform()))
+      if (!b2TestOverlap(area->GetShape(), 0, other->GetShape(), 0, area->GetBody()->GetTransform(),
+                         body->GetTransform()))
         return true;
       rb->rt_->effectorStamp = stamp;
       const Vec2 toBody = fromB2(body->GetWorldCenter()) - centre;
       const float distance = toBody.length();
       const float push = physics::capped(effector->forceAt(distance, variation), physics::kMaxForce);
       if (distance > 1e-6f && std::isfinite(push)) body->ApplyForceToCenter(toB2(toBody * (push / distance)), true);
-      if (effector->drag > 0) body->ApplyForceToCenter(-effector->drag * body->GetMass() * body->GetLinearVelocity(), true);
+      if (effector->drag > 0)
+        body->ApplyForceToCenter(-effector->drag * body->GetMass() * body->GetLinearVelocity(), true);
       if (effector->angularDrag > 0)
         body->ApplyTorque(-effector->angularDrag * body->GetInertia() * body->GetAngularVelocity(), true);
       return true;

@@ -23,11 +23,11 @@ inline constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLay
 inline constexpr std::uint32_t kAllLayers = ~0u;
 
 struct PhysicsSettings {
-  Vec2 gravity{0, -9.81f};          ///< metres per second squared
-  int velocityIterations = 8;       ///< solver passes per step for velocities
-  int positionIterations = 3;       ///< solver passes per step for overlap correction
-  bool allowSleep = true;           ///< resting bodies stop being simulated until touched
-  bool queriesHitTriggers = true;   ///< picks and ray casts report trigger shapes too
+  Vec2 gravity{0, -9.81f};              ///< metres per second squared
+  int velocityIterations = 8;           ///< solver passes per step for velocities
+  int positionIterations = 3;           ///< solver passes per step for overlap correction
+  bool allowSleep = true;               ///< resting bodies stop being simulated until touched
+  bool queriesHitTriggers = true;       ///< picks and ray casts report trigger shapes too
   bool queriesStartInColliders = true;  ///< a ray starting inside a shape hits it at distance 0
   std::array<std::string, 32> layerNames;
   /// Bit j of collides[i] is set when shapes on layers i and j touch; kept symmetric.

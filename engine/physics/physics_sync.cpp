@@ -60,8 +60,7 @@ void PhysicsWorld::syncBody(Rigidbody2D& rb) {
     rt.nested = nested;
     if (rt.nested) refreshAbove(rt.watch, t);
     const Pose pose = worldPose(t);
-    if (pose.usable() &&
-        !samePose(pose.position, pose.angle, rt.shownPosition, rt.shownAngle))
+    if (pose.usable() && !samePose(pose.position, pose.angle, rt.shownPosition, rt.shownAngle))
       teleport(rb, pose.position, pose.angle);
   }
   // Its colliders next, while the object is still in the cache; last first, because a rebuilt
@@ -220,7 +219,8 @@ void PhysicsWorld::sortNested() {
     rb->rt_->depth = depth;
     nested_.push_back(rb);
   }
-  std::stable_sort(nested_.begin(), nested_.end(), [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
+  std::stable_sort(nested_.begin(), nested_.end(),
+                   [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
 }
 
 void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
@@ -260,7 +260,8 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   // Bodies below other objects, parents first: a write-back above moves everything below it, so
   // those below are written again to keep their own simulated pose.
   // Code that moves or reparents an object anywhere may change a body's depth.
-  if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_ || nestedCodeChanges_ != engine_.scene().codeChanges())
+  if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_ ||
+      nestedCodeChanges_ != engine_.scene().codeChanges())
     sortNested();
   for (Rigidbody2D* rb : nested_) {
     auto& rt = rb->rt_.value;

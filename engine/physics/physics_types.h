@@ -50,18 +50,18 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 /// One point of a contact between two colliders.
 struct ContactPoint2D {
-  Vec2 point;         ///< world position, metres
-  Vec2 normal;        ///< unit normal pointing from the other collider towards this one
+  Vec2 point;            ///< world position, metres
+  Vec2 normal;           ///< unit normal pointing from the other collider towards this one
   float separation = 0;  ///< negative when overlapping, metres
 };
 
 /// What onCollisionEnter receives, seen from the object that gets the call. The pointers are valid
 /// for the duration of the call only.
 struct Collision2D {
-  Collider2D* collider = nullptr;          ///< the other collider
-  Collider2D* otherCollider = nullptr;     ///< this object's collider that took part
-  Rigidbody2D* rigidbody = nullptr;        ///< the other collider's body (none for static scenery)
-  Rigidbody2D* otherRigidbody = nullptr;   ///< this side's body, or none
+  Collider2D* collider = nullptr;         ///< the other collider
+  Collider2D* otherCollider = nullptr;    ///< this object's collider that took part
+  Rigidbody2D* rigidbody = nullptr;       ///< the other collider's body (none for static scenery)
+  Rigidbody2D* otherRigidbody = nullptr;  ///< this side's body, or none
   /// The other body's object, or the other collider's object when it has no body.
   GameObject* gameObject = nullptr;
   /// Velocity of the other side minus this side at the first contact point, at the moment the

@@ -19,7 +19,7 @@ namespace pz {
 
 namespace {
 
-constexpr float kSweptShare = 0.5f;  // of its own size: a body moving farther in one step is swept
+constexpr float kSweptShare = 0.5f;     // of its own size: a body moving farther in one step is swept
 constexpr long long kSweepLinger = 15;  // steps a fast body stays swept after it was last fast
 constexpr int kMaxStepParts = 4;        // a step with a body thrown hard is cut in at most so many
 // A body that for kSettleTime either stays within these of one pose or moves no faster than
@@ -174,7 +174,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   noteJointGaps();
   for (int i = 0; i < parts; ++i) {
     world_.Step(dt / parts, settings_.velocityIterations, settings_.positionIterations);
-    events_.unswept().restore();  // before the next part's collide can remove any of them
+    events_.unswept().restore();                 // before the next part's collide can remove any of them
     if (i + 1 < parts) breakJoints(parts / dt);  // a joint overloaded in any part breaks
   }
   if (parts > 1) world_.ClearForces();
@@ -243,8 +243,8 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     }
     // The walk that checks the motion also keeps each body's rest clock for settleIslands.
     const Vec2 d = now.position - rt.restPosition;
-    const bool stayed = d.x * d.x + d.y * d.y <= kSettleDistance * kSettleDistance &&
-                        std::abs(now.angle - rt.restAngle) <= kSettleTurn;
+    const bool stayed =
+        d.x * d.x + d.y * d.y <= kSettleDistance * kSettleDistance && std::abs(now.angle - rt.restAngle) <= kSettleTurn;
     if (!stayed) {
       rt.restPosition = now.position;
       rt.restAngle = now.angle;
@@ -274,7 +274,8 @@ void PhysicsWorld::settleIslands() {
   const std::uint32_t passStart = settleMark_;
   for (Rigidbody2D* rb : bodies_) {
     auto& rt = rb->rt_.value;
-    if (rt.restTime < kSettleTime || rt.settleMark > passStart || !rt.body->IsAwake() || !rt.body->IsEnabled()) continue;
+    if (rt.restTime < kSettleTime || rt.settleMark > passStart || !rt.body->IsAwake() || !rt.body->IsEnabled())
+      continue;
     settleIsland(*rt.body, passStart);
   }
 }

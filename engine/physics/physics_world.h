@@ -204,7 +204,7 @@ class PhysicsWorld final : public System {
   std::vector<ContactRecord> delivering_;    // scratch: events being handed out
   std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
   std::uint32_t effectorStamp_ = 0;
-  std::uint32_t writeStamp_ = 0;             // bumps with every write-back pass
+  std::uint32_t writeStamp_ = 0;  // bumps with every write-back pass
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
   std::uint64_t jointOrder_ = 0;  // counts joints asked for and made, for their order
@@ -221,7 +221,7 @@ class PhysicsWorld final : public System {
     Collider2D* hit = nullptr;
   };
   PickMemo lastPick_;
-  std::uint64_t shapeEpoch_ = 0;  // bumps whenever a shape may have appeared, gone or moved
+  std::uint64_t shapeEpoch_ = 0;           // bumps whenever a shape may have appeared, gone or moved
   std::uint64_t seenCodeChanges_ = ~0ull;  // the scene's change count at the last full sync
   bool mustSync_ = true;                   // something besides code changes asks for a full sync
   struct OutlineCacheEntry;

@@ -21,14 +21,14 @@ class PointEffector2D : public ComponentOf<PointEffector2D> {
   ~PointEffector2D() override;
   PointEffector2D(const PointEffector2D&) = default;
 
-  float forceMagnitude = 0;    ///< newtons at distance 1; negative pulls towards the centre
-  float forceVariation = 0;    ///< a random amount up to this is added each step
-  float distanceScale = 1;     ///< distances are multiplied by this before the falloff
+  float forceMagnitude = 0;  ///< newtons at distance 1; negative pulls towards the centre
+  float forceVariation = 0;  ///< a random amount up to this is added each step
+  float distanceScale = 1;   ///< distances are multiplied by this before the falloff
   EffectorForceMode2D forceMode = EffectorForceMode2D::InverseLinear;
-  float drag = 0;              ///< linear drag on bodies inside, per second
-  float angularDrag = 0;       ///< angular drag on bodies inside, per second
+  float drag = 0;                ///< linear drag on bodies inside, per second
+  float angularDrag = 0;         ///< angular drag on bodies inside, per second
   bool useColliderMask = false;  ///< false: the layer collision matrix decides who is pushed
-  int colliderMask = -1;       ///< layers pushed when useColliderMask is on
+  int colliderMask = -1;         ///< layers pushed when useColliderMask is on
 
   /// The force for a body at distance d (metres) from the centre, before direction.
   float forceAt(float distance, float variation = 0) const;

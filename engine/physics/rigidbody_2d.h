@@ -86,8 +86,8 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   /// Takes every setting of def (refusing non-finite numbers as the setters do) and updates the
   /// Box2D body once, where a row of setters would update it once each.
   void configure(const Def& def);
-  float mass() const { return mass_; }   ///< kilograms
-  void setMass(float kg);                ///< clamped to 0.0001 to 1e9; non-finite is refused
+  float mass() const { return mass_; }  ///< kilograms
+  void setMass(float kg);               ///< clamped to 0.0001 to 1e9; non-finite is refused
   float gravityScale() const { return gravityScale_; }
   void setGravityScale(float scale);
   RigidbodyType2D bodyType() const { return bodyType_; }
@@ -113,9 +113,8 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   void onDisable() override;
   void onDestroy() override;
   void fields(Fields& f) override {
-    f("bodyType", bodyType_)("mass", mass_)("gravityScale", gravityScale_)("drag", drag_)(
-        "angularDrag", angularDrag_)("constraints", constraints_)("interpolation", interpolation_)(
-        "collisionDetectionMode", collisionDetection_);
+    f("bodyType", bodyType_)("mass", mass_)("gravityScale", gravityScale_)("drag", drag_)("angularDrag", angularDrag_)(
+        "constraints", constraints_)("interpolation", interpolation_)("collisionDetectionMode", collisionDetection_);
   }
 
  private:
@@ -126,39 +125,38 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   struct Runtime {
     // Read by the walks over every body each step, so kept together at the front.
     b2Body* body = nullptr;
-    bool nested = false;             // its object has a parent
-    bool blended = false;            // the transform shows an interpolated pose
-    bool moving = false;             // a move is being carried out in this step
-    bool swept = false;              // swept in the step being taken
-    bool extentsStale = true;        // its shapes changed since sweepSize was measured
-    std::uint32_t writeStamp = 0;    // the write-back pass that last wrote its pose
-    long long sweptUntilStep = 0;    // swept against the scenery until this step
-    float sweepSize = 0;             // its shapes' narrowest extent, metres (in the body's frame)
-    float sweepReach = 0;            // half their widest extent: how far a turn carries a corner
-    Vec2 shownPosition;              // the pose last written into the transform (world)
-    float shownAngle = 0;            // radians
-    Vec2 restPosition;               // where it has stayed near since restTime began (radians below)
+    bool nested = false;           // its object has a parent
+    bool blended = false;          // the transform shows an interpolated pose
+    bool moving = false;           // a move is being carried out in this step
+    bool swept = false;            // swept in the step being taken
+    bool extentsStale = true;      // its shapes changed since sweepSize was measured
+    std::uint32_t writeStamp = 0;  // the write-back pass that last wrote its pose
+    long long sweptUntilStep = 0;  // swept against the scenery until this step
+    float sweepSize = 0;           // its shapes' narrowest extent, metres (in the body's frame)
+    float sweepReach = 0;          // half their widest extent: how far a turn carries a corner
+    Vec2 shownPosition;            // the pose last written into the transform (world)
+    float shownAngle = 0;          // radians
+    Vec2 restPosition;             // where it has stayed near since restTime began (radians below)
     float restAngle = 0;
-    float restTime = 0;              // seconds it has stayed within the settle tolerance of that pose
-    std::uint32_t settleMark = 0;    // scratch: the island walk that last reached it
+    float restTime = 0;            // seconds it has stayed within the settle tolerance of that pose
+    std::uint32_t settleMark = 0;  // scratch: the island walk that last reached it
     TransformWatch watch;
     // The rest.
     PhysicsWorld* world = nullptr;
-    std::uint32_t index = ~0u;       // in the world's body list
+    std::uint32_t index = ~0u;           // in the world's body list
     std::vector<Collider2D*> colliders;  // shapes attached to this body
     b2Joint* constraintJoint = nullptr;  // holds frozen position axes
     bool moveToPosition = false, moveToRotation = false;
     Vec2 moveTarget;
-    float moveAngle = 0;             // radians
+    float moveAngle = 0;  // radians
     Vec2 restoreVelocity;
     float restoreAngularVelocity = 0;
-    Vec2 previousPosition;           // pose before the last step, for interpolation
+    Vec2 previousPosition;  // pose before the last step, for interpolation
     float previousAngle = 0;
     std::uint32_t effectorStamp = 0;
-    int depth = 0;                   // scratch: hierarchy depth during write-back
-    bool reportedUnusable = false;   // its motion once went non-finite or out of bounds
+    int depth = 0;                  // scratch: hierarchy depth during write-back
+    bool reportedUnusable = false;  // its motion once went non-finite or out of bounds
   };
-
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float mass_ = 1;

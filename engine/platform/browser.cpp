@@ -58,8 +58,7 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string& error) {
   // The child outlives this call; a small waiter collects its exit status so no zombie is left.
   std::thread([pid] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

@@ -32,7 +32,8 @@ std::vector<std::filesystem::path> removeLeftoverTemps(const std::filesystem::pa
   constexpr int kDepth = 3;  // the data folder and its worlds/ and the like; not a whole disk
   std::vector<std::filesystem::path> removed;
   std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
+  std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                   ec);
   for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it.depth() >= kDepth) it.disable_recursion_pending();
     std::error_code fileEc;

@@ -65,7 +65,7 @@ std::optional<PictureHeader> jpegHeader(Bytes b, std::string& error) {
     }
     at += 2;
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
-    if (marker == 0xD9 || marker == 0xDA) break;  // end of image, or scan data before any frame
+    if (marker == 0xD9 || marker == 0xDA) break;                         // end of image, or scan data before any frame
     if (at + 2 > b.size()) break;
     const std::size_t length = bigEndian(b, at, 2);
     if (length < 2) break;
@@ -112,7 +112,8 @@ std::optional<PictureHeader> bmpHeader(Bytes b, std::string& error) {
     error = "the BMP header is cut short";
     return std::nullopt;
   }
-  if (littleEndian(b, 14, 4) == 12) return sized(PictureFormat::Bmp, littleEndian(b, 18, 2), littleEndian(b, 20, 2), error);
+  if (littleEndian(b, 14, 4) == 12)
+    return sized(PictureFormat::Bmp, littleEndian(b, 18, 2), littleEndian(b, 20, 2), error);
   const auto w = static_cast<std::int32_t>(littleEndian(b, 18, 4));
   const auto h = static_cast<std::int32_t>(littleEndian(b, 22, 4));
   return sized(PictureFormat::Bmp, w, std::llabs(static_cast<long long>(h)), error);

@@ -23,7 +23,7 @@ struct PictureHeader {
 
 /// The largest picture the game decodes.
 struct PictureLimits {
-  int maxSide = 4096;                  ///< pixels on either side
+  int maxSide = 4096;                   ///< pixels on either side
   std::int64_t maxPixels = 16'000'000;  ///< width × height
 };
 

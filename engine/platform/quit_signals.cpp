@@ -7,7 +7,8 @@ namespace pz {
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
-struct sigaction previousTerm {}, previousInt {};
+struct sigaction previousTerm {
+}, previousInt{};
 
 extern "C" void onQuitSignal(int signal) { caught = signal; }
 

@@ -51,8 +51,7 @@ const AnimationState* Animator::findState(std::string_view name) const {
 void Animator::play(std::string_view state) {
   const AnimationState* found = findState(state);
   if (!found) {
-    if (isLive())
-      authoringFault("no state \"" + std::string(state) + "\"");
+    if (isLive()) authoringFault("no state \"" + std::string(state) + "\"");
     return;
   }
   current_ = found->name;

@@ -39,10 +39,10 @@ struct ColorKey {
 
 /// The keys that drive one object of the animated tree.
 struct AnimationTrack {
-  std::string path;                ///< child path from the animator's object; "" is the object itself
-  std::vector<Vec2Key> position;   ///< local position, x and y
-  std::vector<Vec2Key> scale;      ///< local scale, x and y
-  std::vector<ColorKey> color;     ///< SpriteRenderer colour or Tintable tint
+  std::string path;               ///< child path from the animator's object; "" is the object itself
+  std::vector<Vec2Key> position;  ///< local position, x and y
+  std::vector<Vec2Key> scale;     ///< local scale, x and y
+  std::vector<ColorKey> color;    ///< SpriteRenderer colour or Tintable tint
   void fields(Fields& f) { f("path", path)("position", position)("scale", scale)("color", color); }
 };
 

@@ -23,14 +23,13 @@ class Scene;
 
 class Camera : public ComponentOf<Camera> {
  public:
-  float orthographicSize = 6;                         ///< half the view height, world units
-  float aspect = 16.0f / 9.0f;                        ///< view width over height, kept by letterboxing
+  float orthographicSize = 6;                        ///< half the view height, world units
+  float aspect = 16.0f / 9.0f;                       ///< view width over height, kept by letterboxing
   Color backgroundColor = {0.18f, 0.22f, 0.30f, 1};  ///< fills the view before the world is drawn
-  Color barColor = Color::black();                    ///< the letterbox bars
+  Color barColor = Color::black();                   ///< the letterbox bars
 
   void fields(Fields& f) override {
-    f("orthographicSize", orthographicSize)("aspect", aspect)("backgroundColor", backgroundColor)(
-        "barColor", barColor);
+    f("orthographicSize", orthographicSize)("aspect", aspect)("backgroundColor", backgroundColor)("barColor", barColor);
   }
 
   /// The first active, enabled camera whose object is tagged "MainCamera", else the first active,

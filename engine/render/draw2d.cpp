@@ -119,9 +119,9 @@ void Draw2D::drawTextLayout(const TextLayout& layout, Rect box, const TextStyle&
       Texture* texture = render_.text().runTexture(run.text, style.size);
       if (!texture) continue;
       Vec2 corners[4];
-      cornersOf({std::round(left + run.x), y, static_cast<float>(texture->width()),
-                 static_cast<float>(texture->height())},
-                corners);
+      cornersOf(
+          {std::round(left + run.x), y, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+          corners);
       canvas->quad(texture, corners, kWholeUv, Color32::fromColor(run.color));
     }
   }

@@ -37,8 +37,7 @@ class Draw2D {
 
   void fillRect(Rect r, Color c);
   /// The sprite stretched over dst, its pixels multiplied by tint.
-  void drawSprite(const Sprite& sprite, Rect dst, Color tint = Color::white(), bool flipX = false,
-                  bool flipY = false);
+  void drawSprite(const Sprite& sprite, Rect dst, Color tint = Color::white(), bool flipX = false, bool flipY = false);
   /// Nine-slice: corners of borderPixels sprite pixels drawn at borderPixels × borderScale window
   /// pixels (less when dst is too small), edges and centre stretched; the slice edges are rounded
   /// to whole window pixels.

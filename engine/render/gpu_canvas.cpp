@@ -211,7 +211,8 @@ struct GpuCanvas::Programs {
 };
 
 bool GpuCanvas::Programs::Post::build(bool backdrop, std::string& why) {
-  const std::string fragment = std::string("#version 330 core\n") + (backdrop ? "#define BACKDROP\n" : "") + kPostFragment;
+  const std::string fragment =
+      std::string("#version 330 core\n") + (backdrop ? "#define BACKDROP\n" : "") + kPostFragment;
   id = link(backdrop ? kBatchVertex : kPostVertex, fragment.c_str(), why);
   if (!id) return false;
   glUseProgram(id);
@@ -343,8 +344,9 @@ void GpuCanvas::applyClip() {
 }
 
 void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
-  const bool same = clip_.has_value() == clip.has_value() &&
-                    (!clip || (clip->x == clip_->x && clip->y == clip_->y && clip->w == clip_->w && clip->h == clip_->h));
+  const bool same =
+      clip_.has_value() == clip.has_value() &&
+      (!clip || (clip->x == clip_->x && clip->y == clip_->y && clip->w == clip_->w && clip->h == clip_->h));
   if (same) return;
   flush();
   clip_ = clip;

@@ -51,9 +51,9 @@ std::string eglError(const char* what) {
   return std::string(what) + " (EGL error " + code + ")";
 }
 
-constexpr EGLint kCoreContext[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                   EGL_NONE};
+constexpr EGLint kCoreContext[] = {
+    EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
 
 /// Mesa's surfaceless platform needs neither a display server nor a config; the default display
 /// with a tiny pbuffer is the fallback for EGL drivers without it.

@@ -185,8 +185,13 @@ void GpuTextures::upload(Texture& texture, Entry& entry) {
 GpuImage GpuTextures::imageOf(const Texture& texture, const Entry& entry) const {
   if (entry.own) return {entry.own, 0, 0, 1, 1, entry.opaque, entry.cutOut};
   const float s = 1.0f / kPageSize;
-  return {pages_[static_cast<int>(entry.filter)][entry.page].id, (entry.x + kPadding) * s, (entry.y + kPadding) * s,
-          texture.width() * s, texture.height() * s, entry.opaque, entry.cutOut};
+  return {pages_[static_cast<int>(entry.filter)][entry.page].id,
+          (entry.x + kPadding) * s,
+          (entry.y + kPadding) * s,
+          texture.width() * s,
+          texture.height() * s,
+          entry.opaque,
+          entry.cutOut};
 }
 
 GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& beforeReuse) {

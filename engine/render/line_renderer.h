@@ -10,13 +10,13 @@ namespace pz {
 
 class LineRenderer : public ComponentOf<LineRenderer> {
  public:
-  std::vector<Vec3> positions;           ///< the points, world or local (useWorldSpace)
-  float startWidth = 0.1f;               ///< world units at the first point
-  float endWidth = 0.1f;                 ///< world units at the last point
+  std::vector<Vec3> positions;  ///< the points, world or local (useWorldSpace)
+  float startWidth = 0.1f;      ///< world units at the first point
+  float endWidth = 0.1f;        ///< world units at the last point
   Color startColor = Color::white();
   Color endColor = Color::white();
-  bool useWorldSpace = true;             ///< false: positions are in the object's local space
-  int sortingOrder = 0;                  ///< higher draws on top (shared order with sprites)
+  bool useWorldSpace = true;  ///< false: positions are in the object's local space
+  int sortingOrder = 0;       ///< higher draws on top (shared order with sprites)
 
   void fields(Fields& f) override {
     f("positions", positions)("startWidth", startWidth)("endWidth", endWidth)("startColor", startColor)(

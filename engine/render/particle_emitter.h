@@ -23,48 +23,47 @@ class Random;
 struct Particle {
   Vec2 position;
   Vec2 velocity;
-  float age = 0;       ///< seconds since it was emitted
-  float lifetime = 1;  ///< seconds it lives
-  float rotation = 0;  ///< degrees
-  float spin = 0;      ///< degrees a second
-  float sizeScale = 1; ///< per-particle size factor
+  float age = 0;        ///< seconds since it was emitted
+  float lifetime = 1;   ///< seconds it lives
+  float rotation = 0;   ///< degrees
+  float spin = 0;       ///< degrees a second
+  float sizeScale = 1;  ///< per-particle size factor
 };
 
 class ParticleEmitter : public ComponentOf<ParticleEmitter> {
  public:
   // -- authored settings ----------------------------------------------------------------------
-  float emissionRate = 10;         ///< particles a second while playing
-  int burstCount = 0;              ///< particles emitted at once at the start of every cycle
-  float duration = 5;              ///< seconds of one cycle
-  bool looping = true;             ///< start a new cycle when one ends; otherwise stop
-  float lifetime = 1;              ///< seconds each particle lives
-  float lifetimeRandomness = 0;    ///< 0..1: lifetime varies by up to this fraction
-  float startSpeed = 2;            ///< units a second
-  float speedRandomness = 0;       ///< 0..1: speed varies by up to this fraction
-  Vec2 direction = {0, 1};         ///< emission direction in the object's local space
-  float spreadAngle = 30;          ///< full cone angle in degrees around direction (360: all round)
-  float emitRadius = 0;            ///< particles start within this distance of the emitter
-  float gravity = 0;               ///< units/s² downwards (negative: particles rise)
-  float drag = 0;                  ///< fraction of velocity lost per second
+  float emissionRate = 10;       ///< particles a second while playing
+  int burstCount = 0;            ///< particles emitted at once at the start of every cycle
+  float duration = 5;            ///< seconds of one cycle
+  bool looping = true;           ///< start a new cycle when one ends; otherwise stop
+  float lifetime = 1;            ///< seconds each particle lives
+  float lifetimeRandomness = 0;  ///< 0..1: lifetime varies by up to this fraction
+  float startSpeed = 2;          ///< units a second
+  float speedRandomness = 0;     ///< 0..1: speed varies by up to this fraction
+  Vec2 direction = {0, 1};       ///< emission direction in the object's local space
+  float spreadAngle = 30;        ///< full cone angle in degrees around direction (360: all round)
+  float emitRadius = 0;          ///< particles start within this distance of the emitter
+  float gravity = 0;             ///< units/s² downwards (negative: particles rise)
+  float drag = 0;                ///< fraction of velocity lost per second
   Color startColor = Color::white();
   Color endColor = {1, 1, 1, 0};
-  float startSize = 0.2f;          ///< world units across
+  float startSize = 0.2f;  ///< world units across
   float endSize = 0.2f;
   float sizeRandomness = 0;        ///< 0..1: size varies by up to this fraction
   float spinSpeed = 0;             ///< degrees a second, random sign
   std::shared_ptr<Sprite> sprite;  ///< none: a soft square
   bool playOnAwake = true;
-  int maxParticles = 200;          ///< emission pauses while this many are alive
-  int sortingOrder = 0;            ///< shared order with sprites and lines
+  int maxParticles = 200;  ///< emission pauses while this many are alive
+  int sortingOrder = 0;    ///< shared order with sprites and lines
 
   void fields(Fields& f) override {
     f("emissionRate", emissionRate)("burstCount", burstCount)("duration", duration)("looping", looping)(
         "lifetime", lifetime)("lifetimeRandomness", lifetimeRandomness)("startSpeed", startSpeed)(
         "speedRandomness", speedRandomness)("direction", direction)("spreadAngle", spreadAngle)(
-        "emitRadius", emitRadius)("gravity", gravity)("drag", drag)("startColor", startColor)(
-        "endColor", endColor)("startSize", startSize)("endSize", endSize)("sizeRandomness", sizeRandomness)(
-        "spinSpeed", spinSpeed)("sprite", sprite)("playOnAwake", playOnAwake)("maxParticles", maxParticles)(
-        "sortingOrder", sortingOrder);
+        "emitRadius", emitRadius)("gravity", gravity)("drag", drag)("startColor", startColor)("endColor", endColor)(
+        "startSize", startSize)("endSize", endSize)("sizeRandomness", sizeRandomness)("spinSpeed", spinSpeed)(
+        "sprite", sprite)("playOnAwake", playOnAwake)("maxParticles", maxParticles)("sortingOrder", sortingOrder);
   }
 
   void awake() override;

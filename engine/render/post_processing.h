@@ -14,18 +14,17 @@ namespace pz {
 
 class PostProcessing : public ComponentOf<PostProcessing> {
  public:
-  float vignetteIntensity = 0.35f;         ///< 0 none .. 1 full colour at the corners
-  float vignetteSmoothness = 0.5f;         ///< 0 hard edge .. 1 the gradient starts at the centre
+  float vignetteIntensity = 0.35f;  ///< 0 none .. 1 full colour at the corners
+  float vignetteSmoothness = 0.5f;  ///< 0 hard edge .. 1 the gradient starts at the centre
   Color vignetteColor = Color::black();
-  Color tint = Color::white();             ///< multiplies the picture
-  float saturation = 1;                    ///< 1 unchanged, 0 grey
-  float contrast = 1;                      ///< 1 unchanged, 0 flat grey
-  float brightness = 0;                    ///< −1 black .. 0 unchanged .. 1 white
+  Color tint = Color::white();  ///< multiplies the picture
+  float saturation = 1;         ///< 1 unchanged, 0 grey
+  float contrast = 1;           ///< 1 unchanged, 0 flat grey
+  float brightness = 0;         ///< −1 black .. 0 unchanged .. 1 white
 
   void fields(Fields& f) override {
-    f("vignetteIntensity", vignetteIntensity)("vignetteSmoothness", vignetteSmoothness)(
-        "vignetteColor", vignetteColor)("tint", tint)("saturation", saturation)("contrast", contrast)(
-        "brightness", brightness);
+    f("vignetteIntensity", vignetteIntensity)("vignetteSmoothness", vignetteSmoothness)("vignetteColor", vignetteColor)(
+        "tint", tint)("saturation", saturation)("contrast", contrast)("brightness", brightness);
   }
 };
 

@@ -14,7 +14,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   Color color = Color::white();    ///< multiplies the sprite's pixels
   bool flipX = false;              ///< mirrored left to right
   bool flipY = false;
-  int sortingOrder = 0;            ///< higher draws on top
+  int sortingOrder = 0;  ///< higher draws on top
 
   void fields(Fields& f) override {
     f("sprite", sprite)("color", color)("flipX", flipX)("flipY", flipY)("sortingOrder", sortingOrder);

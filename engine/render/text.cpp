@@ -112,9 +112,7 @@ std::string stripColorMarkup(std::string_view text) {
 
 // ---- fonts -------------------------------------------------------------------------------------
 
-Font::Font(const std::string& path, int pixelSize) : size_(pixelSize) {
-  font_ = TTF_OpenFont(path.c_str(), pixelSize);
-}
+Font::Font(const std::string& path, int pixelSize) : size_(pixelSize) { font_ = TTF_OpenFont(path.c_str(), pixelSize); }
 
 Font::~Font() {
   if (font_) TTF_CloseFont(font_);
@@ -319,9 +317,9 @@ TextLayout TextRenderer::layout(std::string_view text, const TextStyle& style, f
   // Widgets lay out the same strings frame after frame, so recent layouts are kept.
   const float wrapAt = style.wrap ? std::max(wrapWidth, 0.0f) : 0.0f;
   const Color32 c = Color32::fromColor(style.color);
-  std::string key = std::to_string(style.size) + '|' + std::to_string(wrapAt) + '|' + std::to_string(style.lineSpacing) +
-                    '|' + (style.markup ? 'm' : '-') + '|' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' +
-                    std::to_string(c.b) + ',' + std::to_string(c.a) + '|';
+  std::string key = std::to_string(style.size) + '|' + std::to_string(wrapAt) + '|' +
+                    std::to_string(style.lineSpacing) + '|' + (style.markup ? 'm' : '-') + '|' + std::to_string(c.r) +
+                    ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' + std::to_string(c.a) + '|';
   key.append(text);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     layoutLru_.splice(layoutLru_.begin(), layoutLru_, it->second.lru);

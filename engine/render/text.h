@@ -56,13 +56,13 @@ enum class TextAlign { Left, Centre, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 struct TextStyle {
-  int size = 32;                  ///< pixel size of the font (roughly the line height)
-  Color color = Color::white();   ///< colour of text outside markup tags
+  int size = 32;                 ///< pixel size of the font (roughly the line height)
+  Color color = Color::white();  ///< colour of text outside markup tags
   TextAlign align = TextAlign::Left;
   TextVAlign valign = TextVAlign::Top;
-  bool wrap = true;               ///< break lines at spaces to fit the box width
-  bool markup = true;             ///< read <color> tags
-  float lineSpacing = 1;          ///< multiplies the font's line height
+  bool wrap = true;       ///< break lines at spaces to fit the box width
+  bool markup = true;     ///< read <color> tags
+  float lineSpacing = 1;  ///< multiplies the font's line height
 };
 
 /// A run of one colour on one line; x from the line's left edge, in pixels.

@@ -40,7 +40,10 @@ Vec2 normalizedOr(Vec2 v, Vec2 fallback) {
 }  // namespace
 
 WorldPainter::WorldPainter(RenderSystem& render, const Camera& camera, Rect viewport)
-    : render_(render), canvas_(*render.canvas()), viewport_(viewport), centre_(viewport.centre()),
+    : render_(render),
+      canvas_(*render.canvas()),
+      viewport_(viewport),
+      centre_(viewport.centre()),
       cameraXY_(camera.transform().position().xy()),
       pixelsPerUnit_(camera.orthographicSize != 0 ? viewport.h / (2 * camera.orthographicSize) : 0) {}
 
@@ -67,7 +70,8 @@ void WorldPainter::drawScene(Scene& scene) {
   // Each kind from the scene's index; the list position keeps the order within an object.
   std::size_t order = 0;
   scene.forEachOfKind<SpriteRenderer>([&](const SpriteRenderer& s) {
-    if (shown(s) && s.sprite) items.push_back({s.sortingOrder, s.gameObject().creationIndex(), order++, DrawKind::Sprite, &s});
+    if (shown(s) && s.sprite)
+      items.push_back({s.sortingOrder, s.gameObject().creationIndex(), order++, DrawKind::Sprite, &s});
   });
   scene.forEachOfKind<LineRenderer>([&](const LineRenderer& l) {
     if (shown(l) && l.positionCount() >= 2)
@@ -99,8 +103,8 @@ void WorldPainter::drawSprite(const SpriteRenderer& r) {
   const Vec2 lo = sprite.boundsMin(), hi = sprite.boundsMax();
   // Mirroring flips the picture about the pivot; the texture coordinates stay with their corners.
   const float sx = r.flipX ? -1.0f : 1.0f, sy = r.flipY ? -1.0f : 1.0f;
-  const Vec3 local[4] = {{lo.x * sx, lo.y * sy, 0}, {hi.x * sx, lo.y * sy, 0}, {hi.x * sx, hi.y * sy, 0},
-                         {lo.x * sx, hi.y * sy, 0}};
+  const Vec3 local[4] = {
+      {lo.x * sx, lo.y * sy, 0}, {hi.x * sx, lo.y * sy, 0}, {hi.x * sx, hi.y * sy, 0}, {lo.x * sx, hi.y * sy, 0}};
   const Affine world = r.transform().localToWorld();
   Vec2 screen[4];
   for (int i = 0; i < 4; ++i) screen[i] = toScreen(world.point(local[i]));

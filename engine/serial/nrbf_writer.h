@@ -20,12 +20,12 @@ namespace pz::nrbf {
 
 /// The outcome of write(): the stream bytes, or why the graph cannot be written.
 struct WriteResult {
-    std::vector<std::uint8_t> bytes;
-    /// Empty on success.
-    std::string error;
+  std::vector<std::uint8_t> bytes;
+  /// Empty on success.
+  std::string error;
 
-    bool ok() const { return error.empty(); }
-    explicit operator bool() const { return ok(); }
+  bool ok() const { return error.empty(); }
+  explicit operator bool() const { return ok(); }
 };
 
 /// Serialises the graph from its root. Fails, writing nothing, when the graph is not a

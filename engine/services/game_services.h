@@ -17,8 +17,8 @@ namespace pz {
 
 /// One row of a leaderboard.
 struct LeaderboardEntry {
-  int rank = 0;            ///< 1 for the best score
-  std::string user;        ///< who reported it
+  int rank = 0;      ///< 1 for the best score
+  std::string user;  ///< who reported it
   long long score = 0;
 };
 

@@ -51,7 +51,7 @@ class LocalGameServices : public GameServices {
 
  private:
   struct Pending {
-    long long frame;             ///< frame of the call; delivered in a later one
+    long long frame;  ///< frame of the call; delivered in a later one
     Completion done;
     bool success;
     std::optional<std::string> signedInAs;  ///< set: a sign-in that takes effect on delivery

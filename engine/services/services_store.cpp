@@ -88,8 +88,7 @@ std::string ServicesStore::lastUser() {
   return q.step() ? q.columnText(0) : std::string();
 }
 
-bool ServicesStore::addScore(const std::string& leaderboard, const std::string& user, long long score,
-                             long long now) {
+bool ServicesStore::addScore(const std::string& leaderboard, const std::string& user, long long score, long long now) {
   if (!ok_) return false;
   if (!db_->exec("BEGIN IMMEDIATE")) return fail();
   sql::Statement insert =
@@ -118,7 +117,7 @@ std::vector<LeaderboardEntry> ServicesStore::top(const std::string& leaderboard,
     e.score = q.columnInt(1);
     // Standard competition ranking: equal scores share a rank, the next rank skips ahead.
     e.rank = !entries.empty() && entries.back().score == e.score ? entries.back().rank
-                                                                  : static_cast<int>(entries.size()) + 1;
+                                                                 : static_cast<int>(entries.size()) + 1;
     entries.push_back(std::move(e));
   }
   if (q.failed()) {

@@ -64,8 +64,8 @@ Statement& Statement::bind(int index, long long value) {
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-  if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-                   SQLITE_OK) {
+  if (stmt_ &&
+      sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
     failed_ = true;
     db_->fail("cannot bind a value");
   }
@@ -88,8 +88,7 @@ bool Statement::step() {
 }
 
 bool Statement::run() {
-  while (step()) {
-  }
+  while (step()) {}
   return !failed_;
 }
 

@@ -33,9 +33,15 @@ BindingArg convertBindingArg(const BindingArg& value, int argIndex) {
   if (static_cast<int>(value.index()) == argIndex) return value;
   const auto n = asNumber(value);
   switch (argIndex) {
-    case 1: if (n) return *n != 0; break;
-    case 2: if (n) return static_cast<int>(std::lround(*n)); break;
-    case 3: if (n) return static_cast<float>(*n); break;
+    case 1:
+      if (n) return *n != 0;
+      break;
+    case 2:
+      if (n) return static_cast<int>(std::lround(*n));
+      break;
+    case 3:
+      if (n) return static_cast<float>(*n);
+      break;
     default: break;
   }
   return value;
@@ -50,7 +56,8 @@ void invokeBindings(const std::vector<Binding>& bindings, const BindingArg& valu
       else b.invoke();
     } catch (const std::exception& e) {
       if (target->isLive())
-        target->engine().log().error("widget call " + std::string(target->kindName()) + "." + b.call + " failed: " + e.what());
+        target->engine().log().error("widget call " + std::string(target->kindName()) + "." + b.call +
+                                     " failed: " + e.what());
     }
   }
 }

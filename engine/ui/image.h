@@ -14,13 +14,13 @@ namespace pz {
 
 class Image : public ComponentOf<Image>, public Tintable {
  public:
-  std::shared_ptr<Sprite> sprite;   ///< none: a block of colour
-  Color color = Color::white();     ///< multiplies the sprite's pixels
-  bool preserveAspect = false;      ///< fit the sprite's shape inside the rectangle, centred
-  bool raycastTarget = true;        ///< counts as a widget under the pointer
-  bool flipX = false;               ///< mirrored left to right
-  float sliceBorder = 0;            ///< nine-slice border in sprite pixels; 0 stretches the sprite
-  float sliceScale = 1;             ///< reference pixels per sprite pixel of the border
+  std::shared_ptr<Sprite> sprite;  ///< none: a block of colour
+  Color color = Color::white();    ///< multiplies the sprite's pixels
+  bool preserveAspect = false;     ///< fit the sprite's shape inside the rectangle, centred
+  bool raycastTarget = true;       ///< counts as a widget under the pointer
+  bool flipX = false;              ///< mirrored left to right
+  float sliceBorder = 0;           ///< nine-slice border in sprite pixels; 0 stretches the sprite
+  float sliceScale = 1;            ///< reference pixels per sprite pixel of the border
 
   void fields(Fields& f) override {
     f("sprite", sprite)("color", color)("preserveAspect", preserveAspect)("raycastTarget", raycastTarget)(

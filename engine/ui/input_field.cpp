@@ -149,11 +149,9 @@ bool InputField::applyKey(const TextEdit& e, Input* input) {
   const std::size_t at = caretPosition();
   const auto [from, to] = selection();
   switch (*e.key) {
-    case Key::Return: case Key::KeypadEnter:
-      submitted_.call(text);
-      return true;
-    case Key::Escape:
-      return true;
+    case Key::Return:
+    case Key::KeypadEnter: submitted_.call(text); return true;
+    case Key::Escape: return true;
     case Key::Backspace:
     case Key::Delete: {
       if (readOnly) break;

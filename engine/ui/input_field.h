@@ -31,15 +31,15 @@ namespace pz {
 
 class InputField : public ComponentOf<InputField>, public Selectable {
  public:
-  std::string text;                     ///< the value; write it through setText() to notify
-  CRef<Text> textComponent;             ///< shows the text
-  CRef<Text> placeholder;               ///< shown while the text is empty
-  bool readOnly = false;                ///< focusable, but typing changes nothing
-  int characterLimit = 0;               ///< characters at most; 0 for no limit
-  float caretBlinkRate = 0.85f;         ///< blinks per second; 0 keeps the caret on
-  float caretWidth = 3;                 ///< reference pixels
+  std::string text;              ///< the value; write it through setText() to notify
+  CRef<Text> textComponent;      ///< shows the text
+  CRef<Text> placeholder;        ///< shown while the text is empty
+  bool readOnly = false;         ///< focusable, but typing changes nothing
+  int characterLimit = 0;        ///< characters at most; 0 for no limit
+  float caretBlinkRate = 0.85f;  ///< blinks per second; 0 keeps the caret on
+  float caretWidth = 3;          ///< reference pixels
   Color caretColor{0.196f, 0.196f, 0.196f, 1};
-  bool onFocusSelectAll = true;         ///< gaining focus selects the whole text
+  bool onFocusSelectAll = true;  ///< gaining focus selects the whole text
   Color selectionColor{0.66f, 0.81f, 1, 0.6f};
   std::vector<Binding> onValueChanged;  ///< dynamic argument: the new text
   std::vector<Binding> onEndEdit;       ///< dynamic argument: the text when focus went
@@ -99,7 +99,7 @@ class InputField : public ComponentOf<InputField>, public Selectable {
   std::string limited(std::string value) const;
 
   std::size_t caret_ = 0;
-  std::size_t anchor_ = 0;  // the selection's other end; equal to caret_ when none
+  std::size_t anchor_ = 0;                // the selection's other end; equal to caret_ when none
   std::optional<std::size_t> pressedAt_;  // where the last press on the text went down
   bool dragSelecting_ = false;            // the pointer has moved off the press point since
   double blinkStart_ = 0;

@@ -7,7 +7,8 @@ Vec2 RectTransform::sizeIn(Vec2 parentSize) const {
 }
 
 Vec2 RectTransform::anchorReference(Vec2 parentSize) const {
-  const Vec2 a{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+  const Vec2 a{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+               anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
   return {a.x * parentSize.x, a.y * parentSize.y};
 }
 

@@ -24,9 +24,7 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 pivot{0.5f, 0.5f};      ///< own-rectangle fraction that localPosition places
   Vec2 size{100, 100};         ///< reference pixels, added to the stretched extent
 
-  void fields(Fields& f) override {
-    f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("size", size);
-  }
+  void fields(Fields& f) override { f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("size", size); }
 
   /// Both anchors at one point of the parent's rectangle.
   void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }

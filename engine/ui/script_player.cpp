@@ -39,7 +39,8 @@ bool validateScript(const std::vector<ScriptEvent>& events, std::string& error) 
 }
 
 ScriptPlayer::ScriptPlayer(Engine&, std::vector<ScriptEvent> events) : events_(std::move(events)) {
-  std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
 }
 
 void ScriptPlayer::fail(Engine& engine, const ScriptEvent& e, const std::string& why) {
@@ -62,43 +63,44 @@ void ScriptPlayer::beginFrame(Engine& engine) {
 
 void ScriptPlayer::apply(Engine& engine, const ScriptEvent& e) {
   using T = ScriptEvent::Type;
-  if (e.type == T::Screenshot) { engine.requestScreenshot(e.name); return; }
-  if (e.type == T::Quit) { engine.quit(); return; }
+  if (e.type == T::Screenshot) {
+    engine.requestScreenshot(e.name);
+    return;
+  }
+  if (e.type == T::Quit) {
+    engine.quit();
+    return;
+  }
   Input* input = engine.get<Input>();
-  if (!input) { fail(engine, e, "no input system to play it"); return; }
+  if (!input) {
+    fail(engine, e, "no input system to play it");
+    return;
+  }
   switch (e.type) {
     case T::Key:
       if (auto key = keyFromName(e.name)) input->pressKey(*key, e.down);
       else fail(engine, e, "no key named \"" + e.name + "\"");
       break;
-    case T::MouseMove:
-      input->setMousePosition({e.x, e.y});
-      break;
+    case T::MouseMove: input->setMousePosition({e.x, e.y}); break;
     case T::MouseWorld:
-      if (Camera* camera = Camera::main(engine.scene())) input->setMousePosition(camera->worldToScreen({e.x, e.y, 0}).xy());
+      if (Camera* camera = Camera::main(engine.scene()))
+        input->setMousePosition(camera->worldToScreen({e.x, e.y, 0}).xy());
       else fail(engine, e, "no camera to place the world point " + std::to_string(e.x) + ", " + std::to_string(e.y));
       break;
-    case T::MouseWheel:
-      input->scrollMouse({e.x, e.y});
-      break;
+    case T::MouseWheel: input->scrollMouse({e.x, e.y}); break;
     case T::MouseButton:
       if (const int b = mouseButtonNumber(e.name); b >= 0) input->pressMouseButton(b, e.down);
       else fail(engine, e, "no mouse button \"" + e.name + "\"");
       break;
-    case T::Click:
-      click(engine, e);
-      break;
-    case T::Text:
-      input->typeText(e.text);
-      break;
+    case T::Click: click(engine, e); break;
+    case T::Text: input->typeText(e.text); break;
     case T::Axis:
       if (!input->setAxisOverride(e.name, e.value)) fail(engine, e, "no axis named \"" + e.name + "\"");
       break;
     case T::Button:
       if (!input->pressButton(e.name, e.down)) fail(engine, e, "no button named \"" + e.name + "\"");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -110,13 +112,19 @@ void ScriptPlayer::click(Engine& engine, const ScriptEvent& e) {
 
 void ScriptPlayer::startClick(Engine& engine, const ScriptEvent& e) {
   GameObject* obj = engine.scene().find(e.name);
-  if (!obj) { fail(engine, e, "no active object \"" + e.name + "\" to click"); return; }
+  if (!obj) {
+    fail(engine, e, "no active object \"" + e.name + "\" to click");
+    return;
+  }
   std::optional<Vec2> point;
   if (UISystem* ui = engine.get<UISystem>())
     if (auto rect = ui->screenRectOf(*obj)) point = rect->centre();
   if (!point)
     if (Camera* camera = Camera::main(engine.scene())) point = camera->worldToScreen(obj->transform().position()).xy();
-  if (!point) { fail(engine, e, "\"" + e.name + "\" is neither a widget nor seen by a camera"); return; }
+  if (!point) {
+    fail(engine, e, "\"" + e.name + "\" is neither a widget nor seen by a camera");
+    return;
+  }
   Input* input = engine.get<Input>();
   input->setMousePosition(*point);
   input->pressMouseButton(0, true);

@@ -6,7 +6,8 @@
 // "click PATH" (the pointer moves to the centre of the named widget, or of the named world
 // object's position, the primary button goes down this frame and up the next; a click due while
 // the last one is still to be released waits for the frame after that release, so clicks on
-// consecutive frames stay separate clicks), screenshots and quit. An event that cannot be applied is one error line naming its script line; the rest go on.
+// consecutive frames stay separate clicks), screenshots and quit. An event that cannot be applied is one error line
+// naming its script line; the rest go on.
 //
 // Install it before Input, so its feed joins Input's own reading of the frame (axis smoothing
 // included); installed after, it still works, a frame later for axis smoothing only.
@@ -43,9 +44,9 @@ class ScriptPlayer : public System {
 
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
-  bool releasePrimary_ = false;      // a click pressed last frame; release it now
-  bool releasing_ = false;           // this frame releases a click
-  std::deque<ScriptEvent> clicks_;   // clicks waiting for the last one's release
+  bool releasePrimary_ = false;     // a click pressed last frame; release it now
+  bool releasing_ = false;          // this frame releases a click
+  std::deque<ScriptEvent> clicks_;  // clicks waiting for the last one's release
 };
 
 }  // namespace pz

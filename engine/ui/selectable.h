@@ -22,15 +22,15 @@ struct ColorBlock {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   void fields(Fields& f) {
-    f("normalColor", normalColor)("highlightedColor", highlightedColor)("pressedColor", pressedColor)(
-        "disabledColor", disabledColor);
+    f("normalColor", normalColor)("highlightedColor", highlightedColor)("pressedColor", pressedColor)("disabledColor",
+                                                                                                      disabledColor);
   }
 };
 
 /// The pointer as a control sees it.
 struct PointerEvent {
-  Vec2 screen;    ///< window pixels
-  UISystem& ui;   ///< for placing the pointer in other widgets' rectangles
+  Vec2 screen;   ///< window pixels
+  UISystem& ui;  ///< for placing the pointer in other widgets' rectangles
 };
 
 class Selectable {

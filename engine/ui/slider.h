@@ -23,9 +23,9 @@ class Slider : public ComponentOf<Slider>, public Selectable {
   bool wholeNumbers = false;
   float value = 0;
   SliderDirection direction = SliderDirection::LeftToRight;  ///< in content 0..3
-  Ref<GameObject> fillRect;             ///< stretched from the start to the value
-  Ref<GameObject> handleRect;           ///< placed at the value
-  std::vector<Binding> onValueChanged;  ///< dynamic argument: the new value
+  Ref<GameObject> fillRect;                                  ///< stretched from the start to the value
+  Ref<GameObject> handleRect;                                ///< placed at the value
+  std::vector<Binding> onValueChanged;                       ///< dynamic argument: the new value
 
   void fields(Fields& f) override {
     selectableFields(f);

@@ -12,19 +12,28 @@
 namespace pz {
 
 /// Where text (or a layout group's children) sits inside a rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public ComponentOf<Text>, public Tintable {
  public:
   std::string text;
-  int fontSize = 32;                           ///< reference pixels
-  Color color{0.196f, 0.196f, 0.196f, 1};      ///< colour outside markup tags
+  int fontSize = 32;                             ///< reference pixels
+  Color color{0.196f, 0.196f, 0.196f, 1};        ///< colour outside markup tags
   TextAnchor alignment = TextAnchor::UpperLeft;  ///< in content a number, 0 UpperLeft .. 8 LowerRight
-  bool richText = true;                        ///< read <color> tags
-  bool wrap = true;                            ///< break lines to fit the width
+  bool richText = true;                          ///< read <color> tags
+  bool wrap = true;                              ///< break lines to fit the width
   float lineSpacing = 1;
-  bool raycastTarget = true;                   ///< counts as a widget under the pointer
+  bool raycastTarget = true;  ///< counts as a widget under the pointer
 
   void fields(Fields& f) override {
     f("text", text)("fontSize", fontSize)("color", color)("alignment", alignment)("richText", richText)("wrap", wrap)(

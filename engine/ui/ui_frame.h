@@ -12,8 +12,8 @@ class GameObject;
 class RectTransform;
 
 struct UiFrame {
-  Vec2 origin;          ///< canvas point of the pivot
-  Vec2 scale{1, 1};     ///< own units to canvas units
+  Vec2 origin;            ///< canvas point of the pivot
+  Vec2 scale{1, 1};       ///< own units to canvas units
   Vec2 rectMin, rectMax;  ///< own rectangle relative to the pivot, own units
 
   /// The frame of a whole canvas of the given size (pivot at its bottom-left corner).

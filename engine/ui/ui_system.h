@@ -79,7 +79,7 @@ class UISystem : public System, public OverlayDrawer {
   /// One widget met on a walk over the canvases (internal to the walk and its visitors).
   struct Item {
     Ref<GameObject> obj;
-    Rect rect;            ///< window pixels
+    Rect rect;  ///< window pixels
     UiFrame frame;
     float pixelsPerUnit;  ///< window pixels per own unit, vertically (text size)
   };

@@ -18,9 +18,9 @@ struct RectOffset {
 class VerticalLayoutGroup : public ComponentOf<VerticalLayoutGroup> {
  public:
   RectOffset padding;
-  float spacing = 0;                               ///< reference pixels between children
+  float spacing = 0;                                  ///< reference pixels between children
   TextAnchor childAlignment = TextAnchor::UpperLeft;  ///< 0 UpperLeft .. 8 LowerRight
-  bool childControlWidth = false;                  ///< stretch each child to the inner width
+  bool childControlWidth = false;                     ///< stretch each child to the inner width
 
   void fields(Fields& f) override {
     f("padding", padding)("spacing", spacing)("childAlignment", childAlignment)("childControlWidth", childControlWidth);

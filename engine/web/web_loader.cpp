@@ -77,11 +77,12 @@ struct WebLoader::Impl {
       log.error("web load of " + t.uri + " failed: status " + std::to_string(status));
     } else {
       // Decoded on a worker: a large picture must not hold up the frame.
-      decoder.decode(std::move(t.bytes), t.uri,
-                     [this, uri = t.uri, result = t.result](std::shared_ptr<Texture> decoded, const std::string& error) mutable {
-                       if (!decoded) log.error("cannot read picture " + uri + ": " + error);
-                       result.fulfil(std::move(decoded));
-                     });
+      decoder.decode(
+          std::move(t.bytes), t.uri,
+          [this, uri = t.uri, result = t.result](std::shared_ptr<Texture> decoded, const std::string& error) mutable {
+            if (!decoded) log.error("cannot read picture " + uri + ": " + error);
+            result.fulfil(std::move(decoded));
+          });
       return;
     }
     t.result.fulfil(std::move(texture));

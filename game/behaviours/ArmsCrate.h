@@ -11,8 +11,8 @@ namespace pz::game {
 
 class ArmsCrate : public ComponentOf<ArmsCrate> {
  public:
-  std::vector<SCOOBJ> Guns;         ///< what the crate may hand out, each with its template and name
-  Ref<GameObject> spawnPosition;    ///< where guns appear (normally a child of the crate)
+  std::vector<SCOOBJ> Guns;       ///< what the crate may hand out, each with its template and name
+  Ref<GameObject> spawnPosition;  ///< where guns appear (normally a child of the crate)
 
   void fields(Fields& f) override { f("Guns", Guns)("spawnPosition", spawnPosition); }
 

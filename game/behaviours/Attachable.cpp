@@ -14,8 +14,7 @@ constexpr float kHatScale = 1.4f, kWornScale = 1.5f;
 }  // namespace
 
 void Attachable::fields(Fields& f) {
-  f("itemToAdd", itemToAdd)("onlySpecificName", onlySpecificName)("isHat", isHat)("addItem", addItem)(
-        "source", source);
+  f("itemToAdd", itemToAdd)("onlySpecificName", onlySpecificName)("isHat", isHat)("addItem", addItem)("source", source);
 }
 
 void Attachable::start() {

@@ -16,11 +16,11 @@ namespace pz::game {
 
 class Attachable : public ComponentOf<Attachable> {
  public:
-  Ref<GameObject> itemToAdd;             ///< template of the worn copy; it carries a sprite renderer
-  std::string onlySpecificName;          ///< when set, only an object of exactly this name is worn on
-  bool isHat = false;                    ///< hat placement (one unit up, ×1.4) instead of centred ×1.5
-  std::shared_ptr<SoundClip> addItem;    ///< the attach sound, loaded on start
-  CRef<AudioSource> source;              ///< made on start, plays addItem
+  Ref<GameObject> itemToAdd;           ///< template of the worn copy; it carries a sprite renderer
+  std::string onlySpecificName;        ///< when set, only an object of exactly this name is worn on
+  bool isHat = false;                  ///< hat placement (one unit up, ×1.4) instead of centred ×1.5
+  std::shared_ptr<SoundClip> addItem;  ///< the attach sound, loaded on start
+  CRef<AudioSource> source;            ///< made on start, plays addItem
 
   void fields(Fields& f) override;
   void start() override;

@@ -8,7 +8,7 @@ namespace pz::game {
 
 void Collidable::fields(Fields& f) {
   f("audioSource", audioSource)("hitSmall", hitSmall)("thresholdSmall", thresholdSmall)("hitMedium", hitMedium)(
-        "thresholdMedium", thresholdMedium)("hitBig", hitBig)("thresholdBig", thresholdBig);
+      "thresholdMedium", thresholdMedium)("hitBig", hitBig)("thresholdBig", thresholdBig);
 }
 
 void Collidable::start() {
@@ -16,9 +16,7 @@ void Collidable::start() {
   if (!audioSource) authoringFault("no audio source");
 }
 
-void Collidable::onCollisionEnter(const Collision2D& collision) {
-  impact(collision.relativeVelocity.length());
-}
+void Collidable::onCollisionEnter(const Collision2D& collision) { impact(collision.relativeVelocity.length()); }
 
 void Collidable::impact(float speed) {
   struct Row {

@@ -15,13 +15,13 @@ namespace pz::game {
 
 class Collidable : public ComponentOf<Collidable> {
  public:
-  CRef<AudioSource> audioSource;          ///< the object's own audio source, taken on start
-  std::shared_ptr<SoundClip> hitSmall;    ///< light impact
-  float thresholdSmall = 1;               ///< world units per second
-  std::shared_ptr<SoundClip> hitMedium;   ///< medium impact
-  float thresholdMedium = 1;              ///< world units per second
-  std::shared_ptr<SoundClip> hitBig;      ///< heavy impact
-  float thresholdBig = 1;                 ///< world units per second; the thresholds rise small → big
+  CRef<AudioSource> audioSource;         ///< the object's own audio source, taken on start
+  std::shared_ptr<SoundClip> hitSmall;   ///< light impact
+  float thresholdSmall = 1;              ///< world units per second
+  std::shared_ptr<SoundClip> hitMedium;  ///< medium impact
+  float thresholdMedium = 1;             ///< world units per second
+  std::shared_ptr<SoundClip> hitBig;     ///< heavy impact
+  float thresholdBig = 1;                ///< world units per second; the thresholds rise small → big
 
   void fields(Fields& f) override;
   void start() override;

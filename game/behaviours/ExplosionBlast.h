@@ -1,9 +1,9 @@
 #pragma once
 // ExplosionBlast: the life of an explosion template. The object's PointEffector2D pushes (or
 // pulls) for pushTime seconds and is then switched off; the flash (a child with a sprite, so the
-// effector's area keeps its size) grows from startScale to endScale while it fades over flashTime; after lifeTime the object removes itself, once its
-// particles have had time to settle. Its particles and sound are the template's own emitters and
-// audio source (playOnAwake).
+// effector's area keeps its size) grows from startScale to endScale while it fades over flashTime; after lifeTime the
+// object removes itself, once its particles have had time to settle. Its particles and sound are the template's own
+// emitters and audio source (playOnAwake).
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -12,12 +12,12 @@ namespace pz::game {
 
 class ExplosionBlast : public ComponentOf<ExplosionBlast> {
  public:
-  Ref<GameObject> flash;   ///< child whose sprite flashes; none: no flash
-  float pushTime = 0.1f;   ///< seconds of game time the effector acts
-  float flashTime = 0.35f; ///< seconds the flash sprite takes to grow and fade out
-  float startScale = 0.6f; ///< flash scale at the start
-  float endScale = 2.5f;   ///< flash scale at the end of flashTime
-  float lifeTime = 2.5f;   ///< seconds until the whole object is removed
+  Ref<GameObject> flash;    ///< child whose sprite flashes; none: no flash
+  float pushTime = 0.1f;    ///< seconds of game time the effector acts
+  float flashTime = 0.35f;  ///< seconds the flash sprite takes to grow and fade out
+  float startScale = 0.6f;  ///< flash scale at the start
+  float endScale = 2.5f;    ///< flash scale at the end of flashTime
+  float lifeTime = 2.5f;    ///< seconds until the whole object is removed
 
   /// Shows the flash at its starting size.
   void start() override;
@@ -27,8 +27,8 @@ class ExplosionBlast : public ComponentOf<ExplosionBlast> {
   void update() override;
 
   void fields(Fields& f) override {
-    f("flash", flash)("pushTime", pushTime)("flashTime", flashTime)("startScale", startScale)("endScale", endScale)("lifeTime",
-                                                                                                   lifeTime);
+    f("flash", flash)("pushTime", pushTime)("flashTime", flashTime)("startScale", startScale)("endScale", endScale)(
+        "lifeTime", lifeTime);
   }
 
   /// Seconds of game time since the blast started.

@@ -17,13 +17,13 @@ class Fire : public ComponentOf<Fire> {
   /// Seconds of scaled game time a burn lasts.
   static constexpr float kBurnTime = 3;
 
-  Ref<GameObject> fireSystem;        ///< particle emitter template: the flames
-  bool burning = false;              ///< true while the object burns
-  bool burnt = false;                ///< true once a burn has run its course
-  float colorReduction = 50;         ///< grey level of the charred sprite, 0..255 (taken modulo 256)
-  std::shared_ptr<SoundClip> clip;   ///< the fire sound, looped while burning
-  CRef<AudioSource> src;             ///< the audio source added on start
-  double burnEndsAt = -1;            ///< scaled clock time the burn under way ends at
+  Ref<GameObject> fireSystem;       ///< particle emitter template: the flames
+  bool burning = false;             ///< true while the object burns
+  bool burnt = false;               ///< true once a burn has run its course
+  float colorReduction = 50;        ///< grey level of the charred sprite, 0..255 (taken modulo 256)
+  std::shared_ptr<SoundClip> clip;  ///< the fire sound, looped while burning
+  CRef<AudioSource> src;            ///< the audio source added on start
+  double burnEndsAt = -1;           ///< scaled clock time the burn under way ends at
 
   /// Adds the fire's audio source (a copy keeps the one it has), then lights the object.
   void start() override;
@@ -47,7 +47,7 @@ class Fire : public ComponentOf<Fire> {
   /// Removes the object of the first particle emitter on this object or below; false (and an
   /// error line) when there is none.
   bool removeFlames();
-  bool carried_ = false;       // start carries a copied state on instead of lighting
+  bool carried_ = false;  // start carries a copied state on instead of lighting
   float carriedLeft_ = -1;
 };
 

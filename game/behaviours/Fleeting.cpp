@@ -35,7 +35,8 @@ void Fleeting::update() {
   transform().setPosition({p.x, p.y + rise * clock.unscaledDeltaTime, p.z});
   // Full strength for the first half, then gone by the end.
   const float alpha = std::clamp(2 * (1 - age / lifetime), 0.0f, 1.0f);
-  if (auto* text = gameObject().getComponent<Text>()) text->color = {startText_.r, startText_.g, startText_.b, startText_.a * alpha};
+  if (auto* text = gameObject().getComponent<Text>())
+    text->color = {startText_.r, startText_.g, startText_.b, startText_.a * alpha};
   if (auto* line = gameObject().getComponent<LineRenderer>()) {
     line->startColor = {startLine0_.r, startLine0_.g, startLine0_.b, startLine0_.a * alpha};
     line->endColor = {startLine1_.r, startLine1_.g, startLine1_.b, startLine1_.a * alpha};

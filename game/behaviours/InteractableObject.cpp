@@ -128,8 +128,7 @@ void InteractableObject::bulletShot() {
   if (!mirrored()) return;
   Rigidbody2D* body = shot.getComponent<Rigidbody2D>();
   if (!body) {
-    authoringFault("the bullet " + shot.name() +
-                         " has no Rigidbody2D to push");
+    authoringFault("the bullet " + shot.name() + " has no Rigidbody2D to push");
     return;
   }
   body->addForce(at.right().xy() * kMirroredShotForce, ForceMode2D::Force);

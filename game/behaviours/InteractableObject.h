@@ -45,5 +45,4 @@ class InteractableObject : public ComponentOf<InteractableObject> {
   void toggleFireplace();
 };
 
-
 }  // namespace pz::game

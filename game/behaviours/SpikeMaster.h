@@ -11,11 +11,11 @@ namespace pz::game {
 
 class SpikeMaster : public ComponentOf<SpikeMaster> {
  public:
-  bool spikeEnabled = false;              ///< true while the spike is up
-  float spikeForce = 10;                  ///< upward impulse, newton-seconds along world up
-  float timeToStayEnabled = 2;            ///< seconds of game time the spike stays up
-  std::shared_ptr<Sprite> spikeEnabledS;  ///< shown while up
-  std::shared_ptr<Sprite> spikeDisabledS; ///< shown while down
+  bool spikeEnabled = false;               ///< true while the spike is up
+  float spikeForce = 10;                   ///< upward impulse, newton-seconds along world up
+  float timeToStayEnabled = 2;             ///< seconds of game time the spike stays up
+  std::shared_ptr<Sprite> spikeEnabledS;   ///< shown while up
+  std::shared_ptr<Sprite> spikeDisabledS;  ///< shown while down
 
   void fields(Fields& f) override {
     f("spikeEnabled", spikeEnabled)("spikeForce", spikeForce)("timeToStayEnabled", timeToStayEnabled)(

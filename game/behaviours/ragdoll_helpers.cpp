@@ -12,7 +12,8 @@ namespace pz::game {
 void color::start() {
   // Only the shirt is tested: it is all zero until the settings draw their first pair.
   if (ValueHolder::shirt == Color{0, 0, 0, 0}) return;
-  if (SpriteRenderer* sr = gameObject().getComponent<SpriteRenderer>()) sr->color = isTorso ? ValueHolder::shirt : ValueHolder::pant;
+  if (SpriteRenderer* sr = gameObject().getComponent<SpriteRenderer>())
+    sr->color = isTorso ? ValueHolder::shirt : ValueHolder::pant;
 }
 
 bool connectToParentBody(Component& part) {

@@ -9,10 +9,8 @@ namespace pz::game {
 
 void CheckMuted::start() {
   if (ValueHolder::muted) return;
-  if (AudioSource* source = gameObject().getComponent<AudioSource>())
-    source->play();
-  else
-    authoringFault("no AudioSource to play");
+  if (AudioSource* source = gameObject().getComponent<AudioSource>()) source->play();
+  else authoringFault("no AudioSource to play");
 }
 
 }  // namespace pz::game

@@ -39,15 +39,15 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
   void Play();            ///< the sandbox
   void PayPalDonation();  ///< opens GameConfig::donationUrl in the browser (not in headless runs)
   void Controls();
-  void Exit();            ///< quits the game
-  void Settings();        ///< then grants ach_Settings with achieveImg
+  void Exit();      ///< quits the game
+  void Settings();  ///< then grants ach_Settings with achieveImg
   void Achieve();
   void Chamber();
-  void Custom();          ///< then grants ach_use_editor with achieveImg2
-  void UncheckedMenu();   ///< the menu, leaving the global settings as they are
+  void Custom();         ///< then grants ach_use_editor with achieveImg2
+  void UncheckedMenu();  ///< the menu, leaving the global settings as they are
   void PointsMode();
-  void Tutorial();        ///< the tutorial for the device type
-  void Menu();            ///< stores the settings widgets, then the menu
+  void Tutorial();  ///< the tutorial for the device type
+  void Menu();      ///< stores the settings widgets, then the menu
 
   /// Shows the current global settings in the widgets that are set.
   void start() override;
@@ -55,8 +55,8 @@ class YOUSPINMERIGHTROUND : public ComponentOf<YOUSPINMERIGHTROUND> {
   void fixedUpdate() override;
 
   void fields(Fields& f) override {
-    f("drawDrag", drawDrag)("muteToggle", muteToggle)("fpsToggle", fpsToggle)("draggableSlider1", draggableSlider1)("volumeSlider", volumeSlider)(
-        "achieveImg", achieveImg)("achieveImg2", achieveImg2);
+    f("drawDrag", drawDrag)("muteToggle", muteToggle)("fpsToggle", fpsToggle)("draggableSlider1", draggableSlider1)(
+        "volumeSlider", volumeSlider)("achieveImg", achieveImg)("achieveImg2", achieveImg2);
   }
 
  private:

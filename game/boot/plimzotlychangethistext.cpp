@@ -9,10 +9,10 @@ namespace pz::game {
 
 const std::vector<std::string>& plimzotlychangethistext::defaultPrefixes() {
   static const std::vector<std::string> rows = {
-      "Plimzotly",    "Harmfully",      "Rudely",     "Horrifically", "Badly",          "Greatly",
-      "Explode and",  "Ruin and",       "Burn and",   "Fortnightly",  "ZA WARUDO,",     "Zobeku o motte",
-      "Run over and", "Sonic Sez:",     "JJBA:",      "hambergur chiken", "Eat and",    "Throw and",
-      "Build and",    "Slap and",       "Paint and",  "Texture and",
+      "Plimzotly",    "Harmfully",  "Rudely",    "Horrifically",     "Badly",      "Greatly",
+      "Explode and",  "Ruin and",   "Burn and",  "Fortnightly",      "ZA WARUDO,", "Zobeku o motte",
+      "Run over and", "Sonic Sez:", "JJBA:",     "hambergur chiken", "Eat and",    "Throw and",
+      "Build and",    "Slap and",   "Paint and", "Texture and",
   };
   return rows;
 }
@@ -26,10 +26,8 @@ void plimzotlychangethistext::start() {
   }
   const int index = engine().random().range(0, static_cast<int>(arraymsg.size()));
   const std::string& row = arraymsg[static_cast<std::size_t>(index)];
-  if (Text* label = message.get())
-    label->setText(row);
-  else
-    authoringFault("no message text");
+  if (Text* label = message.get()) label->setText(row);
+  else authoringFault("no message text");
   engine().log().info(row);
 }
 

@@ -18,7 +18,7 @@ class plimzotlychangethistext : public ComponentOf<plimzotlychangethistext> {
   /// The title prefix table the game ships with (22 rows).
   static const std::vector<std::string>& defaultPrefixes();
 
-  CRef<Text> message;                            ///< shows the chosen word
+  CRef<Text> message;                                     ///< shows the chosen word
   std::vector<std::string> arraymsg = defaultPrefixes();  ///< the rows to choose from
 
   /// Draws a row with the shared random generator, shows it and writes it to the log.

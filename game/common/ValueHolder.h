@@ -9,25 +9,25 @@
 namespace pz {
 class Engine;
 class Random;
-}
+}  // namespace pz
 
 namespace pz::game {
 
 class ValueHolder : public ComponentOf<ValueHolder> {
  public:
   // -- global settings (process lifetime; scene loads never reset them) --------------------------
-  static inline Color shirt{};              ///< doll shirt colour: any hue, saturation and value 1, alpha 1
-  static inline Color pant{};               ///< doll trouser colour: any hue, saturation, value; alpha 1
-  static inline bool muted = false;         ///< CheckMuted sounds (the scenes' music) stay silent
-  static inline float soundVolume = 1;      ///< every sound's volume is scaled by this, 0 to 1
-  static inline bool showDrag = false;      ///< show the drag label next to the pointer
-  static inline bool fpsMode = false;       ///< performance mode
-  static inline float timeToSlow = 0.3f;    ///< time scale of slow motion
-  static inline bool flipped = false;       ///< spawn items mirrored
-  static inline bool flipped2 = false;      ///< mirror flag of the secret-item picker
-  static inline bool hasFlipped = false;    ///< the player has used the flip button (tutorial)
-  static inline bool hasRandomed = false;   ///< the player has used the random-item button (tutorial)
-  static inline Color32 paintColor{};       ///< colour the paint tool applies
+  static inline Color shirt{};             ///< doll shirt colour: any hue, saturation and value 1, alpha 1
+  static inline Color pant{};              ///< doll trouser colour: any hue, saturation, value; alpha 1
+  static inline bool muted = false;        ///< CheckMuted sounds (the scenes' music) stay silent
+  static inline float soundVolume = 1;     ///< every sound's volume is scaled by this, 0 to 1
+  static inline bool showDrag = false;     ///< show the drag label next to the pointer
+  static inline bool fpsMode = false;      ///< performance mode
+  static inline float timeToSlow = 0.3f;   ///< time scale of slow motion
+  static inline bool flipped = false;      ///< spawn items mirrored
+  static inline bool flipped2 = false;     ///< mirror flag of the secret-item picker
+  static inline bool hasFlipped = false;   ///< the player has used the flip button (tutorial)
+  static inline bool hasRandomed = false;  ///< the player has used the random-item button (tutorial)
+  static inline Color32 paintColor{};      ///< colour the paint tool applies
 
   /// Puts every setting back to its value at process start (for tests and tools).
   static void resetSettings();

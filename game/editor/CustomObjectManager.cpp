@@ -31,7 +31,7 @@ namespace pz::game {
 namespace {
 constexpr int kPrimary = 0, kSecondary = 1;
 constexpr int kNoCollisionLayer = 10;
-constexpr float kPlaceBand = 4;                  // with the menus shown, clicks place only for |x| < 4
+constexpr float kPlaceBand = 4;  // with the menus shown, clicks place only for |x| < 4
 constexpr Vec3 kMenusShown{0, 0, 0}, kMenusHidden{0, 100, 0};
 constexpr std::string_view kEditorTag = "editor";
 
@@ -92,8 +92,8 @@ void CustomObjectManager::fields(Fields& f) {
   f("sizeX", sizeX)("sizeY", sizeY)("gravity", gravity)("mass", mass);
   f("staticToggle", staticToggle)("collidable", collidable)("collidableTrue", collidableTrue);
   f("spriteForColor", spriteForColor)("R", R)("G", G)("B", B)("A", A)("rotX", rotX)("rotY", rotY)("rotZ", rotZ);
-  f("rotImage", rotImage)("WeldObject", WeldObject)("Welding", Welding)("WeldRotObject", WeldRotObject)(
-      "WeldingRot", WeldingRot);
+  f("rotImage", rotImage)("WeldObject", WeldObject)("Welding", Welding)("WeldRotObject", WeldRotObject)("WeldingRot",
+                                                                                                        WeldingRot);
   f("presets", presets)("usingPreset", usingPreset)("presetID", presetID);
 }
 

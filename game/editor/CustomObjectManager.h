@@ -26,36 +26,36 @@ namespace pz::game {
 
 class CustomObjectManager : public ComponentOf<CustomObjectManager> {
  public:
-  Vec2 mousePos;               ///< the pointer world point, refreshed each frame
-  bool squareB = true;         ///< the last shape button was the square
-  bool inMenus = true;         ///< the menus are shown
+  Vec2 mousePos;        ///< the pointer world point, refreshed each frame
+  bool squareB = true;  ///< the last shape button was the square
+  bool inMenus = true;  ///< the menus are shown
   bool triB = false;
   bool hexaB = false;
   bool circleB = false;
-  Ref<GameObject> parent;      ///< the build holder: every placed object becomes its child
+  Ref<GameObject> parent;                       ///< the build holder: every placed object becomes its child
   std::shared_ptr<Sprite> currentObjectSprite;  ///< the shape's picture
-  Ref<GameObject> cursorObjectSprite;  ///< the cursor object, copied by a click
-  CRef<Text> layerText;        ///< shows the draw order
-  CRef<Slider> orderSlider;    ///< draw order of the shape
-  Ref<GameObject> Canvas;      ///< the menu canvas (a world canvas), moved away when hidden
+  Ref<GameObject> cursorObjectSprite;           ///< the cursor object, copied by a click
+  CRef<Text> layerText;                         ///< shows the draw order
+  CRef<Slider> orderSlider;                     ///< draw order of the shape
+  Ref<GameObject> Canvas;                       ///< the menu canvas (a world canvas), moved away when hidden
   std::shared_ptr<Sprite> square, triangle, hexa, circle;
-  CRef<InputField> sizeX, sizeY;  ///< scale of the shape along x and y
-  CRef<InputField> gravity;    ///< gravity scale in play
-  CRef<InputField> mass;       ///< mass in play, kilograms
-  CRef<Toggle> staticToggle;   ///< the whole build stays fixed in play
-  CRef<Toggle> collidable;     ///< the shape is frozen: held fixed in the editor and in play
-  CRef<Toggle> collidableTrue; ///< the shape collides (off: layer 10, no collider in play)
+  CRef<InputField> sizeX, sizeY;        ///< scale of the shape along x and y
+  CRef<InputField> gravity;             ///< gravity scale in play
+  CRef<InputField> mass;                ///< mass in play, kilograms
+  CRef<Toggle> staticToggle;            ///< the whole build stays fixed in play
+  CRef<Toggle> collidable;              ///< the shape is frozen: held fixed in the editor and in play
+  CRef<Toggle> collidableTrue;          ///< the shape collides (off: layer 10, no collider in play)
   CRef<SpriteRenderer> spriteForColor;  ///< colour preview
-  CRef<Slider> R, G, B, A;     ///< colour channels 0..255
-  CRef<Slider> rotX, rotY, rotZ;  ///< rotation in degrees
-  Ref<GameObject> rotImage;    ///< rotation preview (carries a SpriteRenderer)
-  Ref<GameObject> WeldObject;  ///< first object picked for a weld
+  CRef<Slider> R, G, B, A;              ///< colour channels 0..255
+  CRef<Slider> rotX, rotY, rotZ;        ///< rotation in degrees
+  Ref<GameObject> rotImage;             ///< rotation preview (carries a SpriteRenderer)
+  Ref<GameObject> WeldObject;           ///< first object picked for a weld
   bool Welding = false;
   Ref<GameObject> WeldRotObject;  ///< first object picked for a hinge
   bool WeldingRot = false;
   std::vector<Ref<GameObject>> presets;  ///< ready-made objects; index 0 is never placed
-  bool usingPreset = false;    ///< derived each frame from presetID
-  int presetID = 0;            ///< the chosen preset; 0 is the custom shape
+  bool usingPreset = false;              ///< derived each frame from presetID
+  int presetID = 0;                      ///< the chosen preset; 0 is the custom shape
 
   void fields(Fields& f) override;
   void update() override;

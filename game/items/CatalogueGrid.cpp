@@ -83,7 +83,8 @@ void CatalogueGrid::build() {
 
 float CatalogueGrid::buildGroup(const std::string& title, const std::vector<int>& ids, float top) {
   Scene& scene = engine().scene();
-  GameObject& heading = widget(scene, "Group " + title, *cells, {0, top}, {kPerRow * (kCellWidth + kGap), kTitleHeight});
+  GameObject& heading =
+      widget(scene, "Group " + title, *cells, {0, top}, {kPerRow * (kCellWidth + kGap), kTitleHeight});
   label(heading, title, 28, {0.96f, 0.81f, 0.34f, 1}).alignment = TextAnchor::MiddleLeft;
   top += kTitleHeight;
   for (std::size_t i = 0; i < ids.size(); ++i) {

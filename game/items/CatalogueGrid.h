@@ -22,10 +22,10 @@ class ItemManager;
 
 class CatalogueGrid : public ComponentOf<CatalogueGrid> {
  public:
-  CRef<ItemManager> catalogue;             ///< the entries, and the selection a click makes
-  Ref<GameObject> panel;                   ///< shown while open
-  Ref<GameObject> cells;                   ///< the cells and group titles are built under it
-  std::shared_ptr<Sprite> cellSprite;      ///< each cell's backing, drawn nine-sliced
+  CRef<ItemManager> catalogue;         ///< the entries, and the selection a click makes
+  Ref<GameObject> panel;               ///< shown while open
+  Ref<GameObject> cells;               ///< the cells and group titles are built under it
+  std::shared_ptr<Sprite> cellSprite;  ///< each cell's backing, drawn nine-sliced
   std::vector<std::string> people, weapons, explosives, props, special;  ///< entry names per group
   bool open = false;
   Color cellColor{0.98f, 0.97f, 0.93f, 1};     ///< a cell

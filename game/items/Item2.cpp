@@ -30,7 +30,8 @@ bool Item2::availableIn(Scene& scene, int n) {
 void Item2::update() {
   // A number chosen while unlocked elsewhere, or set from outside, is not shown while locked.
   if (!available(item)) step(1);
-  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
+  if (pictures.has(item) &&
+      !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
     authoringFault("SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer", true);
   mirrorHolder(SpriteHolder.get(), ValueHolder::flipped);
 }

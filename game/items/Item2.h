@@ -15,7 +15,7 @@
 namespace pz {
 class Scene;
 class Text;
-}
+}  // namespace pz
 
 namespace pz::game {
 
@@ -26,10 +26,10 @@ class Item2 : public ComponentOf<Item2> {
   static inline int maxItem = kItemCount;  ///< the highest item number (process lifetime)
   static inline int item = 5;              ///< the current item number, 1 to maxItem (process lifetime)
 
-  CRef<Text> ItemText;                     ///< shows the current item's name
-  Ref<GameObject> SpriteHolder;            ///< its sprite renderer shows the current item's picture
-  NumberedPictures<kItemCount> pictures;   ///< Item1Sprite, Item1Name ... Item32Sprite, Item32Name
-  std::vector<int> secretItems;            ///< numbers kept hidden until the secret items are unlocked
+  CRef<Text> ItemText;                    ///< shows the current item's name
+  Ref<GameObject> SpriteHolder;           ///< its sprite renderer shows the current item's picture
+  NumberedPictures<kItemCount> pictures;  ///< Item1Sprite, Item1Name ... Item32Sprite, Item32Name
+  std::vector<int> secretItems;           ///< numbers kept hidden until the secret items are unlocked
 
   void fields(Fields& f) override;
   /// Shows the current number's name and picture, mirrored when flipped is on.

@@ -40,8 +40,8 @@ InputField* fieldOf(const CRef<Text>& nameDisp) {
 void ItemManager::fields(Fields& f) {
   f("Items", Items)("currentItemID", currentItemID)("nameDisp", nameDisp)("imageDisp", imageDisp);
   f("itemsSpawned", itemsSpawned)("achieveImg", achieveImg)("achieveImg2", achieveImg2)("field", field);
-  f("listedNames", listedNames)("buttonTemplate", buttonTemplate)("buttonsMobile", buttonsMobile)(
-      "previewBox", previewBox);
+  f("listedNames", listedNames)("buttonTemplate", buttonTemplate)("buttonsMobile", buttonsMobile)("previewBox",
+                                                                                                  previewBox);
 }
 
 const SCOOBJ* ItemManager::current() const {

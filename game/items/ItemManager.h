@@ -18,18 +18,18 @@ namespace pz::game {
 
 class ItemManager : public ComponentOf<ItemManager> {
  public:
-  std::vector<SCOOBJ> Items;                 ///< the catalogue, in stepping and search order
-  int currentItemID = 0;                     ///< index of the current entry
-  CRef<Text> nameDisp;                       ///< text of the search field that shows the name
-  CRef<SpriteRenderer> imageDisp;            ///< the preview picture
-  int itemsSpawned = 0;                      ///< copies spawned since the scene started
-  std::shared_ptr<Sprite> achieveImg;        ///< icon of the 500-copy achievement
-  std::shared_ptr<Sprite> achieveImg2;       ///< icon of the 1000-copy achievement
-  CRef<InputField> field;                    ///< the search field
-  std::vector<std::string> listedNames;      ///< names that matched the last search
-  Ref<GameObject> buttonTemplate;            ///< template of one result button
-  std::vector<CRef<Button>> buttonsMobile;   ///< enlarged on handheld devices
-  Vec2 previewBox;                           ///< world size the preview is scaled to fit; 0: as authored
+  std::vector<SCOOBJ> Items;                ///< the catalogue, in stepping and search order
+  int currentItemID = 0;                    ///< index of the current entry
+  CRef<Text> nameDisp;                      ///< text of the search field that shows the name
+  CRef<SpriteRenderer> imageDisp;           ///< the preview picture
+  int itemsSpawned = 0;                     ///< copies spawned since the scene started
+  std::shared_ptr<Sprite> achieveImg;       ///< icon of the 500-copy achievement
+  std::shared_ptr<Sprite> achieveImg2;      ///< icon of the 1000-copy achievement
+  CRef<InputField> field;                   ///< the search field
+  std::vector<std::string> listedNames;     ///< names that matched the last search
+  Ref<GameObject> buttonTemplate;           ///< template of one result button
+  std::vector<CRef<Button>> buttonsMobile;  ///< enlarged on handheld devices
+  Vec2 previewBox;                          ///< world size the preview is scaled to fit; 0: as authored
 
   void fields(Fields& f) override;
   void start() override;

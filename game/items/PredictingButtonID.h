@@ -9,8 +9,8 @@ class ItemManager;
 
 class PredictingButtonID : public ComponentOf<PredictingButtonID> {
  public:
-  int buttonItemId = 0;          ///< index of the entry this button selects
-  CRef<ItemManager> ItemPanel;   ///< the catalogue, found when clicked
+  int buttonItemId = 0;         ///< index of the entry this button selects
+  CRef<ItemManager> ItemPanel;  ///< the catalogue, found when clicked
 
   void fields(Fields& f) override { f("buttonItemId", buttonItemId)("ItemPanel", ItemPanel); }
   void SetItemPanelID();

@@ -10,9 +10,9 @@
 namespace pz::game {
 
 struct SCOOBJ {
-  Ref<GameObject> itemTemplate;        ///< the template a spawn copies
-  std::string itemName;                ///< shown, searched, and given to every copy
-  std::shared_ptr<Sprite> itemImage;   ///< the preview picture
+  Ref<GameObject> itemTemplate;       ///< the template a spawn copies
+  std::string itemName;               ///< shown, searched, and given to every copy
+  std::shared_ptr<Sprite> itemImage;  ///< the preview picture
 
   void fields(Fields& f) { f("itemTemplate", itemTemplate)("itemName", itemName)("itemImage", itemImage); }
 };

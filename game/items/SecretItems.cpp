@@ -18,7 +18,8 @@ void SecretItems::fields(Fields& f) {
 }
 
 void SecretItems::update() {
-  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
+  if (pictures.has(item) &&
+      !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
     authoringFault("SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer", true);
   mirrorHolder(SpriteHolder.get(), ValueHolder::flipped2);
   const Input* input = engine().get<Input>();

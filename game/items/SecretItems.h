@@ -20,16 +20,16 @@ class SecretItems : public ComponentOf<SecretItems> {
   static constexpr int kItemCount = 4;
   /// The name every copy of a number gets, whatever the picker shows.
   static constexpr std::array<std::string_view, kItemCount> kCopyNames = {"Gun", "The Clock", "Fancy Ragdoll",
-                                                                        "Master's Helmet"};
+                                                                          "Master's Helmet"};
 
   static inline int maxItem = kItemCount;  ///< the highest item number (process lifetime)
   static inline int item = 1;              ///< the chosen secret item, 1 to maxItem (process lifetime)
 
-  CRef<InputField> itemInput;              ///< while it has keyboard focus, S spawns nothing
-  CRef<Text> ItemText;                     ///< shows the chosen item's name
-  Ref<GameObject> SpriteHolder;            ///< its sprite renderer shows the chosen item's picture
-  NumberedPictures<kItemCount> pictures;   ///< Item1Sprite, Item1Name ... Item4Sprite, Item4Name
-  NumberedTemplates<kItemCount> templates; ///< s1 ... s4
+  CRef<InputField> itemInput;               ///< while it has keyboard focus, S spawns nothing
+  CRef<Text> ItemText;                      ///< shows the chosen item's name
+  Ref<GameObject> SpriteHolder;             ///< its sprite renderer shows the chosen item's picture
+  NumberedPictures<kItemCount> pictures;    ///< Item1Sprite, Item1Name ... Item4Sprite, Item4Name
+  NumberedTemplates<kItemCount> templates;  ///< s1 ... s4
 
   void fields(Fields& f) override;
   /// Shows the choice (mirrored by flipped2) and spawns it when S went down this frame.
@@ -50,7 +50,7 @@ class SecretItems : public ComponentOf<SecretItems> {
   static void resetChoice();
 
  private:
-  Ref<GameObject> obj;      ///< the latest copy
+  Ref<GameObject> obj;  ///< the latest copy
 };
 
 }  // namespace pz::game

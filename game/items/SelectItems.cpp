@@ -11,7 +11,8 @@ void SelectItems::fields(Fields& f) {
 }
 
 void SelectItems::update() {
-  if (pictures.has(item) && !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
+  if (pictures.has(item) &&
+      !showNumbered(ItemText.get(), SpriteHolder.get(), pictures.name(item), pictures.sprite(item)))
     authoringFault("SpriteHolder '" + SpriteHolder->name() + "' has no SpriteRenderer", true);
   // A plank is four times a crate's width: every picture is scaled to stay in its box.
   fitHolder(SpriteHolder.get(), previewBox);

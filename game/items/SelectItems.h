@@ -18,10 +18,10 @@ class SelectItems : public ComponentOf<SelectItems> {
 
   static inline int item = kFirst;  ///< the chosen number, 1 to 7 (process lifetime)
 
-  CRef<Text> ItemText;                   ///< shows the chosen entry's name
-  Ref<GameObject> SpriteHolder;          ///< its sprite renderer shows the chosen entry's picture
-  NumberedPictures<kLast> pictures;      ///< Item1Sprite, Item1Name ... Item7Sprite, Item7Name
-  Vec2 previewBox;                       ///< world size the picture is scaled to fit; 0: as authored
+  CRef<Text> ItemText;               ///< shows the chosen entry's name
+  Ref<GameObject> SpriteHolder;      ///< its sprite renderer shows the chosen entry's picture
+  NumberedPictures<kLast> pictures;  ///< Item1Sprite, Item1Name ... Item7Sprite, Item7Name
+  Vec2 previewBox;                   ///< world size the picture is scaled to fit; 0: as authored
 
   void fields(Fields& f) override;
   /// Shows the chosen entry's name and picture.

@@ -15,9 +15,8 @@
 namespace pz::game {
 
 void PointReader::fields(Fields& f) {
-  f("leaderboard", leaderboard)("points", points)("time", time)("finishingQuote", finishingQuote)(
-      "arraymsg", arraymsg)("PointsVal", PointsVal)("TimeLeft", TimeLeft)("MaxTime", MaxTime)("TimeUp", TimeUp)(
-      "animator", animator);
+  f("leaderboard", leaderboard)("points", points)("time", time)("finishingQuote", finishingQuote)("arraymsg", arraymsg)(
+      "PointsVal", PointsVal)("TimeLeft", TimeLeft)("MaxTime", MaxTime)("TimeUp", TimeUp)("animator", animator);
 }
 
 void PointReader::start() {
@@ -55,19 +54,16 @@ void PointReader::Subtract() {
 }
 
 void PointReader::showEnd() {
-  if (animator)
-    animator->play("paneldown");
-  else
-    authoringFault("no animator for the result panel");
+  if (animator) animator->play("paneldown");
+  else authoringFault("no animator for the result panel");
   if (arraymsg.empty()) {
     authoringFault("no finishing lines");
     return;
   }
-  const std::string& line = arraymsg[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(arraymsg.size())))];
-  if (finishingQuote)
-    finishingQuote->setText(finishingLine(line, PointsVal));
-  else
-    authoringFault("no finishing quote label");
+  const std::string& line =
+      arraymsg[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(arraymsg.size())))];
+  if (finishingQuote) finishingQuote->setText(finishingLine(line, PointsVal));
+  else authoringFault("no finishing quote label");
 }
 
 void PointReader::ShowLB() {

@@ -19,15 +19,15 @@ namespace pz::game {
 class PointReader : public ComponentOf<PointReader> {
  public:
   std::string leaderboard = LeaderboardsManager::leaderboard_plimzot;  ///< leaderboard identifier
-  CRef<Text> points;          ///< shows the score
-  CRef<Text> time;            ///< shows the seconds left
-  CRef<Text> finishingQuote;  ///< the line on the result panel
+  CRef<Text> points;                                                   ///< shows the score
+  CRef<Text> time;                                                     ///< shows the seconds left
+  CRef<Text> finishingQuote;                                           ///< the line on the result panel
   /// Finishing lines; "%points%" stands for the score.
   std::vector<std::string> arraymsg = {"Well, I guess %points% points is decently high."};
-  float PointsVal = 0;   ///< the score; only ever whole numbers
-  int TimeLeft = 0;      ///< seconds left
-  int MaxTime = 60;      ///< length of a points game, seconds
-  bool TimeUp = false;   ///< the points game is over; never turns back
+  float PointsVal = 0;      ///< the score; only ever whole numbers
+  int TimeLeft = 0;         ///< seconds left
+  int MaxTime = 60;         ///< length of a points game, seconds
+  bool TimeUp = false;      ///< the points game is over; never turns back
   CRef<Animator> animator;  ///< plays "paneldown" on the result panel
 
   void fields(Fields& f) override;
@@ -57,9 +57,9 @@ class PointReader : public ComponentOf<PointReader> {
 
  private:
   void showEnd();
-  int floatSum_ = 0;          // points waiting to float up
+  int floatSum_ = 0;  // points waiting to float up
   Vec2 floatAt_;
-  double lastFloat_ = -1e9;   // real time the last sum floated up
+  double lastFloat_ = -1e9;  // real time the last sum floated up
 };
 
 void registerPointReader();

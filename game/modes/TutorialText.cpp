@@ -44,7 +44,15 @@ const T& entry(const std::vector<T>& list, int id, const char* what) {
 
 bool stepLocks(int id) {
   switch (id) {
-    case 1: case 3: case 4: case 6: case 8: case 9: case 12: case 15: case 19: return true;
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 12:
+    case 15:
+    case 19: return true;
     default: return false;
   }
 }

@@ -27,20 +27,20 @@ class ToolBar;
 
 class TutorialText : public ComponentOf<TutorialText> {
  public:
-  CRef<Text> tText;                                  ///< the own object's text label; found on start
-  int textId = 0;                                    ///< the current step
-  std::vector<std::string> strings;                  ///< text of each step
+  CRef<Text> tText;                                    ///< the own object's text label; found on start
+  int textId = 0;                                      ///< the current step
+  std::vector<std::string> strings;                    ///< text of each step
   std::vector<std::shared_ptr<SoundClip>> audioClips;  ///< clip of each step
-  CRef<DragDetect> dragger;                          ///< the pointer controller; its dragging is read
-  bool allowedToContinue = true;                     ///< Return is accepted
-  Ref<GameObject> buttonEnter;                       ///< the on-screen continue button
-  bool startedTimer = false;                         ///< the step 6 timer has been started
-  CRef<Button> b1, b2, b3, b4;                       ///< faded buttons made opaque at steps 6 and 11
-  CRef<InputField> field;                            ///< the search field, editable from step 8
-  CRef<ToolBar> toolBar;                             ///< its delete tool flag is read
-  CRef<Joint2D> head;                                ///< holds the tutorial doll's head on
-  Ref<GameObject> headMarker;                        ///< points at the doll of step 19 while it waits
-  CRef<ItemManager> catalogue;                       ///< its spawn count opens step 3 on touch devices
+  CRef<DragDetect> dragger;                            ///< the pointer controller; its dragging is read
+  bool allowedToContinue = true;                       ///< Return is accepted
+  Ref<GameObject> buttonEnter;                         ///< the on-screen continue button
+  bool startedTimer = false;                           ///< the step 6 timer has been started
+  CRef<Button> b1, b2, b3, b4;                         ///< faded buttons made opaque at steps 6 and 11
+  CRef<InputField> field;                              ///< the search field, editable from step 8
+  CRef<ToolBar> toolBar;                               ///< its delete tool flag is read
+  CRef<Joint2D> head;                                  ///< holds the tutorial doll's head on
+  Ref<GameObject> headMarker;                          ///< points at the doll of step 19 while it waits
+  CRef<ItemManager> catalogue;                         ///< its spawn count opens step 3 on touch devices
 
   /// World positions of the continue button: up while Return is accepted, one unit lower otherwise.
   static constexpr Vec3 kButtonUp{7.4f, -4.6f, 90};

@@ -18,13 +18,12 @@
 #include "game/power/UndoRedo.h"
 #include "game/progress/unlock.h"
 
-
 namespace pz::game {
 
 template <class Kind>
 void ControllerPlayer<Kind>::fields(Fields& f) {
   f("Joined", Joined)("hitGB", hitGB)("dragging", dragging)("audioSource", audioSource)("line", line)(
-        "clipThwew", clipThwew)("itemManager", itemManager)("AchIcon", AchIcon);
+      "clipThwew", clipThwew)("itemManager", itemManager)("AchIcon", AchIcon);
 }
 
 template <class Kind>

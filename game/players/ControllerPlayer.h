@@ -32,14 +32,14 @@ struct PlayerControls {
 template <class Kind>
 class ControllerPlayer : public ComponentOf<Kind> {
  public:
-  bool Joined = false;                    ///< set by the first stick movement, never cleared
-  Ref<GameObject> hitGB;                  ///< the held object, or none
-  bool dragging = false;                  ///< a body is held
-  CRef<AudioSource> audioSource;          ///< made on start, plays clipThwew
-  CRef<LineRenderer> line;                ///< drawn from the cursor to the held body
-  std::shared_ptr<SoundClip> clipThwew;   ///< the throw sound
-  CRef<ItemManager> itemManager;          ///< the scene's catalogue
-  std::shared_ptr<Sprite> AchIcon;        ///< pop-up picture of the friends achievement
+  bool Joined = false;                   ///< set by the first stick movement, never cleared
+  Ref<GameObject> hitGB;                 ///< the held object, or none
+  bool dragging = false;                 ///< a body is held
+  CRef<AudioSource> audioSource;         ///< made on start, plays clipThwew
+  CRef<LineRenderer> line;               ///< drawn from the cursor to the held body
+  std::shared_ptr<SoundClip> clipThwew;  ///< the throw sound
+  CRef<ItemManager> itemManager;         ///< the scene's catalogue
+  std::shared_ptr<Sprite> AchIcon;       ///< pop-up picture of the friends achievement
 
   void fields(Fields& f) override;
   void start() override;

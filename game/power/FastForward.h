@@ -44,8 +44,8 @@ class FastForward : public ComponentOf<FastForward> {
   void apply();
   int fittingSpeed() const;
   int chosen_ = 0, held_ = 0;
-  float applied_ = 1;       // the scale this component set last
-  bool force_ = false;      // a press: apply even over a scale set elsewhere
+  float applied_ = 1;   // the scale this component set last
+  bool force_ = false;  // a press: apply even over a scale set elsewhere
   float frameTimes_[kJudgedFrames] = {};
   int frameCount_ = 0;
 };

@@ -12,12 +12,12 @@ namespace pz::game {
 
 struct ObjectState {
   bool hasBody = false;
-  Vec2 velocity;               ///< metres per second
-  float angularVelocity = 0;   ///< degrees per second
+  Vec2 velocity;              ///< metres per second
+  float angularVelocity = 0;  ///< degrees per second
   bool awake = true;
-  float fuseLeft = -1;         ///< seconds of game time until a lit grenade goes off; < 0 unlit
-  float burnLeft = -1;         ///< seconds of game time left of a burn; < 0 not burning
-  bool clockApplied = false;   ///< a clock that has multiplied the time scale already
+  float fuseLeft = -1;        ///< seconds of game time until a lit grenade goes off; < 0 unlit
+  float burnLeft = -1;        ///< seconds of game time left of a burn; < 0 not burning
+  bool clockApplied = false;  ///< a clock that has multiplied the time scale already
 
   /// The state of obj itself (not of its children).
   static ObjectState of(const GameObject& obj);

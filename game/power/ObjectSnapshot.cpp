@@ -92,7 +92,8 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
       auto* joint = dynamic_cast<Joint2D*>(c);
       Component& made = copy->attach(joint ? jointCopy(*joint) : c->clone());
       compMap[c] = &made;
-      if (joint && obj.scene() && jointMarked(obj.scene()->engine(), *joint)) s.marked_.push_back({s.objects_.size(), k});
+      if (joint && obj.scene() && jointMarked(obj.scene()->engine(), *joint))
+        s.marked_.push_back({s.objects_.size(), k});
     }
     objMap[src] = copy.get();
     index[src] = s.objects_.size();
@@ -110,7 +111,8 @@ ObjectSnapshot ObjectSnapshot::take(GameObject& obj) {
       if (!other) return;
       auto it = index.find(&other->gameObject());
       if (it == index.end()) return;
-      s.outside_.push_back({Ref<GameObject>(&j.gameObject()), jointCopy(j), it->second, jointMarked(scene->engine(), j)});
+      s.outside_.push_back(
+          {Ref<GameObject>(&j.gameObject()), jointCopy(j), it->second, jointMarked(scene->engine(), j)});
     };
     forEachJoint<FixedJoint2D>(*scene, outside);
     forEachJoint<HingeJoint2D>(*scene, outside);

@@ -38,10 +38,10 @@ class ObjectSnapshot {
 
  private:
   struct OutsideJoint {
-    Ref<GameObject> owner;          ///< the outside object that carries the joint
+    Ref<GameObject> owner;  ///< the outside object that carries the joint
     std::unique_ptr<Component> joint;
-    std::size_t connectedIndex;     ///< which object of the copy it holds on to
-    bool marked;                    ///< showed a joint marker
+    std::size_t connectedIndex;  ///< which object of the copy it holds on to
+    bool marked;                 ///< showed a joint marker
   };
   struct MarkedJoint {
     std::size_t object, component;  ///< which object of the copy, which of its components

@@ -29,7 +29,8 @@ bool UndoHistory::apply(std::deque<Step>& from, std::deque<Step>& to, bool undoi
       continue;
     }
     if (applied < step.changes.size())
-      engine_.log().info(std::string(verb) + ": part of the " + step.label + " step no longer applies, its object is gone");
+      engine_.log().info(std::string(verb) + ": part of the " + step.label +
+                         " step no longer applies, its object is gone");
     engine_.log().info(std::string(verb) + ": " + step.label);
     to.push_back(std::move(step));
     while (to.size() > kMaxSteps) to.pop_front();

@@ -126,7 +126,8 @@ class Writer {
  private:
   json partState(GameObject& obj, const GameObject* original) {
     const Transform& t = obj.transform();
-    json p = {{"position", vec(t.localPosition())}, {"rotation", quat(t.localRotation())}, {"scale", vec(t.localScale())}};
+    json p = {
+        {"position", vec(t.localPosition())}, {"rotation", quat(t.localRotation())}, {"scale", vec(t.localScale())}};
     if (!obj.activeSelf()) p["active"] = false;
     const ObjectState s = ObjectState::of(obj);
     if (s.hasBody) {
@@ -138,8 +139,9 @@ class Writer {
       p["exact"] = {e.position.x, e.position.y, e.angle, e.velocity.x, e.velocity.y, e.angularVelocity};
       if (e.centre) p["centre"] = vec(*e.centre);
       if (e.stillTime > 0) p["stillTime"] = e.stillTime;
-      p["body"] = {{"type", static_cast<int>(b.bodyType())}, {"mass", b.mass()}, {"gravityScale", b.gravityScale()},
-                   {"drag", b.drag()}, {"angularDrag", b.angularDrag()}, {"constraints", static_cast<int>(b.constraints())}};
+      p["body"] = {{"type", static_cast<int>(b.bodyType())}, {"mass", b.mass()},
+                   {"gravityScale", b.gravityScale()},       {"drag", b.drag()},
+                   {"angularDrag", b.angularDrag()},         {"constraints", static_cast<int>(b.constraints())}};
     }
     if (s.fuseLeft >= 0) p["fuseLeft"] = s.fuseLeft;
     if (s.clockApplied) p["clockApplied"] = true;
@@ -169,14 +171,16 @@ class Writer {
   }
 
   json ref(const GameObject& obj) const {
-    if (auto it = refs_.find(&obj); it != refs_.end()) return {{"object", it->second.object}, {"path", it->second.path}};
+    if (auto it = refs_.find(&obj); it != refs_.end())
+      return {{"object", it->second.object}, {"path", it->second.path}};
     if (auto it = sceneRefs_.find(&obj); it != sceneRefs_.end()) return {{"scene", it->second}};
     if (!obj.transform().parent()) return {{"scene", obj.name()}};  // an anchor of the scene
     return nullptr;
   }
 
   json joint(const Joint2D& j) const {
-    json r = {{"anchor", vec(j.anchor())}, {"connectedAnchor", vec(j.connectedAnchor())},
+    json r = {{"anchor", vec(j.anchor())},
+              {"connectedAnchor", vec(j.connectedAnchor())},
               {"autoConfigure", j.autoConfigureConnectedAnchor() && !j.isMade()},
               {"enableCollision", j.enableCollision()}};
     if (j.isMade()) r["referenceAngle"] = j.referenceAngle();
@@ -233,10 +237,16 @@ std::vector<GameObject*> WorldDocument::dynamicRoots(Engine& engine, const std::
 }
 
 json WorldDocument::capture(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects) {
-  json doc = {{"format", kFormat}, {"version", kVersion}, {"timeScale", engine.clock().timeScale},
-              {"random", engine.random().state()}, {"stepBacklog", engine.fixedStepBacklog()},
-              {"stepRate", physicsRate(engine)}, {"objects", json::array()}, {"sceneObjects", json::array()},
-              {"joints", json::array()}, {"pictures", json::array()}};
+  json doc = {{"format", kFormat},
+              {"version", kVersion},
+              {"timeScale", engine.clock().timeScale},
+              {"random", engine.random().state()},
+              {"stepBacklog", engine.fixedStepBacklog()},
+              {"stepRate", physicsRate(engine)},
+              {"objects", json::array()},
+              {"sceneObjects", json::array()},
+              {"joints", json::array()},
+              {"pictures", json::array()}};
   Writer w(engine, doc);
   for (const auto& r : sceneObjects) {
     GameObject* obj = r.get();
@@ -268,8 +278,8 @@ std::string toBase64(const std::vector<unsigned char>& bytes) {
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                            (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    const std::uint32_t n =
+        bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
     out += kAlphabet[n >> 18 & 63];
     out += kAlphabet[n >> 12 & 63];
     out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';

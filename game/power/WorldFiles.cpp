@@ -28,8 +28,9 @@ namespace {
 constexpr const char* kExtension = ".json";
 
 std::string timeText(std::filesystem::file_time_type t) {
-  const auto system = std::chrono::system_clock::now() +
-                      std::chrono::duration_cast<std::chrono::system_clock::duration>(t - std::filesystem::file_time_type::clock::now());
+  const auto system =
+      std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                             t - std::filesystem::file_time_type::clock::now());
   const std::time_t when = std::chrono::system_clock::to_time_t(system);
   std::tm local{};
   localtime_r(&when, &local);
@@ -51,8 +52,9 @@ Texture shrink(const Texture& src, int w, int h) {
           const Color32 c = src.pixel(sx, sy);
           sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
         }
-      out[static_cast<std::size_t>(y) * w + x] = {static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
-                                                  static_cast<std::uint8_t>(sum[2] / n), static_cast<std::uint8_t>(sum[3] / n)};
+      out[static_cast<std::size_t>(y) * w + x] = {
+          static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+          static_cast<std::uint8_t>(sum[2] / n), static_cast<std::uint8_t>(sum[3] / n)};
     }
   return Texture(w, h, std::move(out));
 }
@@ -83,13 +85,14 @@ bool writeBesideAndRename(const std::filesystem::path& file, const std::string& 
 
 bool WorldFiles::listOpen(Engine& engine) {
   bool open = false;
-  engine.scene().forEachOfKind<WorldFiles>([&](WorldFiles& w) { open = open || (w.panel && w.panel->activeInHierarchy()); });
+  engine.scene().forEachOfKind<WorldFiles>(
+      [&](WorldFiles& w) { open = open || (w.panel && w.panel->activeInHierarchy()); });
   return open;
 }
 
 void WorldFiles::fields(Fields& f) {
-  f("panel", panel)("list", list)("rowTemplate", rowTemplate)("nameField", nameField)("status", status)(
-      "visibleRows", visibleRows);
+  f("panel", panel)("list", list)("rowTemplate", rowTemplate)("nameField", nameField)("status", status)("visibleRows",
+                                                                                                        visibleRows);
 }
 
 void WorldFiles::start() {
@@ -160,7 +163,8 @@ Routine WorldFiles::makeThumbnail(std::filesystem::path shot, std::filesystem::p
   std::error_code ec;
   // Drawn at the end of the frame the save came in (or of the next, for a save between frames).
   for (int tries = 0; tries < 3 && !std::filesystem::exists(shot, ec); ++tries) co_await nextFrame();
-  if (auto view = loadPicture(shot, engine().log())) savePicture(shrink(*view, kThumbWidth, kThumbHeight), thumb, engine().log());
+  if (auto view = loadPicture(shot, engine().log()))
+    savePicture(shrink(*view, kThumbWidth, kThumbHeight), thumb, engine().log());
   std::filesystem::remove(shot, ec);
   if (panel && panel->activeSelf()) refreshList();
 }

@@ -21,12 +21,12 @@ namespace pz::game {
 
 class WorldFiles : public ComponentOf<WorldFiles> {
  public:
-  Ref<GameObject> panel;       ///< the list panel, shown by LoadWorld
-  Ref<GameObject> list;        ///< the rows go under it
-  Ref<GameObject> rowTemplate; ///< one row: a button with "Picture" and "Label" children
-  CRef<InputField> nameField;  ///< the name a rename gives
-  CRef<Text> status;           ///< the panel's one line of news ("Saved World 3", a refusal)
-  int visibleRows = 7;         ///< rows the list shows at once; the wheel or a drag scrolls the rest
+  Ref<GameObject> panel;        ///< the list panel, shown by LoadWorld
+  Ref<GameObject> list;         ///< the rows go under it
+  Ref<GameObject> rowTemplate;  ///< one row: a button with "Picture" and "Label" children
+  CRef<InputField> nameField;   ///< the name a rename gives
+  CRef<Text> status;            ///< the panel's one line of news ("Saved World 3", a refusal)
+  int visibleRows = 7;          ///< rows the list shows at once; the wheel or a drag scrolls the rest
 
   /// The picture saved beside each world.
   static constexpr int kThumbWidth = 320, kThumbHeight = 180;

@@ -11,8 +11,7 @@ namespace pz::game {
 
 // ---- coming and going ------------------------------------------------------------------------
 
-PresenceChange::PresenceChange(UndoHistory& h, GameObject& obj, bool appeared)
-    : id_(h.idOf(obj)), appeared_(appeared) {
+PresenceChange::PresenceChange(UndoHistory& h, GameObject& obj, bool appeared) : id_(h.idOf(obj)), appeared_(appeared) {
   if (!appeared_) keep(h, obj);
   else if (GameObject* parent = obj.transform().parent()) parent_ = h.idOf(*parent);
 }
@@ -123,8 +122,12 @@ LookChange::Value LookChange::read(GameObject& obj) const {
 void LookChange::write(GameObject& obj, const Value& v) const {
   auto* r = obj.getComponent<SpriteRenderer>();
   switch (what_) {
-    case Look::Colour: if (r) r->color = v.colour; break;
-    case Look::Picture: if (r) r->sprite = v.picture; break;
+    case Look::Colour:
+      if (r) r->color = v.colour;
+      break;
+    case Look::Picture:
+      if (r) r->sprite = v.picture;
+      break;
     case Look::Scale: obj.transform().setLocalScale(v.scale); break;
   }
 }

@@ -50,9 +50,9 @@ class JoinChange final : public Change {
   ObjectId owner_;
   std::optional<ObjectId> connected_;  // none: the world or an untracked anchor body
   Ref<Joint2D> joint_;
-  std::unique_ptr<Component> saved_;   // the joint as it was when undone, for redo
+  std::unique_ptr<Component> saved_;  // the joint as it was when undone, for redo
   std::vector<ObjectId> bodiesAdded_;
-  bool marked_;                        // showed a marker, as the copy a redo makes will
+  bool marked_;  // showed a marker, as the copy a redo makes will
 };
 
 /// The colour, picture or size of one object, as before and after.

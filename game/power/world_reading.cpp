@@ -131,7 +131,8 @@ void check(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
   need(doc.contains("version") && doc["version"].is_number_integer(), "the file has no format version");
   const int version = doc["version"].get<int>();
   need(version <= WorldDocument::kVersion, "made by a newer version of the game (format " + std::to_string(version) +
-                                               ", this one reads up to " + std::to_string(WorldDocument::kVersion) + ")");
+                                               ", this one reads up to " + std::to_string(WorldDocument::kVersion) +
+                                               ")");
   need(version >= 1, "format version " + std::to_string(version) + " does not exist");
   for (const char* list : {"objects", "sceneObjects", "joints", "pictures"})
     need(doc.contains(list) && doc[list].is_array(), std::string("the file has no ") + list + " list");
@@ -243,8 +244,10 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
     // The pose and motion as physics held them, not as rounded through the transform.
     const json& e = p["exact"];
-    Rigidbody2D::ExactState exact{{e[0].get<float>(), e[1].get<float>()}, {e[3].get<float>(), e[4].get<float>()},
-                                  e[2].get<float>(), e[5].get<float>()};
+    Rigidbody2D::ExactState exact{{e[0].get<float>(), e[1].get<float>()},
+                                  {e[3].get<float>(), e[4].get<float>()},
+                                  e[2].get<float>(),
+                                  e[5].get<float>()};
     if (p.contains("centre")) exact.centre = vec2(p["centre"]);
     exact.stillTime = p.value("stillTime", 0.0f);
     rb->restoreExactState(exact);
@@ -298,7 +301,8 @@ WorldDocument::Parts WorldDocument::spawnObject(Engine& engine, const json& o, s
       const std::size_t slash = path.rfind('/');
       GameObject* parent = findPart(root, slash == std::string::npos ? "" : path.substr(0, slash));
       GameObject* extra = templateExists(engine, p["template"]) ? engine.content().getTemplate(p["template"]) : nullptr;
-      if (parent && extra) engine.scene().spawn(*extra, *parent).setName(path.substr(slash == std::string::npos ? 0 : slash + 1));
+      if (parent && extra)
+        engine.scene().spawn(*extra, *parent).setName(path.substr(slash == std::string::npos ? 0 : slash + 1));
     }
     if (GameObject* part = findPart(root, path)) {
       parts[path] = part;
@@ -329,12 +333,11 @@ void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<P
   if (j.contains("breakTorque")) def.breakTorque = j["breakTorque"].get<float>();
   Joint2D* joint;
   if (j["kind"] == "hinge") {
-    joint = &owner->addComponent<HingeJoint2D>(
-        {.joint = def,
-         .useLimits = j.value("useLimits", false),
-         .limits = {j["limits"][0].get<float>(), j["limits"][1].get<float>()},
-         .useMotor = j.value("useMotor", false),
-         .motor = {j["motor"][0].get<float>(), j["motor"][1].get<float>()}});
+    joint = &owner->addComponent<HingeJoint2D>({.joint = def,
+                                                .useLimits = j.value("useLimits", false),
+                                                .limits = {j["limits"][0].get<float>(), j["limits"][1].get<float>()},
+                                                .useMotor = j.value("useMotor", false),
+                                                .motor = {j["motor"][0].get<float>(), j["motor"][1].get<float>()}});
   } else {
     joint = &owner->addComponent<FixedJoint2D>(
         {.joint = def, .frequency = j.value("frequency", 0.0f), .dampingRatio = j.value("dampingRatio", 0.0f)});

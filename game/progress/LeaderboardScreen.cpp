@@ -8,8 +8,8 @@
 namespace pz::game {
 
 std::string LeaderboardScreen::rowText(int rank, const std::string& user, long long score) {
-  return "<color=#ffd34d>#" + std::to_string(rank) + "</color>  " + user + "  <color=#9fe870>" +
-         std::to_string(score) + "</color>";
+  return "<color=#ffd34d>#" + std::to_string(rank) + "</color>  " + user + "  <color=#9fe870>" + std::to_string(score) +
+         "</color>";
 }
 
 void LeaderboardScreen::Refresh() {
@@ -35,10 +35,8 @@ void LeaderboardScreen::addRow(const std::string& text) {
   GameObject& row = engine().scene().spawn(*rowTemplate, *list);
   row.setName("Row " + std::to_string(rows_.size() + 1));
   row.setActive(true);
-  if (Text* label = row.getComponentInChildren<Text>())
-    label->setText(text);
-  else
-    authoringFault("the row template " + rowTemplate->name() + " has no Text");
+  if (Text* label = row.getComponentInChildren<Text>()) label->setText(text);
+  else authoringFault("the row template " + rowTemplate->name() + " has no Text");
   rows_.emplace_back(&row);
 }
 

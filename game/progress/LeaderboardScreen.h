@@ -12,11 +12,11 @@ namespace pz::game {
 
 class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
  public:
-  std::string leaderboardId = "points";    ///< the leaderboard to show (configuration)
-  int count = 10;                          ///< rows at most
-  Ref<GameObject> list;                    ///< parent of the rows
-  Ref<GameObject> rowTemplate;             ///< copied once per row; may be an inactive child
-  std::string emptyText = "No scores yet";  ///< the one row shown when the board is empty
+  std::string leaderboardId = "points";                     ///< the leaderboard to show (configuration)
+  int count = 10;                                           ///< rows at most
+  Ref<GameObject> list;                                     ///< parent of the rows
+  Ref<GameObject> rowTemplate;                              ///< copied once per row; may be an inactive child
+  std::string emptyText = "No scores yet";                  ///< the one row shown when the board is empty
   std::string unavailableText = "Leaderboard unavailable";  ///< shown without game services
 
   void start() override { Refresh(); }
@@ -28,8 +28,8 @@ class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
   std::size_t rowCount() const { return rows_.size(); }
 
   void fields(Fields& f) override {
-    f("leaderboardId", leaderboardId)("count", count)("list", list)("rowTemplate", rowTemplate)(
-        "emptyText", emptyText)("unavailableText", unavailableText);
+    f("leaderboardId", leaderboardId)("count", count)("list", list)("rowTemplate", rowTemplate)("emptyText", emptyText)(
+        "unavailableText", unavailableText);
   }
 
  private:

@@ -19,15 +19,13 @@ inline constexpr std::string_view kSecretUnlockedKey = "secretUnlocked";
 
 class SecretUnlocker : public ComponentOf<SecretUnlocker> {
  public:
-  int TimeInSecondsTillUnlock = 1800;     ///< scaled seconds from start to the unlock
-  std::shared_ptr<Sprite> achieveImg;     ///< icon of the pop-up; set on the scene object
+  int TimeInSecondsTillUnlock = 1800;  ///< scaled seconds from start to the unlock
+  std::shared_ptr<Sprite> achieveImg;  ///< icon of the pop-up; set on the scene object
 
   /// Begins the wait.
   void start() override;
 
-  void fields(Fields& f) override {
-    f("TimeInSecondsTillUnlock", TimeInSecondsTillUnlock)("achieveImg", achieveImg);
-  }
+  void fields(Fields& f) override { f("TimeInSecondsTillUnlock", TimeInSecondsTillUnlock)("achieveImg", achieveImg); }
 
  private:
   Routine countdown();

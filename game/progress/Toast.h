@@ -19,10 +19,10 @@ namespace pz::game {
 
 class Toast : public ComponentOf<Toast> {
  public:
-  Ref<GameObject> panel;   ///< shown while a toast is up
-  CRef<Text> label;        ///< its words
-  CRef<Image> picture;     ///< its picture, hidden when it has none
-  float seconds = 2.4f;    ///< real seconds a toast stays up
+  Ref<GameObject> panel;  ///< shown while a toast is up
+  CRef<Text> label;       ///< its words
+  CRef<Image> picture;    ///< its picture, hidden when it has none
+  float seconds = 2.4f;   ///< real seconds a toast stays up
 
   /// Shows text (and picture, if any) on the toast of "CanvasAch"; a later toast replaces it.
   static void show(Engine& engine, const std::string& text, std::shared_ptr<Sprite> picture = nullptr);

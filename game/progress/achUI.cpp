@@ -22,10 +22,8 @@ void achUI::start() {
   if (!holder) return;  // findAchievementHolder wrote the error line
   const std::optional<bool> unlocked = flagNamed(*holder, gameObject().name());
   if (!unlocked.value_or(false)) return;
-  if (Image* image = gameObject().getComponent<Image>())
-    image->color = Color{1, 1, 1, 1};
-  else
-    authoringFault("no Image to show");
+  if (Image* image = gameObject().getComponent<Image>()) image->color = Color{1, 1, 1, 1};
+  else authoringFault("no Image to show");
 }
 
 }  // namespace pz::game

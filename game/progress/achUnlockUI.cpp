@@ -15,19 +15,16 @@ void achUnlockUI::awake() { engine().scene().markSurviveLoads(gameObject()); }
 void achUnlockUI::start() { engine().scene().markSurviveLoads(gameObject()); }
 
 void achUnlockUI::PopUpUI(std::shared_ptr<Sprite> icon, int id) {
-  if (subtitle && id >= 0 && id < static_cast<int>(names.size())) subtitle->setText(names[static_cast<std::size_t>(id)]);
+  if (subtitle && id >= 0 && id < static_cast<int>(names.size()))
+    subtitle->setText(names[static_cast<std::size_t>(id)]);
   PopUpUI(std::move(icon));
 }
 
 void achUnlockUI::PopUpUI(std::shared_ptr<Sprite> icon) {
-  if (Image* shown = image.get())
-    shown->setSprite(std::move(icon));
-  else
-    authoringFault("no image to show the icon in");
-  if (Animator* animator = gameObject().getComponent<Animator>())
-    animator->play(kPopUpState);
-  else
-    authoringFault(std::string("no Animator to play ") + kPopUpState);
+  if (Image* shown = image.get()) shown->setSprite(std::move(icon));
+  else authoringFault("no image to show the icon in");
+  if (Animator* animator = gameObject().getComponent<Animator>()) animator->play(kPopUpState);
+  else authoringFault(std::string("no Animator to play ") + kPopUpState);
 }
 
 }  // namespace pz::game

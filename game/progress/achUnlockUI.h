@@ -13,7 +13,7 @@
 namespace pz {
 class Image;
 class Text;
-}
+}  // namespace pz
 
 namespace pz::game {
 

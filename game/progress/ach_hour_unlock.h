@@ -13,15 +13,13 @@ namespace pz::game {
 
 class ach_hour_unlock : public ComponentOf<ach_hour_unlock> {
  public:
-  int TimeInSecondsTillUnlock = 3600;     ///< scaled seconds from start to the unlock
-  std::shared_ptr<Sprite> achieveImg;     ///< icon of the pop-up; set on the scene object
+  int TimeInSecondsTillUnlock = 3600;  ///< scaled seconds from start to the unlock
+  std::shared_ptr<Sprite> achieveImg;  ///< icon of the pop-up; set on the scene object
 
   /// Begins the wait.
   void start() override;
 
-  void fields(Fields& f) override {
-    f("TimeInSecondsTillUnlock", TimeInSecondsTillUnlock)("achieveImg", achieveImg);
-  }
+  void fields(Fields& f) override { f("TimeInSecondsTillUnlock", TimeInSecondsTillUnlock)("achieveImg", achieveImg); }
 
  private:
   Routine countdown();

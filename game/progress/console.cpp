@@ -36,10 +36,8 @@ void console::update() {
     // Opening puts the keyboard in the field at once; typing must not go on into a field that
     // has left the screen.
     if (InputField* field = input.get()) {
-      if (enabledc)
-        field->activateInputField();
-      else if (field->isFocused())
-        field->deactivateInputField();
+      if (enabledc) field->activateInputField();
+      else if (field->isFocused()) field->deactivateInputField();
     }
   }
   placePanel();
@@ -75,10 +73,8 @@ void console::Send() {
 }
 
 void console::answer(const std::string& text) {
-  if (Text* line = log.get())
-    line->setText(text);
-  else
-    authoringFault("no log line for: " + text);
+  if (Text* line = log.get()) line->setText(text);
+  else authoringFault("no log line for: " + text);
 }
 
 void console::decapitate() {

@@ -26,13 +26,13 @@ namespace pz::game {
 
 class console : public ComponentOf<console> {
  public:
-  CRef<Text> log;                       ///< the answer line; set on the scene object
-  CRef<InputField> input;               ///< where the player types; set on the scene object
-  bool enabledc = false;                ///< the panel is shown
-  Ref<GameObject> bighammer;            ///< template dropped by "powerandmass"
-  Vec2 mousePos;                        ///< the pointer world point, refreshed each frame
-  std::vector<Ref<GameObject>> heads;   ///< kept for content; no command uses it
-  std::shared_ptr<Sprite> achieveImg;   ///< icon of the hacker achievement's pop-up
+  CRef<Text> log;                      ///< the answer line; set on the scene object
+  CRef<InputField> input;              ///< where the player types; set on the scene object
+  bool enabledc = false;               ///< the panel is shown
+  Ref<GameObject> bighammer;           ///< template dropped by "powerandmass"
+  Vec2 mousePos;                       ///< the pointer world point, refreshed each frame
+  std::vector<Ref<GameObject>> heads;  ///< kept for content; no command uses it
+  std::shared_ptr<Sprite> achieveImg;  ///< icon of the hacker achievement's pop-up
 
   /// What "marblewolfgnome" leaves in the input field: fifteen bullets (U+2022).
   static constexpr std::string_view kBullets =

@@ -52,17 +52,17 @@ struct Layouts {
     };
     pointList = list(kPointClass);
     spriteList = list(kSpriteClass);
-    root = layout(std::string(kClassName), lib,
-                  {{"positions", TypeInfo::systemClass(pointList->name)},
-                   {"sprites", TypeInfo::systemClass(spriteList->name)}});
+    root = layout(
+        std::string(kClassName), lib,
+        {{"positions", TypeInfo::systemClass(pointList->name)}, {"sprites", TypeInfo::systemClass(spriteList->name)}});
   }
 };
 
 nrbf::Node& addList(nrbf::Graph& graph, const std::shared_ptr<const nrbf::ClassLayout>& listLayout,
                     std::string_view element, std::vector<nrbf::Value> items) {
   const auto size = static_cast<std::int32_t>(items.size());
-  nrbf::Node& array =
-      graph.addArray(nrbf::Array::single(nrbf::TypeInfo::userClass(std::string(element), gameLibrary()), std::move(items)));
+  nrbf::Node& array = graph.addArray(
+      nrbf::Array::single(nrbf::TypeInfo::userClass(std::string(element), gameLibrary()), std::move(items)));
   return graph.addClass(listLayout, {nrbf::Value(array), nrbf::Value(size), nrbf::Value(size)});
 }
 
@@ -95,8 +95,7 @@ std::optional<Vec2> readPoint(const nrbf::Value& item) {
 }
 }  // namespace
 
-lemData::lemData()
-    : own_(std::make_shared<Lists>()), positions_(&own_->positions), sprites_(&own_->sprites) {}
+lemData::lemData() : own_(std::make_shared<Lists>()), positions_(&own_->positions), sprites_(&own_->sprites) {}
 
 lemData::lemData(lemManager& holder) : positions_(&holder.positions), sprites_(&holder.sprites) {}
 
@@ -104,7 +103,8 @@ std::vector<std::uint8_t> lemData::encode() const {
   static const Layouts layouts;
   nrbf::Graph graph;
   std::vector<nrbf::Value> points;
-  for (const Vec2& p : positions()) points.emplace_back(graph.addClass(layouts.point, {nrbf::Value(p.x), nrbf::Value(p.y)}));
+  for (const Vec2& p : positions())
+    points.emplace_back(graph.addClass(layouts.point, {nrbf::Value(p.x), nrbf::Value(p.y)}));
   std::vector<nrbf::Value> pictures;
   for (const std::shared_ptr<Sprite>& s : sprites()) {
     if (!s) {

@@ -7,9 +7,9 @@
 namespace pz::game {
 
 int achievementNumber(bool achManager::*flag) {
-  constexpr bool achManager::*kFlags[] = {&achManager::ach_Settings, &achManager::ach_30mins,
-                                          &achManager::ach_hour,     &achManager::ach_500obj,
-                                          &achManager::ach_1000obj,  &achManager::ach_hacker,
+  constexpr bool achManager::*kFlags[] = {&achManager::ach_Settings,   &achManager::ach_30mins,
+                                          &achManager::ach_hour,       &achManager::ach_500obj,
+                                          &achManager::ach_1000obj,    &achManager::ach_hacker,
                                           &achManager::ach_use_editor, &achManager::ach_better_with_friends};
   for (int i = 0; i < static_cast<int>(std::size(kFlags)); ++i)
     if (kFlags[i] == flag) return i;
@@ -19,8 +19,7 @@ int achievementNumber(bool achManager::*flag) {
 achManager* findAchievementHolder(Engine& engine) {
   GameObject* holderObject = engine.scene().find(kValueHolderObject);
   achManager* holder = holderObject ? holderObject->getComponent<achManager>() : nullptr;
-  if (!holder)
-    engine.log().error(std::string("no achManager on a scene object named \"") + kValueHolderObject + "\"");
+  if (!holder) engine.log().error(std::string("no achManager on a scene object named \"") + kValueHolderObject + "\"");
   return holder;
 }
 

@@ -37,8 +37,7 @@ Rigidbody2D& ensureBody(GameObject& obj) {
 void DragDetect::fields(Fields& f) {
   f("hitGB", hitGB)("dragging", dragging)("text", text)("line", line)("jointKeep", jointKeep)("clock", clock);
   f("pinObject", pinObject)("itemInput", itemInput)("WeldObject", WeldObject)("clipThwew", clipThwew);
-  f("audioSource", audioSource)("Welding", Welding)("toolBar", toolBar)("throwMult", throwMult)(
-      "dividend", dividend);
+  f("audioSource", audioSource)("Welding", Welding)("toolBar", toolBar)("throwMult", throwMult)("dividend", dividend);
 }
 
 void DragDetect::setLabel(const std::string& s) {

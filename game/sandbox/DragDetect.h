@@ -19,21 +19,21 @@ class ToolBar;
 
 class DragDetect : public ComponentOf<DragDetect> {
  public:
-  Ref<GameObject> hitGB;             ///< the held body's object; none when nothing is held
-  bool dragging = false;             ///< a body is held (the tutorial reads it)
-  Ref<GameObject> text;              ///< the drag label, in the world, with a text label
-  CRef<LineRenderer> line;           ///< the drag line, two points
-  Ref<GameObject> jointKeep;         ///< carries the anchor body of pins
-  Ref<GameObject> clock;             ///< the time indicator; its sprite colour shows the time state
-  Ref<GameObject> pinObject;         ///< template of the pin marker
-  CRef<InputField> itemInput;        ///< while focused, the keyboard shortcuts are ignored
-  Ref<GameObject> WeldObject;        ///< first body of a weld or hinge
+  Ref<GameObject> hitGB;                 ///< the held body's object; none when nothing is held
+  bool dragging = false;                 ///< a body is held (the tutorial reads it)
+  Ref<GameObject> text;                  ///< the drag label, in the world, with a text label
+  CRef<LineRenderer> line;               ///< the drag line, two points
+  Ref<GameObject> jointKeep;             ///< carries the anchor body of pins
+  Ref<GameObject> clock;                 ///< the time indicator; its sprite colour shows the time state
+  Ref<GameObject> pinObject;             ///< template of the pin marker
+  CRef<InputField> itemInput;            ///< while focused, the keyboard shortcuts are ignored
+  Ref<GameObject> WeldObject;            ///< first body of a weld or hinge
   std::shared_ptr<SoundClip> clipThwew;  ///< the throw sound
-  CRef<AudioSource> audioSource;     ///< made on start, plays clipThwew
-  bool Welding = false;              ///< a first body of a weld or hinge is chosen
-  CRef<ToolBar> toolBar;             ///< source of the drag tool flag
-  float throwMult = 100;             ///< throw strength
-  float dividend = 2;                ///< throw distance divisor
+  CRef<AudioSource> audioSource;         ///< made on start, plays clipThwew
+  bool Welding = false;                  ///< a first body of a weld or hinge is chosen
+  CRef<ToolBar> toolBar;                 ///< source of the drag tool flag
+  float throwMult = 100;                 ///< throw strength
+  float dividend = 2;                    ///< throw distance divisor
 
   void fields(Fields& f) override;
   void start() override;

@@ -23,13 +23,13 @@ class DragDetect;
 
 class JointMarkers : public ComponentOf<JointMarkers> {
  public:
-  std::shared_ptr<Sprite> rivet;   ///< a finished weld
-  std::shared_ptr<Sprite> pin;     ///< a finished hinge
-  std::shared_ptr<Sprite> ring;    ///< round a first pick that waits for its second
-  CRef<DragDetect> dragger;        ///< the sandbox's pending weld or hinge
+  std::shared_ptr<Sprite> rivet;     ///< a finished weld
+  std::shared_ptr<Sprite> pin;       ///< a finished hinge
+  std::shared_ptr<Sprite> ring;      ///< round a first pick that waits for its second
+  CRef<DragDetect> dragger;          ///< the sandbox's pending weld or hinge
   CRef<CustomObjectManager> editor;  ///< the editor's pending weld and hinge
-  int sortingOrder = 200;          ///< over every body
-  float markerScale = 1;           ///< world scale of a rivet or pin
+  int sortingOrder = 200;            ///< over every body
+  float markerScale = 1;             ///< world scale of a rivet or pin
 
   /// Starts showing a joint the player just made (the scene's JointMarkers, if it has one).
   static void markJoint(Engine& engine, Joint2D& joint, bool hinge);

@@ -23,9 +23,7 @@ std::string describe(Vec3 v) {
 }
 }  // namespace
 
-void PaintColor::fields(Fields& f) {
-  f("r", r)("g", g)("b", b)("a", a)("rend", rend)("panelEnabled", panelEnabled);
-}
+void PaintColor::fields(Fields& f) { f("r", r)("g", g)("b", b)("a", a)("rend", rend)("panelEnabled", panelEnabled); }
 
 Color32 PaintColor::sliderColor() const { return {channel(r), channel(g), channel(b), channel(a)}; }
 

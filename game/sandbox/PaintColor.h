@@ -13,9 +13,9 @@ namespace pz::game {
 
 class PaintColor : public ComponentOf<PaintColor> {
  public:
-  CRef<Slider> r, g, b, a;      ///< colour channels, values 0..255
-  CRef<SpriteRenderer> rend;    ///< the colour preview
-  bool panelEnabled = false;    ///< the panel is shown; the paint tool waits while it is
+  CRef<Slider> r, g, b, a;    ///< colour channels, values 0..255
+  CRef<SpriteRenderer> rend;  ///< the colour preview
+  bool panelEnabled = false;  ///< the panel is shown; the paint tool waits while it is
 
   /// Where the hidden panel stands (local position, far out of view).
   static constexpr Vec3 kHiddenPosition{10000000, 0, 0};

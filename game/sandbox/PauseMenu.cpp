@@ -11,9 +11,7 @@
 
 namespace pz::game {
 
-void PauseMenu::fields(Fields& f) {
-  f("panel", panel)("mainPage", mainPage)("keysPage", keysPage)("open", open);
-}
+void PauseMenu::fields(Fields& f) { f("panel", panel)("mainPage", mainPage)("keysPage", keysPage)("open", open); }
 
 void PauseMenu::start() {
   if (!panel) authoringFault("no panel");

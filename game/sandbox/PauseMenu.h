@@ -10,10 +10,10 @@ namespace pz::game {
 
 class PauseMenu : public ComponentOf<PauseMenu> {
  public:
-  Ref<GameObject> panel;      ///< the whole pause layer, shown while open
-  Ref<GameObject> mainPage;   ///< Resume, Controls, Menu
-  Ref<GameObject> keysPage;   ///< this scene's keys and a Back button
-  bool open = false;          ///< the panel is up
+  Ref<GameObject> panel;     ///< the whole pause layer, shown while open
+  Ref<GameObject> mainPage;  ///< Resume, Controls, Menu
+  Ref<GameObject> keysPage;  ///< this scene's keys and a Back button
+  bool open = false;         ///< the panel is up
 
   /// Time scale while open (the stop controls' scale: the clock still moves a little).
   static constexpr float kPausedScale = 0.0000001f;

@@ -31,7 +31,8 @@ std::string TimeIndicator::describe(float timeScale) {
 }
 
 void TimeIndicator::fields(Fields& f) {
-  f("badge", badge)("label", label)("edge", edge)("stoppedColor", stoppedColor)("slowColor", slowColor)("fastColor", fastColor);
+  f("badge", badge)("label", label)("edge", edge)("stoppedColor", stoppedColor)("slowColor", slowColor)("fastColor",
+                                                                                                        fastColor);
 }
 
 // Late, so the scale set by every update of this frame is the one shown.

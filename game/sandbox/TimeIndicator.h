@@ -17,9 +17,9 @@ namespace pz::game {
 
 class TimeIndicator : public ComponentOf<TimeIndicator> {
  public:
-  Ref<GameObject> badge;                   ///< shown with the words (the label's backing)
-  CRef<Text> label;                        ///< the state in words
-  CRef<Image> edge;                        ///< a frame round the screen, tinted by the state
+  Ref<GameObject> badge;  ///< shown with the words (the label's backing)
+  CRef<Text> label;       ///< the state in words
+  CRef<Image> edge;       ///< a frame round the screen, tinted by the state
   Color stoppedColor{0.85f, 0.2f, 0.2f, 0.75f};
   Color slowColor{0.25f, 0.55f, 0.95f, 0.75f};
   Color fastColor{0.95f, 0.6f, 0.15f, 0.75f};

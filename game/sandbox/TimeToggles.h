@@ -17,9 +17,9 @@ namespace pz::game {
 
 class TimeToggles : public ComponentOf<TimeToggles> {
  public:
-  CRef<Toggle> stop, slow;           ///< the two toggles
+  CRef<Toggle> stop, slow;              ///< the two toggles
   std::vector<CRef<Text>> letterTexts;  ///< the keyboard hints, emptied on touch devices
-  CRef<Text> letterTextChange;       ///< receives newText on touch devices, each "/n" a line break
+  CRef<Text> letterTextChange;          ///< receives newText on touch devices, each "/n" a line break
   std::string newText = "Tap & Slide: Current Tool /nTwo-fingered Tap: Quick Spawn";
 
   /// Time scale of the stop toggle (not 0, so the clock still moves).

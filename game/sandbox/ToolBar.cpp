@@ -35,10 +35,10 @@ constexpr int kPrimaryButton = 0;
 
 void ToolBar::fields(Fields& f) {
   f("drag", drag)("delete", delete_)("paint", paint)("texture", texture)("spawn", spawn)("activate", activate);
-  f("dragButton", dragButton)("deleteButton", deleteButton)("paintButton", paintButton)(
-      "textureButton", textureButton)("spawnButton", spawnButton)("activateButton", activateButton);
-  f("buttonColor", buttonColor)("buttonColorNew", buttonColorNew)("itemManager", itemManager)(
-      "paintPanel", paintPanel)("dropper", dropper)("output", output);
+  f("dragButton", dragButton)("deleteButton", deleteButton)("paintButton", paintButton)("textureButton", textureButton)(
+      "spawnButton", spawnButton)("activateButton", activateButton);
+  f("buttonColor", buttonColor)("buttonColorNew", buttonColorNew)("itemManager", itemManager)("paintPanel", paintPanel)(
+      "dropper", dropper)("output", output);
   f("Title", Title)("Directory", Directory)("Extension", Extension)("Multiselect", Multiselect);
 }
 
@@ -48,9 +48,9 @@ void ToolBar::start() {
 
 void ToolBar::update() {
   // The selected tool's button shows buttonColorNew, every other one buttonColor.
-  const std::pair<bool, CRef<Button>*> order[] = {{drag, &dragButton},       {delete_, &deleteButton},
+  const std::pair<bool, CRef<Button>*> order[] = {{drag, &dragButton},         {delete_, &deleteButton},
                                                   {activate, &activateButton}, {texture, &textureButton},
-                                                  {spawn, &spawnButton},     {paint, &paintButton}};
+                                                  {spawn, &spawnButton},       {paint, &paintButton}};
   for (auto [on, button] : order)
     if (Image* img = imageOf(*button)) img->color = on ? buttonColorNew : buttonColor;
 }

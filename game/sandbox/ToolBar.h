@@ -21,8 +21,8 @@ class PaintColor;
 class ToolBar : public ComponentOf<ToolBar> {
  public:
   // tool flags: at most one is on
-  bool drag = true;       ///< read by the pointer controller
-  bool delete_ = false;   ///< "delete" in content
+  bool drag = true;      ///< read by the pointer controller
+  bool delete_ = false;  ///< "delete" in content
   bool paint = false;
   bool texture = false;
   bool spawn = false;
@@ -30,17 +30,17 @@ class ToolBar : public ComponentOf<ToolBar> {
 
   // buttons
   CRef<Button> dragButton, deleteButton, paintButton, textureButton, spawnButton, activateButton;
-  Color buttonColor;                                   ///< taken from the activate button at start
-  Color buttonColorNew = {1.0f, 0.8f, 0.3f, 1};        ///< the selected tool's button
+  Color buttonColor;                             ///< taken from the activate button at start
+  Color buttonColorNew = {1.0f, 0.8f, 0.3f, 1};  ///< the selected tool's button
 
-  CRef<ItemManager> itemManager;  ///< the catalogue, for the spawn tool
-  Ref<GameObject> paintPanel;     ///< the paint colour panel
-  CRef<PaintColor> dropper;       ///< the paint colour panel's component
-  std::shared_ptr<Sprite> output; ///< the imported picture of the texture tool; none until loaded
+  CRef<ItemManager> itemManager;   ///< the catalogue, for the spawn tool
+  Ref<GameObject> paintPanel;      ///< the paint colour panel
+  CRef<PaintColor> dropper;        ///< the paint colour panel's component
+  std::shared_ptr<Sprite> output;  ///< the imported picture of the texture tool; none until loaded
   std::string Title = "Use an image of the size 32px x 32px for best results!";  ///< file dialog title
-  std::string Directory;          ///< folder the dialog opens in; empty lets the platform choose
-  std::string Extension;          ///< file-type filter; empty shows all files
-  bool Multiselect = false;       ///< several files may be picked; only the first is used
+  std::string Directory;     ///< folder the dialog opens in; empty lets the platform choose
+  std::string Extension;     ///< file-type filter; empty shows all files
+  bool Multiselect = false;  ///< several files may be picked; only the first is used
 
   void fields(Fields& f) override;
   void start() override;

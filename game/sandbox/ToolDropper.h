@@ -12,8 +12,8 @@ namespace pz::game {
 
 class ToolDropper : public ComponentOf<ToolDropper> {
  public:
-  CRef<Animator> animator;       ///< the tool bar's; states "openToolbar", "closeToolbar", "idleOpenTooblar"
-  bool enabledToolbar = false;   ///< the bar is dropped down
+  CRef<Animator> animator;      ///< the tool bar's; states "openToolbar", "closeToolbar", "idleOpenTooblar"
+  bool enabledToolbar = false;  ///< the bar is dropped down
 
   void fields(Fields& f) override;
   void update() override;

@@ -18,9 +18,9 @@ void ToolLabels::fields(Fields& f) {
 }
 
 std::string ToolLabels::selectedName(const ToolBar& bar) {
-  const std::pair<bool, const char*> tools[] = {{bar.drag, "Drag"},       {bar.delete_, "Delete"},
-                                                {bar.paint, "Paint"},     {bar.texture, "Texture"},
-                                                {bar.spawn, "Spawn"},     {bar.activate, "Activate"}};
+  const std::pair<bool, const char*> tools[] = {{bar.drag, "Drag"},   {bar.delete_, "Delete"},
+                                                {bar.paint, "Paint"}, {bar.texture, "Texture"},
+                                                {bar.spawn, "Spawn"}, {bar.activate, "Activate"}};
   for (auto [on, name] : tools)
     if (on) return name;
   return "";

@@ -16,12 +16,12 @@ class ToolBar;
 
 class ToolLabels : public ComponentOf<ToolLabels> {
  public:
-  CRef<ToolBar> toolBar;   ///< its buttons and its tool flags
+  CRef<ToolBar> toolBar;     ///< its buttons and its tool flags
   Ref<GameObject> tipPanel;  ///< moved under the hovered button, hidden otherwise
   CRef<Text> tip;            ///< the hovered button's name
-  CRef<Text> current;      ///< the pull tab's label
+  CRef<Text> current;        ///< the pull tab's label
   std::string currentPrefix = "Tools: ";
-  float tipBelow = 140;    ///< reference pixels from a button's position to the tip's
+  float tipBelow = 140;  ///< reference pixels from a button's position to the tip's
 
   /// The name of the selected tool ("Drag" … "Activate"), or "" when none is.
   static std::string selectedName(const ToolBar& bar);

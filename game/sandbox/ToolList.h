@@ -16,7 +16,7 @@ class ToolList : public ComponentOf<ToolList> {
   bool Pin = false;
   bool PinDelete = false;
   bool Delete = false;
-  bool Enabled = false;     ///< the list is open
+  bool Enabled = false;         ///< the list is open
   CRef<pz::Animator> Animator;  ///< states "toolenter" and "toolleave"
 
   void fields(Fields& f) override;

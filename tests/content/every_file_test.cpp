@@ -36,9 +36,9 @@ TEST(Content, EverySceneAndTemplateLoads) {
 
 TEST(Content, EveryScenePathOfTheGameExists) {
   TestEngine t;
-  for (const char* path : {"Boot", "Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid",
-                           "Worlds/Controls", "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber",
-                           "Worlds/CustomItems", "Worlds/Points"})
+  for (const char* path :
+       {"Boot", "Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid", "Worlds/Controls",
+        "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems", "Worlds/Points"})
     EXPECT_TRUE(std::filesystem::exists(t->content().scenesFolder() / (std::string(path) + ".json"))) << path;
 }
 

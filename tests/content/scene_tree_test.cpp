@@ -64,9 +64,7 @@ class FieldText final : public FieldVisitor {
     put(n, c ? pathOf(c->gameObject()) + ":" + std::string(c->kindName()) : "none");
   }
   void field(std::string_view n, std::shared_ptr<Sprite>& v) override { put(n, v ? "sprite:" + v->name : "none"); }
-  void field(std::string_view n, std::shared_ptr<SoundClip>& v) override {
-    put(n, v ? "sound:" + v->name() : "none");
-  }
+  void field(std::string_view n, std::shared_ptr<SoundClip>& v) override { put(n, v ? "sound:" + v->name() : "none"); }
   void field(std::string_view n, Binding& v) override {
     std::string arg;
     std::visit([&](const auto& a) { arg = argText(a); }, v.argument);
@@ -109,9 +107,9 @@ std::string hashOf(const std::string& s) {
 /// One line per object, depth first in child order: the record's form, and the full text beside.
 void describeTree(GameObject& o, std::ostream& record, std::ostream& full) {
   const Transform& t = o.transform();
-  std::string line = pathOf(o) + " | " + o.tag() + " " + std::to_string(o.layer()) + (o.activeSelf() ? "" : " inactive") +
-                     " | p" + vec(t.localPosition()) + " r" + vec(t.localEulerAngles()) + " s" + vec(t.localScale()) +
-                     " |";
+  std::string line = pathOf(o) + " | " + o.tag() + " " + std::to_string(o.layer()) +
+                     (o.activeSelf() ? "" : " inactive") + " | p" + vec(t.localPosition()) + " r" +
+                     vec(t.localEulerAngles()) + " s" + vec(t.localScale()) + " |";
   full << line << "\n";
   for (auto& c : o.components()) {
     const std::string text = fieldsOf(*c);
@@ -169,7 +167,8 @@ TEST(SceneTree, EverySceneBuildsItsRecordedTree) {
   const char* fullDir = std::getenv("PZ_SCENE_TREE_FULL");
   const std::vector<std::string> paths = scenePaths(TestEngine()->content().scenesFolder());
   ASSERT_FALSE(paths.empty());
-  for (const DeviceCase device : {DeviceCase{DeviceType::Desktop, "desktop"}, DeviceCase{DeviceType::Handheld, "handheld"}}) {
+  for (const DeviceCase device :
+       {DeviceCase{DeviceType::Desktop, "desktop"}, DeviceCase{DeviceType::Handheld, "handheld"}}) {
     for (const std::string& path : paths) {
       SCOPED_TRACE(path + " on " + device.name);
       TestEngine t({.device = device.device});

@@ -47,7 +47,8 @@ class RawWorld {
     listener_.unswept.sweepOnly(sweep ? &markedSwept : nullptr);
     parts_ = engine.lastStepParts();
     b2Body* mine = world_->GetBodyList();
-    for (const b2Body* theirs = theirWorld.GetBodyList(); theirs && mine; theirs = theirs->GetNext(), mine = mine->GetNext()) {
+    for (const b2Body* theirs = theirWorld.GetBodyList(); theirs && mine;
+         theirs = theirs->GetNext(), mine = mine->GetNext()) {
       if (mine->IsBullet() != theirs->IsBullet()) mine->SetBullet(theirs->IsBullet());
       mine->GetUserData().pointer = PhysicsWorld::sweptInStep(*theirs) ? 1 : 0;
     }
@@ -57,7 +58,8 @@ class RawWorld {
   /// it found settled; see PhysicsWorld::settleIslands). Box2D's own sleeping happens alike in both.
   void mirrorSleep(const PhysicsWorld& engine) {
     b2Body* mine = world_->GetBodyList();
-    for (const b2Body* theirs = engine.box2d().GetBodyList(); theirs && mine; theirs = theirs->GetNext(), mine = mine->GetNext())
+    for (const b2Body* theirs = engine.box2d().GetBodyList(); theirs && mine;
+         theirs = theirs->GetNext(), mine = mine->GetNext())
       if (!theirs->IsAwake() && mine->IsAwake()) mine->SetAwake(false);
   }
 

@@ -15,9 +15,9 @@ struct TestEngineOptions {
   std::optional<DeviceType> device = DeviceType::Desktop;
   std::uint64_t seed = 1;
   bool installSystems = true;
-  std::filesystem::path persistentDir;  ///< empty: a fresh temporary folder
+  std::filesystem::path persistentDir;              ///< empty: a fresh temporary folder
   std::optional<std::filesystem::path> recordFile;  ///< record the run's input here
-  bool drawEveryFrame = false;          ///< draw every frame, as a window does (benchmarks of whole frames)
+  bool drawEveryFrame = false;                      ///< draw every frame, as a window does (benchmarks of whole frames)
 };
 
 class TestEngine {

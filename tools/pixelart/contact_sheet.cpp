@@ -45,8 +45,8 @@ void fillChecker(SDL_Surface* sheet) {
     for (int x = 0; x < sheet->w; x += tile) {
       const bool dark = ((x / tile) + (y / tile)) % 2 == 0;
       SDL_Rect r{x, y, tile, tile};
-      SDL_FillRect(sheet, &r, dark ? SDL_MapRGB(sheet->format, 150, 160, 170)
-                                   : SDL_MapRGB(sheet->format, 170, 180, 190));
+      SDL_FillRect(sheet, &r,
+                   dark ? SDL_MapRGB(sheet->format, 150, 160, 170) : SDL_MapRGB(sheet->format, 170, 180, 190));
     }
   }
 }
@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
   }
   const int sheetHeight = y + shelfHeight + padding;
 
-  SurfacePtr sheet(
-      SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32));
+  SurfacePtr sheet(SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, sheetHeight, 32, SDL_PIXELFORMAT_RGBA32));
   fillChecker(sheet.get());
   for (const Entry& entry : entries) {
     SDL_SetSurfaceBlendMode(entry.picture.get(), SDL_BLENDMODE_BLEND);

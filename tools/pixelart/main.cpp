@@ -102,13 +102,10 @@ void writePng(const Image& image, const std::string& path) {
 }
 
 int run(const Options& options) {
-  const auto palette =
-      pz::pixelart::parsePalette(readFile(options.palettePath), options.palettePath);
-  auto sprite =
-      pz::pixelart::parseSprite(readFile(options.inputPath), options.inputPath, palette);
+  const auto palette = pz::pixelart::parsePalette(readFile(options.palettePath), options.palettePath);
+  auto sprite = pz::pixelart::parseSprite(readFile(options.inputPath), options.inputPath, palette);
   if (options.noOutline) sprite.outline = pz::pixelart::Outline::none;
-  const Image image =
-      pz::pixelart::addOutline(sprite.image, sprite.outline, palette.colours.at("outline"));
+  const Image image = pz::pixelart::addOutline(sprite.image, sprite.outline, palette.colours.at("outline"));
   writePng(options.scale == 1 ? image : pz::pixelart::scaled(image, options.scale), options.outputPath);
   return 0;
 }

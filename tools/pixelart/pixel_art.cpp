@@ -94,8 +94,7 @@ bool isValidName(std::string_view name) {
 }
 
 /// Reads "name" or "name@alpha" (alpha 0-255, multiplied into the palette colour's own alpha).
-Rgba lookUpColour(std::string_view spec, const Palette& palette, std::string_view fileName,
-                  int line) {
+Rgba lookUpColour(std::string_view spec, const Palette& palette, std::string_view fileName, int line) {
   std::string_view name = spec;
   unsigned alpha = 255;
   if (const std::size_t at = spec.find('@'); at != std::string_view::npos) {
@@ -103,8 +102,7 @@ Rgba lookUpColour(std::string_view spec, const Palette& palette, std::string_vie
     const std::string_view digits = spec.substr(at + 1);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), alpha);
     if (error != std::errc{} || end != digits.data() + digits.size() || alpha > 255) {
-      fail(fileName, line, "alpha after '@' must be a number from 0 to 255, got '" +
-                               printable(digits) + "'");
+      fail(fileName, line, "alpha after '@' must be a number from 0 to 255, got '" + printable(digits) + "'");
     }
   }
   const auto found = palette.colours.find(name);
@@ -136,13 +134,11 @@ Palette parsePalette(std::string_view text, std::string_view fileName) {
       fail(fileName, line.number, "expected 'name #rrggbb', got '" + printable(line.text) + "'");
     }
     if (!isValidName(parts[0])) {
-      fail(fileName, line.number,
-           "colour name '" + printable(parts[0]) + "' may hold only a-z, 0-9 and '_'");
+      fail(fileName, line.number, "colour name '" + printable(parts[0]) + "' may hold only a-z, 0-9 and '_'");
     }
     const auto colour = parseHexColour(parts[1]);
     if (!colour) {
-      fail(fileName, line.number,
-           "colour '" + printable(parts[1]) + "' is not #rrggbb or #rrggbbaa");
+      fail(fileName, line.number, "colour '" + printable(parts[1]) + "' is not #rrggbb or #rrggbbaa");
     }
     if (!palette.colours.emplace(printable(parts[0]), *colour).second) {
       fail(fileName, line.number, "colour '" + printable(parts[0]) + "' is defined twice");
@@ -180,8 +176,7 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
     } else if (section == Section::palette) {
       if (parts.size() != 3 || parts[1] != "=" || parts[0].size() != 1) {
         fail(fileName, line.number,
-             "expected 'c = colour' (one character, '=', a palette colour), got '" +
-                 printable(line.text) + "'");
+             "expected 'c = colour' (one character, '=', a palette colour), got '" + printable(line.text) + "'");
       }
       const char c = parts[0][0];
       if (c == '.' || c == '#') {
@@ -191,8 +186,8 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
         fail(fileName, line.number, std::string("character '") + c + "' is mapped twice");
       }
     } else {
-      fail(fileName, line.number, "unexpected line '" + printable(line.text) +
-                                      "' (expected 'outline', 'palette' or 'pixels')");
+      fail(fileName, line.number,
+           "unexpected line '" + printable(line.text) + "' (expected 'outline', 'palette' or 'pixels')");
     }
   }
 
@@ -203,16 +198,15 @@ Sprite parseSprite(std::string_view text, std::string_view fileName, const Palet
   const int width = static_cast<int>(rows.front().text.size());
   const int height = static_cast<int>(rows.size());
   if (width > maxSide || height > maxSide) {
-    fail(fileName, rows.front().number,
-         "picture is larger than " + std::to_string(maxSide) + " pixels on a side");
+    fail(fileName, rows.front().number, "picture is larger than " + std::to_string(maxSide) + " pixels on a side");
   }
   sprite.image = Image{width, height, std::vector<Rgba>(static_cast<std::size_t>(width * height))};
   for (int y = 0; y < height; ++y) {
     const Line& row = rows[static_cast<std::size_t>(y)];
     if (static_cast<int>(row.text.size()) != width) {
       fail(fileName, row.number,
-           "row is " + std::to_string(row.text.size()) + " pixels wide, the first row is " +
-               std::to_string(width) + (row.text.empty() ? " (blank rows are not allowed)" : ""));
+           "row is " + std::to_string(row.text.size()) + " pixels wide, the first row is " + std::to_string(width) +
+               (row.text.empty() ? " (blank rows are not allowed)" : ""));
     }
     for (int x = 0; x < width; ++x) {
       const char c = row.text[static_cast<std::size_t>(x)];
@@ -233,8 +227,7 @@ Image addOutline(const Image& image, Outline outline, Rgba colour) {
   Image out{image.width + 2, image.height + 2,
             std::vector<Rgba>(static_cast<std::size_t>((image.width + 2) * (image.height + 2)))};
   const auto solid = [&image](int x, int y) {
-    return x >= 0 && y >= 0 && x < image.width && y < image.height &&
-           image.at(x, y).a >= solidAlpha;
+    return x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y).a >= solidAlpha;
   };
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
@@ -247,8 +240,8 @@ Image addOutline(const Image& image, Outline outline, Rgba colour) {
       }
       bool touches = solid(sx - 1, sy) || solid(sx + 1, sy) || solid(sx, sy - 1) || solid(sx, sy + 1);
       if (outline == Outline::square) {
-        touches = touches || solid(sx - 1, sy - 1) || solid(sx + 1, sy - 1) ||
-                  solid(sx - 1, sy + 1) || solid(sx + 1, sy + 1);
+        touches =
+            touches || solid(sx - 1, sy - 1) || solid(sx + 1, sy - 1) || solid(sx - 1, sy + 1) || solid(sx + 1, sy + 1);
       }
       // A faint pixel beside the edge (a soft glow) gives way to the outline.
       out.at(x, y) = touches ? colour : (inside ? image.at(sx, sy) : Rgba{});

@@ -43,9 +43,7 @@ struct Image {
 
   /// The pixel at (x, y); both must be inside the picture.
   [[nodiscard]] Rgba& at(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  [[nodiscard]] const Rgba& at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
-  }
+  [[nodiscard]] const Rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 /// A parsed sprite file: its pixels and the outline it asks for.
@@ -66,8 +64,7 @@ inline constexpr std::uint8_t solidAlpha = 128;
 
 /// Parses a sprite file (format in tools/README.md) against `palette`.
 /// Throws InputError naming `fileName` and the line for unknown characters, ragged rows and the like.
-[[nodiscard]] Sprite parseSprite(std::string_view text, std::string_view fileName,
-                                 const Palette& palette);
+[[nodiscard]] Sprite parseSprite(std::string_view text, std::string_view fileName, const Palette& palette);
 
 /// Returns `image` grown by one pixel on each side, with `colour` written into every clear pixel that
 /// touches a solid one (4 neighbours for round, 8 for square). With Outline::none, returns `image`

@@ -85,10 +85,9 @@ int printInfo(const std::string& path) {
     squares += s * s;
   }
   const double count = std::max<double>(1.0, static_cast<double>(samples.size()));
-  std::cout << fs::path(path).stem().string() << ": " << static_cast<double>(info.frames) / info.samplerate
-            << " s, " << info.samplerate << " Hz, " << info.channels << " ch, peak " << peak
-            << ", dc " << sum / count << ", rms " << std::sqrt(squares / count) << ", first "
-            << (samples.empty() ? 0.0 : samples.front()) << ", last "
+  std::cout << fs::path(path).stem().string() << ": " << static_cast<double>(info.frames) / info.samplerate << " s, "
+            << info.samplerate << " Hz, " << info.channels << " ch, peak " << peak << ", dc " << sum / count << ", rms "
+            << std::sqrt(squares / count) << ", first " << (samples.empty() ? 0.0 : samples.front()) << ", last "
             << (samples.empty() ? 0.0 : samples.back()) << '\n';
   return 0;
 }

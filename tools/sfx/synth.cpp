@@ -285,8 +285,8 @@ class Source {
       case Wave::saw: out = 2.0 * phase_ - 1.0 - polyBlep(phase_, step); break;
       case Wave::square: {
         const double duty = voice_.duty;
-        out = (phase_ < duty ? 1.0 : -1.0) + polyBlep(phase_, step) -
-              polyBlep(std::fmod(phase_ + 1.0 - duty, 1.0), step);
+        out =
+            (phase_ < duty ? 1.0 : -1.0) + polyBlep(phase_, step) - polyBlep(std::fmod(phase_ + 1.0 - duty, 1.0), step);
         break;
       }
       case Wave::noise:
@@ -503,8 +503,7 @@ Recipe parseRecipe(std::string_view text, std::string_view fileName) {
       in.expectCount(1, 1, "voice WAVE");
       const auto wave = parseWave(in.word(0));
       if (!wave) {
-        in.fail("unknown wave '" + printable(in.word(0)) +
-                "' (sine, triangle, square, saw, noise, brown, crackle)");
+        in.fail("unknown wave '" + printable(in.word(0)) + "' (sine, triangle, square, saw, noise, brown, crackle)");
       }
       Voice voice;
       voice.wave = *wave;
@@ -561,8 +560,7 @@ std::vector<float> render(const Recipe& recipe) {
   for (double s : out) peak = std::max(peak, std::abs(s));
   const double gain = peak > 0.0 ? recipe.peak / peak : 0.0;
   std::vector<float> samples(out.size());
-  std::transform(out.begin(), out.end(), samples.begin(),
-                 [gain](double s) { return static_cast<float>(s * gain); });
+  std::transform(out.begin(), out.end(), samples.begin(), [gain](double s) { return static_cast<float>(s * gain); });
   return samples;
 }
 

@@ -52,32 +52,32 @@ struct Note {
 /// One layer of a sound.
 struct Voice {
   Wave wave{Wave::sine};
-  double start{};                      ///< seconds from the sound's start
-  double amp{1.0};                     ///< linear gain before the final normalisation
-  Sweep frequency{440.0, 440.0};       ///< Hz; for noise a sample-and-hold rate when set
-  bool frequencySet{false};            ///< noise is plain white unless a frequency is given
+  double start{};                 ///< seconds from the sound's start
+  double amp{1.0};                ///< linear gain before the final normalisation
+  Sweep frequency{440.0, 440.0};  ///< Hz; for noise a sample-and-hold rate when set
+  bool frequencySet{false};       ///< noise is plain white unless a frequency is given
   Envelope envelope;
-  std::optional<Sweep> lowpass;        ///< cutoff in Hz
-  std::optional<Sweep> highpass;       ///< cutoff in Hz
-  double resonance{0.707};             ///< filter Q
-  double vibratoRate{};                ///< Hz
-  double vibratoDepth{};               ///< semitones
-  double tremoloRate{};                ///< Hz
-  double tremoloDepth{};               ///< 0..1
-  double duty{0.5};                    ///< square waves only, 0.05..0.95
-  double density{30.0};                ///< crackle pops per second
-  double detune{};                     ///< cents; a second, detuned oscillator when non-zero
-  std::vector<Note> notes;             ///< a tune; when empty the voice sounds once at `frequency`
+  std::optional<Sweep> lowpass;   ///< cutoff in Hz
+  std::optional<Sweep> highpass;  ///< cutoff in Hz
+  double resonance{0.707};        ///< filter Q
+  double vibratoRate{};           ///< Hz
+  double vibratoDepth{};          ///< semitones
+  double tremoloRate{};           ///< Hz
+  double tremoloDepth{};          ///< 0..1
+  double duty{0.5};               ///< square waves only, 0.05..0.95
+  double density{30.0};           ///< crackle pops per second
+  double detune{};                ///< cents; a second, detuned oscillator when non-zero
+  std::vector<Note> notes;        ///< a tune; when empty the voice sounds once at `frequency`
 };
 
 /// A whole sound: its length, noise seed, loudness and layers.
 struct Recipe {
-  double length{1.0};          ///< seconds
-  std::uint32_t seed{1};       ///< noise seed; fixed so builds are reproducible
-  double peak{0.9};            ///< the loudest sample after normalisation, 0..1
-  bool loop{false};            ///< wrap the tail into the start so the sound loops seamlessly
-  double echoDelay{};          ///< seconds; no echo when 0
-  double echoFeedback{};       ///< 0..0.95
+  double length{1.0};     ///< seconds
+  std::uint32_t seed{1};  ///< noise seed; fixed so builds are reproducible
+  double peak{0.9};       ///< the loudest sample after normalisation, 0..1
+  bool loop{false};       ///< wrap the tail into the start so the sound loops seamlessly
+  double echoDelay{};     ///< seconds; no echo when 0
+  double echoFeedback{};  ///< 0..0.95
   std::vector<Voice> voices;
 };
 

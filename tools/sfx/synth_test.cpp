@@ -39,7 +39,7 @@ TEST(SfxNotes, NamesGiveEqualTemperedPitches) {
     const char* name;
     double hz;
   };
-  const Case cases[] = {{"A4", 440.0}, {"A3", 220.0}, {"C4", 261.6256}, {"C#4", 277.1826},
+  const Case cases[] = {{"A4", 440.0},     {"A3", 220.0},    {"C4", 261.6256},  {"C#4", 277.1826},
                         {"Db4", 277.1826}, {"B3", 246.9417}, {"Cb4", 246.9417}, {"G2", 97.9989}};
   for (const Case& c : cases) {
     const auto hz = noteFrequency(c.name);
@@ -84,8 +84,8 @@ TEST(SfxRecipe, RefusesBadRecipesWithTheLine) {
 }
 
 TEST(SfxRecipe, CommentsAndSharpNotesLiveTogether) {
-  const Recipe recipe = parseRecipe(
-      "# a tune\nlength 1   # seconds\nvoice square\nnotes 0.25 C#4 - . Eb4  # two notes\n", "t.sfx");
+  const Recipe recipe =
+      parseRecipe("# a tune\nlength 1   # seconds\nvoice square\nnotes 0.25 C#4 - . Eb4  # two notes\n", "t.sfx");
   ASSERT_EQ(recipe.voices.size(), 1u);
   ASSERT_EQ(recipe.voices[0].notes.size(), 2u);
   EXPECT_NEAR(recipe.voices[0].notes[0].gate, 0.5, 1e-9);

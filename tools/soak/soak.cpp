@@ -61,7 +61,8 @@ class Expander {
     json roots = json::array();
     if (!doc.is_object() || depth > kMaxDepth) return roots;
     if (auto base = doc.find("base"); base != doc.end() && base->is_string())
-      if (auto b = readJson(content_ / "scenes" / (base->get<std::string>() + ".json"))) roots = sceneObjects(*b, depth + 1);
+      if (auto b = readJson(content_ / "scenes" / (base->get<std::string>() + ".json")))
+        roots = sceneObjects(*b, depth + 1);
     if (auto objs = doc.find("objects"); objs != doc.end() && objs->is_array())
       for (const json& o : *objs) addOrReplace(roots, object(o, depth));
     if (auto at = doc.find("at"); at != doc.end() && at->is_object())
@@ -69,7 +70,8 @@ class Expander {
         const auto slash = path.find('/');
         for (json& r : roots)
           if (r.is_object() && r.value("name", "") == path.substr(0, slash)) {
-            if (json* target = slash == std::string::npos ? &r : find(r, path.substr(slash + 1))) apply(*target, o, depth);
+            if (json* target = slash == std::string::npos ? &r : find(r, path.substr(slash + 1)))
+              apply(*target, o, depth);
             break;
           }
       }
@@ -137,7 +139,10 @@ class Expander {
       json* next = nullptr;
       if (at->is_object() && at->contains("children") && (*at)["children"].is_array())
         for (json& c : (*at)["children"])
-          if (c.is_object() && c.value("name", "") == name) { next = &c; break; }
+          if (c.is_object() && c.value("name", "") == name) {
+            next = &c;
+            break;
+          }
       if (!next) return nullptr;
       at = next;
       from = slash + 1;
@@ -155,7 +160,8 @@ struct Collector {
 
   void walk(const json& obj, const std::string& parent) {
     if (!obj.is_object() || !obj.contains("name") || !obj["name"].is_string()) return;
-    const std::string path = parent.empty() ? obj["name"].get<std::string>() : parent + "/" + obj["name"].get<std::string>();
+    const std::string path =
+        parent.empty() ? obj["name"].get<std::string>() : parent + "/" + obj["name"].get<std::string>();
     if (obj.contains("components") && obj["components"].is_array())
       for (const json& c : obj["components"]) {
         if (!c.is_object() || !c.contains("kind") || !c["kind"].is_string() || !isWidgetKind(c["kind"])) continue;
@@ -215,11 +221,12 @@ std::optional<Plan> readPlan(const fs::path& content, std::string& error) {
 namespace {
 
 // The keys the game reads, the editing keys of its fields, and the time and tool keys.
-const std::vector<std::string> kKeys = {"Q", "R", "T", "E", "S", "W", "Z", "Y", "F", "Space", "RightAlt", "Tab",
-                                        "Return", "Up", "Down", "Left", "Right", "Backspace", "LeftShift",
-                                        "LeftCtrl", "RightCtrl", "1", "2", "3"};
-const std::vector<std::string> kWords = {"doll", "crate", "grenade", "help", "gravity", "nuke", "a", "Pistol",
-                                         "powerandmass", "é ü 漢字", "\"quoted\"", "-1e39"};
+const std::vector<std::string> kKeys = {"Q",         "R",        "T",         "E",     "S",        "W",
+                                        "Z",         "Y",        "F",         "Space", "RightAlt", "Tab",
+                                        "Return",    "Up",       "Down",      "Left",  "Right",    "Backspace",
+                                        "LeftShift", "LeftCtrl", "RightCtrl", "1",     "2",        "3"};
+const std::vector<std::string> kWords = {"doll", "crate",  "grenade",      "help",     "gravity",    "nuke",
+                                         "a",    "Pistol", "powerandmass", "é ü 漢字", "\"quoted\"", "-1e39"};
 const char* const kButtons[] = {"left", "right", "middle"};
 
 class Writer {
@@ -229,7 +236,10 @@ class Writer {
   int below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
   float between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(random_); }
-  template <class T> const T& pick(const std::vector<T>& v) { return v[below(static_cast<int>(v.size()))]; }
+  template <class T>
+  const T& pick(const std::vector<T>& v) {
+    return v[below(static_cast<int>(v.size()))];
+  }
 
   void line(long long frame, const std::string& text) { lines_.emplace(frame, text); }
   std::string text() const {
@@ -364,8 +374,8 @@ void judgeMemory(const std::vector<Window>& windows, std::vector<Finding>& out) 
   };
   const long long middle = floorOf(third, 2 * third), last = floorOf(2 * third, windows.size());
   if (last > middle * kGrowthFactor && last - middle > kGrowthFloorKb)
-    out.push_back({"memory keeps growing: its floor rose from " + std::to_string(middle / 1024) + " MB in the middle third to " +
-                   std::to_string(last / 1024) + " MB in the last"});
+    out.push_back({"memory keeps growing: its floor rose from " + std::to_string(middle / 1024) +
+                   " MB in the middle third to " + std::to_string(last / 1024) + " MB in the last"});
 }
 
 }  // namespace
@@ -383,13 +393,15 @@ std::vector<Finding> judge(const std::vector<std::string>& logLines) {
     const std::string& l = logLines[i];
     std::smatch m;
     if (std::regex_search(l, m, stats)) {
-      windows.push_back({std::stoll(m[1]), std::stoll(m[2]), std::stod(m[3]), std::stoll(m[4]), static_cast<int>(i + 1)});
+      windows.push_back(
+          {std::stoll(m[1]), std::stoll(m[2]), std::stod(m[3]), std::stoll(m[4]), static_cast<int>(i + 1)});
       continue;
     }
     if (l.find("world hash: ") != std::string::npos) quitPath = true;
     // Script lines quote what they could not play; only the game's own numbers count.
     if (l.find("script line ") != std::string::npos) continue;
-    if (std::regex_search(l, nonFinite) && reported++ < 5) out.push_back({"non-finite value at log line " + std::to_string(i + 1) + ": " + l});
+    if (std::regex_search(l, nonFinite) && reported++ < 5)
+      out.push_back({"non-finite value at log line " + std::to_string(i + 1) + ": " + l});
   }
   judgeSpeed(windows, out);
   judgeMemory(windows, out);

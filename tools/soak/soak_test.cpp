@@ -18,9 +18,9 @@ Plan contentPlan() {
 
 TEST(SoakPlan, TheMenuOpensEverySceneAndNothingQuits) {
   const Plan plan = contentPlan();
-  for (const char* button : {"Canvas/Buttons/Play", "Canvas/Buttons/Tutorial", "Canvas/Buttons/Chamber",
-                             "Canvas/Buttons/Custom", "Canvas/Buttons/Points", "Canvas/Buttons/Settings",
-                             "Canvas/Buttons/Achievements", "Canvas/Buttons/Controls"})
+  for (const char* button :
+       {"Canvas/Buttons/Play", "Canvas/Buttons/Tutorial", "Canvas/Buttons/Chamber", "Canvas/Buttons/Custom",
+        "Canvas/Buttons/Points", "Canvas/Buttons/Settings", "Canvas/Buttons/Achievements", "Canvas/Buttons/Controls"})
     EXPECT_NE(std::find(plan.menuButtons.begin(), plan.menuButtons.end(), button), plan.menuButtons.end()) << button;
   EXPECT_EQ(std::find(plan.menuButtons.begin(), plan.menuButtons.end(), "Canvas/Buttons/Exit"), plan.menuButtons.end());
   for (const char* back : {"Canvas/Back", "Canvas/Skip", "Canvas/Menu", "Canvas/Left/Leave"})
@@ -39,7 +39,8 @@ TEST(SoakScript, SameSeedSameScriptAndEveryPhaseOpensTheNextScene) {
   const std::string a = makeScript(plan, 7, frames, phase);
   EXPECT_EQ(a, makeScript(plan, 7, frames, phase));
   EXPECT_NE(a, makeScript(plan, 8, frames, phase));
-  for (const std::string& button : plan.menuButtons) EXPECT_NE(a.find("click " + button + "\n"), std::string::npos) << button;
+  for (const std::string& button : plan.menuButtons)
+    EXPECT_NE(a.find("click " + button + "\n"), std::string::npos) << button;
   EXPECT_EQ(a.find("quit"), std::string::npos);
   // Every line is within the run, and every key pressed is let go.
   std::istringstream in(a);
@@ -69,7 +70,11 @@ std::vector<std::string> healthyLog(int windows, double ms = 1.0, long long rssK
 TEST(SoakJudge, EachKindOfFaultIsFoundAndAHealthyRunPasses) {
   EXPECT_TRUE(judge(healthyLog(30)).empty());
 
-  struct Case { const char* what; std::vector<std::string> log; const char* finding; };
+  struct Case {
+    const char* what;
+    std::vector<std::string> log;
+    const char* finding;
+  };
   std::vector<Case> cases;
   auto nanLog = healthyLog(30);
   nanLog.insert(nanLog.begin() + 5, "[info] thrown at nan m/s");
@@ -86,8 +91,8 @@ TEST(SoakJudge, EachKindOfFaultIsFoundAndAHealthyRunPasses) {
   std::vector<std::string> growing = {"[info] world hash: 1"};
   for (int i = 0; i < 30; ++i) {
     char l[200];
-    std::snprintf(l, sizeof l, "[info] frame stats: frames %d-%d mean 1.000 ms max 1.000 ms rss %d kB objects 10", i * 60 + 1,
-                  i * 60 + 60, 200000 + i * 20000);
+    std::snprintf(l, sizeof l, "[info] frame stats: frames %d-%d mean 1.000 ms max 1.000 ms rss %d kB objects 10",
+                  i * 60 + 1, i * 60 + 60, 200000 + i * 20000);
     growing.push_back(l);
   }
   cases.push_back({"growing memory", growing, "memory keeps growing"});

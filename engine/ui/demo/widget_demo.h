@@ -16,9 +16,9 @@ class WidgetDemo : public ComponentOf<WidgetDemo> {
 
   void fields(Fields& f) override { f("status", status)("clicks", clicks); }
 
-  void sayHello();               ///< a button
-  void setSound(bool on);        ///< a toggle
-  void setVolume(float volume);  ///< a slider
+  void sayHello();                 ///< a button
+  void setSound(bool on);          ///< a toggle
+  void setVolume(float volume);    ///< a slider
   void setName(std::string name);  ///< an input field
 
  private:

@@ -13,9 +13,10 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 
 TEST(CommandLine, AllOptions) {
   std::string error;
-  auto cl = parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir",
-                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec", "--profile"},
-                  error);
+  auto cl = parse(
+      {"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir", "/tmp/x",
+       "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec", "--profile"},
+      error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->config.headless);
   EXPECT_EQ(cl->config.frames, 120);
@@ -30,7 +31,8 @@ TEST(CommandLine, AllOptions) {
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
   std::string error;
-  auto cl = parse({"--frames=30", "--seed=4", "--scene=Worlds/Points Mode", "--frame-time", "0.5", "--stats=60"}, error);
+  auto cl =
+      parse({"--frames=30", "--seed=4", "--scene=Worlds/Points Mode", "--frame-time", "0.5", "--stats=60"}, error);
   ASSERT_TRUE(cl) << error;
   EXPECT_EQ(cl->config.frames, 30);
   EXPECT_EQ(cl->config.seed, 4u);
@@ -55,12 +57,21 @@ TEST(CommandLine, HelpAndVersionStopBeforeTheGame) {
 }
 
 TEST(CommandLine, BadOptionsAreNamed) {
-  struct Case { std::vector<const char*> args; const char* named; };
-  const std::vector<Case> bad = {
-      {{"--bogus"}, "--bogus"}, {{"--frames"}, "--frames"}, {{"--frames", "ten"}, "--frames"},
-      {{"--frame-time", "-1"}, "--frame-time"}, {{"--device", "toaster"}, "--device"}, {{"--seed", "x"}, "--seed"},
-      {{"--script", "/nonexistent/script.txt"}, "--script"}, {{"--frames=ten"}, "--frames"}, {{"--stats", "0"}, "--stats"},
-      {{"stray"}, "stray"}, {{"--headless=maybe"}, "--headless"}};
+  struct Case {
+    std::vector<const char*> args;
+    const char* named;
+  };
+  const std::vector<Case> bad = {{{"--bogus"}, "--bogus"},
+                                 {{"--frames"}, "--frames"},
+                                 {{"--frames", "ten"}, "--frames"},
+                                 {{"--frame-time", "-1"}, "--frame-time"},
+                                 {{"--device", "toaster"}, "--device"},
+                                 {{"--seed", "x"}, "--seed"},
+                                 {{"--script", "/nonexistent/script.txt"}, "--script"},
+                                 {{"--frames=ten"}, "--frames"},
+                                 {{"--stats", "0"}, "--stats"},
+                                 {{"stray"}, "stray"},
+                                 {{"--headless=maybe"}, "--headless"}};
   for (const Case& c : bad) {
     std::string error;
     EXPECT_FALSE(parse(c.args, error)) << c.args[0];
@@ -111,11 +122,18 @@ TEST(Script, AFormattedEventReadsBackAsItself) {
     e.y = y;
     return e;
   };
-  std::vector<ScriptEvent> events = {
-      make(T::Key, "RightAlt", true), make(T::Key, "Q", false), make(T::Key, "", true), make(T::Key, "two words"), make(T::MouseMove, "", false, 0.1f, 1e-7f),
-      make(T::MouseWorld, "", false, -3.4028235e38f, 1.0f / 3), make(T::MouseWheel, "", false, 0, -2.5f),
-      make(T::MouseButton, "x2", true), make(T::Click, "Canvas/Item Input # 2"), make(T::Button, "(A) Controller", true),
-      make(T::Screenshot, "/tmp/a b.png"), make(T::Quit)};
+  std::vector<ScriptEvent> events = {make(T::Key, "RightAlt", true),
+                                     make(T::Key, "Q", false),
+                                     make(T::Key, "", true),
+                                     make(T::Key, "two words"),
+                                     make(T::MouseMove, "", false, 0.1f, 1e-7f),
+                                     make(T::MouseWorld, "", false, -3.4028235e38f, 1.0f / 3),
+                                     make(T::MouseWheel, "", false, 0, -2.5f),
+                                     make(T::MouseButton, "x2", true),
+                                     make(T::Click, "Canvas/Item Input # 2"),
+                                     make(T::Button, "(A) Controller", true),
+                                     make(T::Screenshot, "/tmp/a b.png"),
+                                     make(T::Quit)};
   ScriptEvent text = make(T::Text);
   text.text = "a \"quoted\" \\ back\nslash\t#not a comment\r";
   events.push_back(text);

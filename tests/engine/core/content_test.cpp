@@ -42,13 +42,19 @@ std::string nested(int depth) {
 }
 
 TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
-  struct Case { std::string text; std::string where; };
+  struct Case {
+    std::string text;
+    std::string where;
+  };
   const Case cases[] = {
       {R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})", "/objects/0/components/0/kind"},
       {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "sped": 1}]}]})", "/objects/0/components/0/sped"},
-      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "speed": "fast"}]}]})", "/objects/0/components/0/speed"},
-      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"object": "ghost"}}]}]})", "/objects/0/components/0/target"},
-      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "Ghost"}}]}]})", "/objects/0/components/0/target"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "speed": "fast"}]}]})",
+       "/objects/0/components/0/speed"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"object": "ghost"}}]}]})",
+       "/objects/0/components/0/target"},
+      {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "Ghost"}}]}]})",
+       "/objects/0/components/0/target"},
       {R"({"objects": [{"name": "a", "layer": 40}]})", "/objects/0/layer"},
       {R"({"objects": [{"name": "a", "transform": {"position": [1]}}]})", "/objects/0/transform/position"},
       {R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour"},
@@ -123,7 +129,8 @@ TEST(Content, APlacedTemplateTakesItsOverrides) {
   EXPECT_FALSE(button->activeSelf());
   std::vector<std::string> order;
   for (GameObject* c : bar->transform().children()) order.push_back(c->name());
-  EXPECT_EQ(order, (std::vector<std::string>{"label", "button", "icon", "extra"})) << "a replaced child keeps its place";
+  EXPECT_EQ(order, (std::vector<std::string>{"label", "button", "icon", "extra"}))
+      << "a replaced child keeps its place";
   GameObject* label = f.scene().find("Canvas/ToolBar/label");
   EXPECT_EQ(label->getComponent<Probe>()->label, "new label");
   EXPECT_EQ(label->getComponent<Probe>()->target.get(), f.scene().find("Other")) << "scene JSON resolves in the scene";
@@ -160,7 +167,10 @@ TEST(Content, TemplatesPlaceTemplates) {
 }
 
 TEST(Content, EachBadPlacementGivesOneErrorNamingFileAndPath) {
-  struct Case { std::string text; std::string where; };
+  struct Case {
+    std::string text;
+    std::string where;
+  };
   const Case cases[] = {
       {R"({"objects": [{"template": "Nope"}]})", "Bad.json: /objects/0/template: no template \"Nope\""},
       {R"({"objects": [{"template": "../Panel"}]})", "Bad.json: /objects/0/template: \"../Panel\" is not a plain name"},
@@ -254,7 +264,10 @@ TEST(Content, AVariantIsItsBaseSceneWithItsDifferences) {
 }
 
 TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
-  struct Case { std::string text; std::string where; };
+  struct Case {
+    std::string text;
+    std::string where;
+  };
   const Case cases[] = {
       {R"({"base": "Worlds/Nope"})", "Bad.json: /base: no scene \"Worlds/Nope\""},
       {R"({"base": "../Base"})", "Bad.json: /base: \"../Base\" is not a scene path"},
@@ -266,7 +279,8 @@ TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
        "Bad.json: /at/Canvas/ghost: no object \"Canvas/ghost\" in the scene or its base"},
       {R"({"base": "Worlds/Base", "at": {"Canvas/label": {"fields": {"Probe": {"lable": "x"}}}}})",
        "Bad.json: /at/Canvas/label/fields/Probe/lable: unknown field"},
-      {R"({"base": "Worlds/Base", "at": {"Camera": {"components": []}}})", "Bad.json: /at/Camera/components: unknown override"},
+      {R"({"base": "Worlds/Base", "at": {"Camera": {"components": []}}})",
+       "Bad.json: /at/Camera/components: unknown override"},
       {R"({"base": "Worlds/Base", "at": []})", "Bad.json: /at: expected {\"path/in/scene\": {overrides}}"},
       {R"({"base": "Worlds/Base", "objects": [{"name": "Camera", "components": [{"kind": "Nope"}]}]})",
        "Bad.json: /objects/0/components/0/kind"},
@@ -276,7 +290,8 @@ TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
     CoreFixture f("badvariant");
     writeBaseScene(f);
     f.write("scenes/Worlds/Loop.json", R"({"base": "Worlds/Loop"})");
-    f.write("scenes/Worlds/Broken.json", R"({"objects": [{"name": "b", "components": [{"kind": "Probe", "speed": "x"}]}]})");
+    f.write("scenes/Worlds/Broken.json",
+            R"({"objects": [{"name": "b", "components": [{"kind": "Probe", "speed": "x"}]}]})");
     f.write("scenes/Worlds/Bad.json", c.text);
     f.engine->log().clearRecent();
     EXPECT_FALSE(f.engine->content().buildScene("Worlds/Bad", f.scene())) << c.where;
@@ -309,7 +324,8 @@ TEST(Content, MissingSceneIsAnErrorNotACrash) {
 
 TEST(Content, TemplatesMayReferToThemselves) {
   CoreFixture f("self");
-  f.write("templates/Bullet.json", R"({"name": "Bullet", "components": [{"kind": "Probe", "target": {"template": "Bullet"}}]})");
+  f.write("templates/Bullet.json",
+          R"({"name": "Bullet", "components": [{"kind": "Probe", "target": {"template": "Bullet"}}]})");
   GameObject* t = f.engine->content().getTemplate("Bullet");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->getComponent<Probe>()->target.get(), t);
@@ -352,8 +368,7 @@ TEST(Content, HexColours) {
 // usual 32, not at a size of nothing or of infinity.
 TEST(Content, SpritesWithAnUnusableScaleTakeThirtyTwoPixelsAUnit) {
   auto texture = std::make_shared<Texture>(64, 32);
-  for (const float ppu : {0.0f, -4.0f, std::nanf("")})
-    EXPECT_EQ(Sprite(texture, ppu).size(), (Vec2{2, 1})) << ppu;
+  for (const float ppu : {0.0f, -4.0f, std::nanf("")}) EXPECT_EQ(Sprite(texture, ppu).size(), (Vec2{2, 1})) << ppu;
   EXPECT_EQ(Sprite(texture, 16).size(), (Vec2{4, 2}));
 }
 

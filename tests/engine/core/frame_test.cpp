@@ -109,7 +109,11 @@ TEST(Frame, RoutinesOfARemovedObjectNeverResume) {
 }
 
 TEST(Frame, ScaledWaitsStretchUnderTheTimeScale) {
-  struct Case { float scale; int framesAtLeast; bool finishesIn10s; };
+  struct Case {
+    float scale;
+    int framesAtLeast;
+    bool finishesIn10s;
+  };
   for (const Case c : {Case{1.0f, 6, true}, Case{0.3f, 20, true}, Case{0.0000001f, 0, false}}) {
     CoreFixture f("scale");
     f.engine->clock().timeScale = c.scale;
@@ -189,7 +193,8 @@ TEST(Frame, FrameTimeIsCappedAndScaled) {
 TEST(Frame, SceneLoadTakesEffectNextFrameAndKeepsSurvivors) {
   CoreFixture f("load");
   f.write("scenes/Worlds/A.json", R"({"objects": [{"name": "fromA"}]})");
-  f.write("scenes/Worlds/B.json", R"({"objects": [{"name": "fromB", "components": [{"kind": "Probe", "label": "b"}]}]})");
+  f.write("scenes/Worlds/B.json",
+          R"({"objects": [{"name": "fromB", "components": [{"kind": "Probe", "label": "b"}]}]})");
   f.engine->loadScene("Worlds/A");
   f.frame();
   GameObject* keeper = &f.scene().create("keeper");
@@ -222,7 +227,8 @@ TEST(Frame, FramesOptionQuitsThroughTheNormalPath) {
   registerProbes();
   const auto dir = std::filesystem::temp_directory_path() / ("pz-core-frames-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "data/scenes");
-  std::ofstream(dir / "data/scenes/Boot.json") << R"({"objects": [{"name": "o", "components": [{"kind": "Probe", "label": "f"}]}]})";
+  std::ofstream(dir / "data/scenes/Boot.json")
+      << R"({"objects": [{"name": "o", "components": [{"kind": "Probe", "label": "f"}]}]})";
   EngineConfig c;
   c.headless = true;
   c.frames = 5;
@@ -247,7 +253,7 @@ TEST(Frame, InvokeRepeatingRunsAtItsRate) {
   int calls = 0;
   p.invokeRepeating([&] { ++calls; }, 0.5f, 0.25f);
   for (int i = 0; i < 60; ++i) f.frame();  // one second
-  EXPECT_EQ(calls, 3);                    // at 0.5, 0.75 and 1.0
+  EXPECT_EQ(calls, 3);                     // at 0.5, 0.75 and 1.0
 }
 
 TEST(Frame, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {

@@ -192,7 +192,8 @@ TEST(Objects, RemovingThousandsThatShareANameAndTagKeepsTheIndicesRight) {
     }
     EXPECT_EQ(f.scene().findAllWithTag("Enemy"), tagged) << when;
     EXPECT_EQ(f.scene().find("Doll"), alive.empty() ? nullptr : alive.front()) << when;
-    EXPECT_EQ(f.scene().find("holder/Doll/Limb"), alive.empty() ? nullptr : alive.front()->transform().child(0)) << when;
+    EXPECT_EQ(f.scene().find("holder/Doll/Limb"), alive.empty() ? nullptr : alive.front()->transform().child(0))
+        << when;
     EXPECT_EQ(holder.transform().children(), alive) << when;
   };
   // Every other doll, then the oldest third, then an old one renamed away and back among them.
@@ -291,11 +292,11 @@ class OnDestroy : public ComponentOf<OnDestroy> {
 TEST(Objects, ObjectsPutUnderADoomedParentGoWithIt) {
   CoreFixture f("late-children");
   ComponentRegistry::global().add<OnDestroy>("OnDestroy");
-  using Join = std::function<void(Scene&, GameObject& doomed, const GameObject& source)>;
+  using Join = std::function<void(Scene&, GameObject & doomed, const GameObject& source)>;
   struct Case {
     const char* name;
-    bool byHook;        // joins while the removal runs, not before
-    int flamesHooked;   // onDestroy calls of the flames copy
+    bool byHook;       // joins while the removal runs, not before
+    int flamesHooked;  // onDestroy calls of the flames copy
     Join join;
   };
   const Case cases[] = {

@@ -106,13 +106,15 @@ TEST(Log, EachRunStartsAFreshLogAndKeepsTheLastOneBesideIt) {
 
 TEST(Files, LeftoverTempsOfKilledSavesAreRemovedAndNothingElse) {
   TempDir d;
-  for (const char* name : {"prefs.json.tmp", "worlds/a.json.tmp", "worlds/a.json", "prefs.json", "notes.tmpl", "deep/er/still.tmp"})
+  for (const char* name :
+       {"prefs.json.tmp", "worlds/a.json.tmp", "worlds/a.json", "prefs.json", "notes.tmpl", "deep/er/still.tmp"})
     writeBytes(d.path / name, "x");
   std::filesystem::create_directories(d.path / "folder.tmp");
   const auto removed = removeLeftoverTemps(d.path);
   EXPECT_EQ(removed, (std::vector<std::filesystem::path>{d.path / "deep/er/still.tmp", d.path / "prefs.json.tmp",
                                                          d.path / "worlds/a.json.tmp"}));
-  for (const char* kept : {"worlds/a.json", "prefs.json", "notes.tmpl", "folder.tmp"}) EXPECT_TRUE(std::filesystem::exists(d.path / kept)) << kept;
+  for (const char* kept : {"worlds/a.json", "prefs.json", "notes.tmpl", "folder.tmp"})
+    EXPECT_TRUE(std::filesystem::exists(d.path / kept)) << kept;
   EXPECT_TRUE(removeLeftoverTemps(d.path / "missing").empty());
 }
 

@@ -23,7 +23,10 @@ TEST(Utf8, SequenceLengthsAndRefusals) {
       {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
       {"cut short", "\xE2\x82", 0},
       {"lone continuation", "\x80", 0},
-      {"lead then ASCII", "\xC3" "a", 0},
+      {"lead then ASCII",
+       "\xC3"
+       "a",
+       0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8::sequenceLength(c.bytes, 0), c.length) << c.what;
@@ -33,13 +36,18 @@ TEST(Utf8, SequenceLengthsAndRefusals) {
 }
 
 TEST(Utf8, EditingMovesByWholeCharacters) {
-  const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80" "b";  // a é 😀 b
+  const std::string text =
+      "a\xC3\xA9\xF0\x9F\x98\x80"
+      "b";  // a é 😀 b
   EXPECT_EQ(utf8::length(text), 4u);
   EXPECT_EQ(utf8::next(text, 1), 3u);
   EXPECT_EQ(utf8::next(text, 3), 7u);
   EXPECT_EQ(utf8::previous(text, 7), 3u);
   EXPECT_EQ(utf8::previous(text, 3), 1u);
-  EXPECT_EQ(utf8::next("\xC3" "a", 0), 1u);  // a broken lead byte is one step, never two
+  EXPECT_EQ(utf8::next("\xC3"
+                       "a",
+                       0),
+            1u);  // a broken lead byte is one step, never two
   EXPECT_EQ(utf8::sanitize("a\tb\xFF\xC3\xA9\x7F"), "ab\xC3\xA9");
 }
 

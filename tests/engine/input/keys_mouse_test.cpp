@@ -7,12 +7,20 @@ namespace pz {
 namespace {
 
 TEST(KeyNames, NamesAreExactAndRoundTrip) {
-  struct Case { const char* name; std::optional<Key> key; };
+  struct Case {
+    const char* name;
+    std::optional<Key> key;
+  };
   const Case cases[] = {
-      {"A", Key::A}, {"Z", Key::Z}, {"0", Key::Digit0}, {"9", Key::Digit9}, {"Space", Key::Space},
-      {"Escape", Key::Escape}, {"Return", Key::Return}, {"RightAlt", Key::RightAlt}, {"F11", Key::F11},
-      {"BackQuote", Key::BackQuote}, {"Minus", Key::Minus}, {"Equals", Key::Equals},
-      {"a", std::nullopt}, {"space", std::nullopt}, {"", std::nullopt}, {"F13", std::nullopt}, {"Count", std::nullopt},
+      {"A", Key::A},           {"Z", Key::Z},
+      {"0", Key::Digit0},      {"9", Key::Digit9},
+      {"Space", Key::Space},   {"Escape", Key::Escape},
+      {"Return", Key::Return}, {"RightAlt", Key::RightAlt},
+      {"F11", Key::F11},       {"BackQuote", Key::BackQuote},
+      {"Minus", Key::Minus},   {"Equals", Key::Equals},
+      {"a", std::nullopt},     {"space", std::nullopt},
+      {"", std::nullopt},      {"F13", std::nullopt},
+      {"Count", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
   for (std::size_t i = 0; i < kKeyCount; ++i) {
@@ -159,7 +167,7 @@ TEST(Text, TypedTextKeepsOrderAndDropsBadBytes) {
   in.typeText("ab");
   in.pressKey(Key::Backspace, true);
   in.typeText("c\xff\x01\xc3\xa9");  // a stray byte and a control character are dropped, é kept
-  in.pressKey(Key::A, true);          // not an editing key: no step
+  in.pressKey(Key::A, true);         // not an editing key: no step
   t.frames();
   EXPECT_EQ(in.typedText(), "abc\xc3\xa9");
   ASSERT_EQ(in.textEdits().size(), 3u);

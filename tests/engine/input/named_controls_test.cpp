@@ -50,7 +50,10 @@ TEST(Axes, DeadZoneAndInversion) {
   test::InputFixture t;
   Input& in = t.input();
   in.setConfig(oneStick(0.2f, 1000));
-  struct Case { float stick; float h; };
+  struct Case {
+    float stick;
+    float h;
+  };
   const Case cases[] = {{0.1f, 0}, {-0.2f, 0}, {0.6f, 0.5f}, {-0.6f, -0.5f}, {1, 1}, {-1, -1}};
   for (const Case& c : cases) {
     in.setControllerAxis(1, PadAxis::LeftX, c.stick);
@@ -85,8 +88,8 @@ TEST(ContentConfig, EveryControllerNameReadsItsOwnController) {
     const std::string s = suffix[c - 1];
     for (const char* axis : {"Horizontal Controller", "Vertical Controller", "DPad H"})
       EXPECT_TRUE(in.hasAxis(axis + s)) << axis << s;
-    for (const char* b : {"(A) Controller", "(B) Controller", "(X) Controller", "(Y) Controller", "Left Bumper",
-                          "Right Bumper"})
+    for (const char* b :
+         {"(A) Controller", "(B) Controller", "(X) Controller", "(Y) Controller", "Left Bumper", "Right Bumper"})
       EXPECT_TRUE(in.hasButton(b + s)) << b << s;
   }
   // The D-pad is raw: full value in the first frame; both directions cancel.
@@ -116,7 +119,10 @@ TEST(ContentConfig, EveryControllerNameReadsItsOwnController) {
 TEST(Buttons, ControllerAndFeedGiveTheSameEdges) {
   test::InputFixture t;
   Input& in = t.input();
-  struct Path { const char* what; std::function<void(bool)> press; };
+  struct Path {
+    const char* what;
+    std::function<void(bool)> press;
+  };
   const Path paths[] = {
       {"controller", [&](bool d) { in.pressControllerButton(1, PadButton::A, d); }},
       {"feed", [&](bool d) { in.pressButton("(A) Controller", d); }},
@@ -172,7 +178,10 @@ TEST(Names, UnknownNameIsOneErrorAndReadsZero) {
 }
 
 TEST(ConfigFile, FaultsNameTheirPlace) {
-  struct Case { const char* json; const char* fragment; };
+  struct Case {
+    const char* json;
+    const char* fragment;
+  };
   const Case cases[] = {
       {"{", "not valid JSON"},
       {"[]", "expected an object"},
@@ -191,7 +200,8 @@ TEST(ConfigFile, FaultsNameTheirPlace) {
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.json << " gave: " << error;
   }
   std::string error;
-  const auto ok = InputConfig::parse(R"({"axes": [{"name": "D", "negative": "dpleft", "positive": "dpright"}]})", error);
+  const auto ok =
+      InputConfig::parse(R"({"axes": [{"name": "D", "negative": "dpleft", "positive": "dpright"}]})", error);
   ASSERT_TRUE(ok) << error;
   EXPECT_FALSE(ok->axes[0].smooth);  // button pairs are raw unless asked
 }

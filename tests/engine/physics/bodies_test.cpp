@@ -34,7 +34,10 @@ TEST_F(Bodies, ContinuousForceActsOverOneStepOnly) {
 }
 
 TEST_F(Bodies, APushAtAPointTakesItsModeLikeAPushAtTheCentre) {
-  struct Case { ForceMode2D mode; float rightAway, afterAStep; };
+  struct Case {
+    ForceMode2D mode;
+    float rightAway, afterAStep;
+  };
   for (const Case c : {Case{ForceMode2D::Impulse, 5, 5}, Case{ForceMode2D::Force, 0, 10 * 0.02f / 2}}) {
     GameObject& o = box("b", {0, 5});
     rb(o).setMass(2);
@@ -61,7 +64,11 @@ TEST_F(Bodies, RelativeForceFollowsTheBodysAxes) {
 }
 
 TEST_F(Bodies, MassIsExplicitWhateverTheShapes) {
-  struct Case { Vec2 size; float density; float mass; };
+  struct Case {
+    Vec2 size;
+    float density;
+    float mass;
+  };
   for (const Case& c : {Case{{1, 1}, 1, 1}, Case{{4, 0.5f}, 3, 1}, Case{{0.2f, 0.2f}, 1, 7.5f}}) {
     GameObject& o = box("b", {0, 5}, c.size);
     o.getComponent<BoxCollider2D>()->setDensity(c.density);
@@ -139,7 +146,10 @@ TEST_F(Bodies, GravityScaleAndKinematicFlag) {
 }
 
 TEST_F(Bodies, EachAxisFreezesOnItsOwn) {
-  struct Case { RigidbodyConstraints2D c; bool xMoves, yMoves, turns; };
+  struct Case {
+    RigidbodyConstraints2D c;
+    bool xMoves, yMoves, turns;
+  };
   const Case cases[] = {
       {RigidbodyConstraints2D::None, true, true, true},
       {RigidbodyConstraints2D::FreezePositionX, false, true, true},
@@ -293,18 +303,22 @@ TEST_F(PhysicsTest, FastBodiesAreSweptAgainstTheGroundAWallAndAThinPlank) {
                                 {"thin plank", {0, 0}, {3, 0.05f}, {0, -1}}};
   struct Shape {
     const char* what;
-    Vec2 size;  // a box; zero height: a ball of that diameter
+    Vec2 size;   // a box; zero height: a ball of that diameter
     float spin;  // degrees per second
   };
-  const Shape shapes[] = {{"bullet", {0.1f, 0.1f}, 0}, {"crate", {0.6f, 0.6f}, 0}, {"ball", {0.3f, 0}, 0},
-                          {"long plank", {2, 0.1f}, 0}, {"spinning plank", {1, 0.1f}, 720}};
+  const Shape shapes[] = {{"bullet", {0.1f, 0.1f}, 0},
+                          {"crate", {0.6f, 0.6f}, 0},
+                          {"ball", {0.3f, 0}, 0},
+                          {"long plank", {2, 0.1f}, 0},
+                          {"spinning plank", {1, 0.1f}, 720}};
   for (const Obstacle& o : obstacles) {
     for (const Shape& sh : shapes) {
       SCOPED_TRACE(std::string(sh.what) + " into the " + o.what);
       for (GameObject* r : scene().roots()) scene().destroy(*r);
       steps(1);
       box(o.what, o.centre, o.size, false);
-      const Vec2 face = o.centre - o.towards * (std::abs(o.towards.x) * o.size.x + std::abs(o.towards.y) * o.size.y) * 0.5f;
+      const Vec2 face =
+          o.centre - o.towards * (std::abs(o.towards.x) * o.size.x + std::abs(o.towards.y) * o.size.y) * 0.5f;
       const float faceAt = face.x * o.towards.x + face.y * o.towards.y;
       const float farAt = faceAt + std::abs(o.towards.x) * o.size.x + std::abs(o.towards.y) * o.size.y;
       GameObject& item = scene().create(sh.what);

@@ -72,7 +72,10 @@ TEST(Outline, SimplifyKeepsCornersAndDropsStairs) {
 }
 
 TEST(ConvexSplit, PiecesAreConvexSmallAndCoverThePolygon) {
-  struct Case { const char* name; std::vector<Vec2> poly; };
+  struct Case {
+    const char* name;
+    std::vector<Vec2> poly;
+  };
   std::vector<Vec2> star;
   for (int i = 0; i < 10; ++i) {
     const float r = i % 2 ? 1.0f : 3.0f, a = i * 0.6283185f;
@@ -95,8 +98,7 @@ TEST(ConvexSplit, PiecesAreConvexSmallAndCoverThePolygon) {
     }
     if (c.poly.size() <= 10 || std::string(c.name) != "20-gon")
       EXPECT_NEAR(totalArea(pieces), std::abs(signedArea2(c.poly)) * 0.5f, 1e-3f) << c.name;
-    else
-      EXPECT_GT(totalArea(pieces), 0.9f * std::abs(signedArea2(c.poly)) * 0.5f) << c.name;
+    else EXPECT_GT(totalArea(pieces), 0.9f * std::abs(signedArea2(c.poly)) * 0.5f) << c.name;
   }
 }
 

@@ -26,9 +26,9 @@ TEST(PhysicsSettings, ShippedFileHoldsTheGamesLayerTable) {
   log.setEchoToStderr(false);
   const PhysicsSettings s = PhysicsSettings::load(std::filesystem::path(PZ_SOURCE_DIR) / "content/physics.json", log);
   EXPECT_TRUE(log.recent().empty()) << (log.recent().empty() ? "" : log.recent().front());
-  const std::pair<int, const char*> named[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"},
-                                               {4, "Water"},   {5, "UI"},            {8, "Scenery"},
-                                               {9, "Bullets"}, {10, "NoCollision"}};
+  const std::pair<int, const char*> named[] = {
+      {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
+      {5, "UI"},      {8, "Scenery"},       {9, "Bullets"},        {10, "NoCollision"}};
   for (const auto& [layer, name] : named) EXPECT_EQ(s.nameToLayer(name), layer) << name;
   EXPECT_EQ(s.nameToLayer("Ignore Raycast"), kIgnoreRaycastLayer);
   for (int other = 0; other < 32; ++other) EXPECT_FALSE(s.layersCollide(10, other)) << other;

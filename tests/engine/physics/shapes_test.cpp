@@ -32,7 +32,8 @@ Extents extentsOf(const Collider2D& c) {
 }
 
 std::shared_ptr<Sprite> solidSprite(int w, int h, Vec2 pivot = {0.5f, 0.5f}) {
-  auto tex = std::make_shared<Texture>(w, h, std::vector<Color32>(static_cast<std::size_t>(w) * h, Color32{255, 255, 255, 255}));
+  auto tex = std::make_shared<Texture>(
+      w, h, std::vector<Color32>(static_cast<std::size_t>(w) * h, Color32{255, 255, 255, 255}));
   return std::make_shared<Sprite>(tex, 32.0f, pivot);
 }
 

@@ -24,8 +24,7 @@ class UnusableValues : public PhysicsTest {
   bool worldIsSound() {
     for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext()) {
       const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
-      if (!std::isfinite(p.x + p.y + b->GetAngle() + v.x + v.y + b->GetAngularVelocity()))
-        return false;
+      if (!std::isfinite(p.x + p.y + b->GetAngle() + v.x + v.y + b->GetAngularVelocity())) return false;
       if (std::abs(p.x) > 1e5f || std::abs(p.y) > 1e5f) return false;
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
         const b2AABB box = f->GetAABB(0);
@@ -50,25 +49,60 @@ TEST_F(UnusableValues, NoEntryPointLetsANonFiniteOrAbsurdValueIntoTheWorld) {
     std::function<void(GameObject& crate, GameObject& other)> apply;
   };
   const Case cases[] = {
-      {"NaN position", [](GameObject& c, GameObject&) { c.transform().setPosition({kNaN, 1, 0}); }},
-      {"far-off position", [](GameObject& c, GameObject&) { c.transform().setPosition({1e30f, 1, 0}); }},
-      {"NaN angle", [](GameObject& c, GameObject&) { c.transform().setRotation(Quat{0, 0, kNaN, 1}); }},
-      {"NaN scale", [](GameObject& c, GameObject&) { c.transform().setLocalScale({kNaN, 1, 1}); }},
-      {"absurd scale", [](GameObject& c, GameObject&) { c.transform().setLocalScale({1e30f, 1e30f, 1}); }},
-      {"NaN move target", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).movePosition({kNaN, 0}); }},
-      {"far-off move target", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).movePosition({0, 1e30f}); }},
-      {"NaN velocity", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setVelocity({kNaN, 0}); }},
-      {"absurd velocity", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setVelocity({1e37f, -1e37f}); }},
+      {"NaN position",
+       [](GameObject& c, GameObject&) {
+         c.transform().setPosition({kNaN, 1, 0});
+       }},
+      {"far-off position",
+       [](GameObject& c, GameObject&) {
+         c.transform().setPosition({1e30f, 1, 0});
+       }},
+      {"NaN angle",
+       [](GameObject& c, GameObject&) {
+         c.transform().setRotation(Quat{0, 0, kNaN, 1});
+       }},
+      {"NaN scale",
+       [](GameObject& c, GameObject&) {
+         c.transform().setLocalScale({kNaN, 1, 1});
+       }},
+      {"absurd scale",
+       [](GameObject& c, GameObject&) {
+         c.transform().setLocalScale({1e30f, 1e30f, 1});
+       }},
+      {"NaN move target",
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).movePosition({kNaN, 0});
+       }},
+      {"far-off move target",
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).movePosition({0, 1e30f});
+       }},
+      {"NaN velocity",
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).setVelocity({kNaN, 0});
+       }},
+      {"absurd velocity",
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).setVelocity({1e37f, -1e37f});
+       }},
       {"NaN spin", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setAngularVelocity(kNaN); }},
-      {"NaN force", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({kNaN, 1}); }},
+      {"NaN force",
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).addForce({kNaN, 1});
+       }},
       {"infinite impulse",
-       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({kInf, 0}, ForceMode2D::Impulse); }},
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).addForce({kInf, 0}, ForceMode2D::Impulse);
+       }},
       {"absurd impulse",
-       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForce({3e38f, 3e38f}, ForceMode2D::Impulse); }},
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).addForce({3e38f, 3e38f}, ForceMode2D::Impulse);
+       }},
       {"NaN force point",
-       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addForceAtPosition({1, 1}, {kNaN, 0}); }},
-      {"absurd torque",
-       [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addTorque(3e38f, ForceMode2D::Impulse); }},
+       [](GameObject& c, GameObject&) {
+         PhysicsTest::rb(c).addForceAtPosition({1, 1}, {kNaN, 0});
+       }},
+      {"absurd torque", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).addTorque(3e38f, ForceMode2D::Impulse); }},
       {"NaN mass", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setMass(kNaN); }},
       {"absurd mass", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setMass(3e38f); }},
       {"NaN gravity scale", [](GameObject& c, GameObject&) { PhysicsTest::rb(c).setGravityScale(kNaN); }},
@@ -124,7 +158,9 @@ TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoi
   EXPECT_NEAR(a.transform().position().x, shownA.x, 0.05f) << "put back where it was last shown";
   const auto& lines = engine().log().recent();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("Rigidbody2D on a: its motion went non-finite") != std::string::npos; }),
+                          [](const std::string& l) {
+                            return l.find("Rigidbody2D on a: its motion went non-finite") != std::string::npos;
+                          }),
             1)
       << "reported once per body";
   steps(50);
@@ -150,7 +186,8 @@ TEST_F(UnusableValues, ABodyPastTheWorldsEdgeIsToldApartFromANonFiniteOne) {
                                    std::string::npos;
                           }),
             1);
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("finite") != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("finite") != std::string::npos; }));
 }
 
 // The crawl's cause, as the soak found it: a hinge joins an arm lying on the ground to the head of
@@ -182,7 +219,8 @@ TEST_F(UnusableValues, AJoinBetweenFarBodiesThatTheSolverTearsOpenBreaks) {
   EXPECT_TRUE(transformsAreFinite());
   const auto& lines = engine().log().recent();
   const auto logged = [&](std::string_view text) {
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   EXPECT_EQ(logged("non-finite"), 0);
   EXPECT_FALSE(leverRef) << "the long hinge broke";

@@ -13,7 +13,8 @@ TEST(AnimationKeys, InterpolateLinearlyAndHoldAtTheEnds) {
     float t;
     Vec2 expected;
   };
-  const Case cases[] = {{-1, {0, 0}}, {0, {0, 0}}, {0.5f, {5, -1}}, {1, {10, -2}}, {2, {10, 0}}, {3, {10, 2}}, {9, {10, 2}}};
+  const Case cases[] = {{-1, {0, 0}}, {0, {0, 0}},  {0.5f, {5, -1}}, {1, {10, -2}},
+                        {2, {10, 0}}, {3, {10, 2}}, {9, {10, 2}}};
   for (const auto& c : cases) {
     const Vec2 v = sampleKeys(keys, c.t);
     EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.t;

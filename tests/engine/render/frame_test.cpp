@@ -34,17 +34,35 @@ TEST_F(FrameTest, SpriteShowsWithItsFullTransformAndMirroring) {
   const TransformCase cases[] = {
       {"plain", [](SpriteRenderer&) {}, leftRed, rightGreen},
       {"flipX", [](SpriteRenderer& r) { r.flipX = true; }, leftGreen, rightRed},
-      {"negative x scale", [](SpriteRenderer& r) { r.transform().setLocalScale({-1, 1, 1}); }, leftGreen, rightRed},
-      {"turned 180 about y", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 180, 0}); }, leftGreen,
-       rightRed},
-      {"turned 90 about z", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 0, 90}); },
-       {kCentreX, kCentreY + 60, kRed}, {kCentreX, kCentreY - 60, kGreen}},
-      {"turned 60 about y is half as wide", [](SpriteRenderer& r) { r.transform().setLocalEulerAngles({0, 60, 0}); },
-       {kCentreX - 30, kCentreY, kRed}, {kCentreX - 75, kCentreY, kBlue}},
-      {"moved and scaled", [](SpriteRenderer& r) {
+      {"negative x scale",
+       [](SpriteRenderer& r) {
+         r.transform().setLocalScale({-1, 1, 1});
+       },
+       leftGreen, rightRed},
+      {"turned 180 about y",
+       [](SpriteRenderer& r) {
+         r.transform().setLocalEulerAngles({0, 180, 0});
+       },
+       leftGreen, rightRed},
+      {"turned 90 about z",
+       [](SpriteRenderer& r) {
+         r.transform().setLocalEulerAngles({0, 0, 90});
+       },
+       {kCentreX, kCentreY + 60, kRed},
+       {kCentreX, kCentreY - 60, kGreen}},
+      {"turned 60 about y is half as wide",
+       [](SpriteRenderer& r) {
+         r.transform().setLocalEulerAngles({0, 60, 0});
+       },
+       {kCentreX - 30, kCentreY, kRed},
+       {kCentreX - 75, kCentreY, kBlue}},
+      {"moved and scaled",
+       [](SpriteRenderer& r) {
          r.transform().setLocalPosition({2, 1, 0});
          r.transform().setLocalScale({0.5f, 0.5f, 1});
-       }, {kCentreX + 120 - 30, kCentreY - 60, kRed}, {kCentreX + 120 + 30, kCentreY - 60, kGreen}},
+       },
+       {kCentreX + 120 - 30, kCentreY - 60, kRed},
+       {kCentreX + 120 + 30, kCentreY - 60, kGreen}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,16 +255,26 @@ TEST_F(FrameTest, PostProcessingGradesEachPixel) {
   const Color orange{0.8f, 0.4f, 0.2f, 1};
   const GradeCase cases[] = {
       {"saturation 0 leaves the luma", orange, [](PostProcessing& p) { p.saturation = 0; }, {120, 120, 120, 255}},
-      {"saturation 2 doubles the colour's distance from its luma", orange, [](PostProcessing& p) { p.saturation = 2; },
+      {"saturation 2 doubles the colour's distance from its luma",
+       orange,
+       [](PostProcessing& p) { p.saturation = 2; },
        {255, 84, 0, 255}},
       {"contrast 0 is flat grey", orange, [](PostProcessing& p) { p.contrast = 0; }, {128, 128, 128, 255}},
-      {"contrast 2 spreads about mid-grey", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.contrast = 2; },
+      {"contrast 2 spreads about mid-grey",
+       {0.6f, 0.6f, 0.6f, 1},
+       [](PostProcessing& p) { p.contrast = 2; },
        {179, 179, 179, 255}},
-      {"brightness adds light", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.brightness = 0.2f; },
+      {"brightness adds light",
+       {0.6f, 0.6f, 0.6f, 1},
+       [](PostProcessing& p) { p.brightness = 0.2f; },
        {204, 204, 204, 255}},
-      {"negative brightness darkens", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.brightness = -0.5f; },
+      {"negative brightness darkens",
+       {0.6f, 0.6f, 0.6f, 1},
+       [](PostProcessing& p) { p.brightness = -0.5f; },
        {77, 77, 77, 255}},
-      {"a grey stays grey without saturation", {0.6f, 0.6f, 0.6f, 1}, [](PostProcessing& p) { p.saturation = 0; },
+      {"a grey stays grey without saturation",
+       {0.6f, 0.6f, 0.6f, 1},
+       [](PostProcessing& p) { p.saturation = 0; },
        {153, 153, 153, 255}},
   };
   Camera& cam = addCamera();
@@ -305,26 +333,40 @@ struct BackdropShots {
 
 TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
   const BackdropCase cases[] = {
-      {"upright, its texel edges on pixel centres", [](SpriteRenderer& r) {
+      {"upright, its texel edges on pixel centres",
+       [](SpriteRenderer& r) {
          r.transform().setLocalScale({2.667f, 2.0f, 1});
-       }, true},
-      {"tinted", [](SpriteRenderer& r) {
+       },
+       true},
+      {"tinted",
+       [](SpriteRenderer& r) {
          r.transform().setLocalScale({3, 2.2f, 1});
          r.color = {0.8f, 0.6f, 1, 1};
-       }, true},
-      {"turned and mirrored", [](SpriteRenderer& r) {
+       },
+       true},
+      {"turned and mirrored",
+       [](SpriteRenderer& r) {
          r.transform().setLocalScale({4, 4, 1});
          r.transform().setLocalEulerAngles({0, 0, 7});
          r.flipX = true;
-       }, true},
-      {"short of the view's edges", [](SpriteRenderer& r) { r.transform().setLocalScale({2, 1.5f, 1}); }, false},
-      {"see-through", [](SpriteRenderer& r) {
+       },
+       true},
+      {"short of the view's edges",
+       [](SpriteRenderer& r) {
+         r.transform().setLocalScale({2, 1.5f, 1});
+       },
+       false},
+      {"see-through",
+       [](SpriteRenderer& r) {
          r.transform().setLocalScale({3, 2.2f, 1});
          r.color = {1, 1, 1, 0.9f};
-       }, false},
-      {"its page reused while the world is drawn", [](SpriteRenderer& r) {
+       },
+       false},
+      {"its page reused while the world is drawn",
+       [](SpriteRenderer& r) {
          r.transform().setLocalScale({3, 2.2f, 1});
-       }, true, 34},
+       },
+       true, 34},
   };
   for (const BackdropCase& c : cases) {
     SCOPED_TRACE(c.name);

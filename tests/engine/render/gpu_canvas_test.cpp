@@ -88,7 +88,10 @@ TEST_F(GpuCanvasTest, LargeSpritesBlendExactlyAsSmallOnesDo) {
   const LargeCase cases[] = {
       {"opaque", std::vector<Color32>(16, kRed), Color::white(), kRed, kRed},
       {"clear pixels let the background through", halfClear, Color::white(), kRed, kBlue},
-      {"a see-through tint blends", std::vector<Color32>(16, kRed), {1, 1, 1, 0.5f}, {128, 0, 127, 255},
+      {"a see-through tint blends",
+       std::vector<Color32>(16, kRed),
+       {1, 1, 1, 0.5f},
+       {128, 0, 127, 255},
        {128, 0, 127, 255}},
   };
   addCamera();
@@ -98,8 +101,10 @@ TEST_F(GpuCanvasTest, LargeSpritesBlendExactlyAsSmallOnesDo) {
     r.sprite = spriteFromPixels(4, 4, c.pixels, 1);
     r.color = c.tint;
     auto shot = shoot();
-    EXPECT_TRUE(near(shot->pixel(kCentreX - 60, kCentreY), c.left, 3)) << describe(shot->pixel(kCentreX - 60, kCentreY));
-    EXPECT_TRUE(near(shot->pixel(kCentreX + 60, kCentreY), c.right, 3)) << describe(shot->pixel(kCentreX + 60, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX - 60, kCentreY), c.left, 3))
+        << describe(shot->pixel(kCentreX - 60, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX + 60, kCentreY), c.right, 3))
+        << describe(shot->pixel(kCentreX + 60, kCentreY));
     EXPECT_TRUE(near(shot->pixel(kCentreX, kCentreY - 200), kBlue)) << "outside the sprite";
   }
 }
@@ -125,8 +130,10 @@ TEST_F(GpuCanvasTest, SmallSpritesWithOnlyClearAndSolidPixelsShowWhatBlendingWou
     r.sprite = spriteFromPixels(2, 2, c.pixels, 2);
     r.color = c.tint;
     auto shot = shoot();
-    EXPECT_TRUE(near(shot->pixel(kCentreX - 15, kCentreY), c.left, 1)) << describe(shot->pixel(kCentreX - 15, kCentreY));
-    EXPECT_TRUE(near(shot->pixel(kCentreX + 15, kCentreY), c.right, 1)) << describe(shot->pixel(kCentreX + 15, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX - 15, kCentreY), c.left, 1))
+        << describe(shot->pixel(kCentreX - 15, kCentreY));
+    EXPECT_TRUE(near(shot->pixel(kCentreX + 15, kCentreY), c.right, 1))
+        << describe(shot->pixel(kCentreX + 15, kCentreY));
     EXPECT_EQ(shot->pixel(kCentreX, kCentreY - 100), kBlue) << "outside the sprite";
   }
 }

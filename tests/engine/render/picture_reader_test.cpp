@@ -45,7 +45,7 @@ Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uin
   put(b, sw, 2, false);
   put(b, sh, 2, false);
   b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global colour table of two entries
-  b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});    // comment
+  b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});     // comment
   b.insert(b.end(), {0x2C, 0, 0, 0, 0});
   put(b, w, 2, false);
   put(b, h, 2, false);
@@ -98,8 +98,8 @@ TEST(PictureHeader, AnythingItCannotSizeIsRefused) {
       noIhdr,
       pngDeclaring(0, 4),
       pngDeclaring(0x80000000u, 4),
-      {0xFF, 0xD8, 0xFF, 0xDA, 0, 2},  // scan data before any frame
-      {0xFF, 0xD8, 0xFF, 0xC0, 0, 20, 8, 0},  // frame cut short
+      {0xFF, 0xD8, 0xFF, 0xDA, 0, 2},                          // scan data before any frame
+      {0xFF, 0xD8, 0xFF, 0xC0, 0, 20, 8, 0},                   // frame cut short
       {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0, 0},  // colour table past the end
       bmpDeclaring(-5, 5),
   };
@@ -115,23 +115,24 @@ TEST(PictureHeader, TheLimitsAreASideAndAPixelCount) {
     int width, height;
     bool allowed;
   };
-  const Case cases[] = {{4096, 3906, true}, {1, 4096, true}, {4097, 1, false}, {1, 4097, false},
-                        {4000, 4001, false}, {20000, 20000, false}};
+  const Case cases[] = {{4096, 3906, true}, {1, 4096, true},     {4097, 1, false},
+                        {1, 4097, false},   {4000, 4001, false}, {20000, 20000, false}};
   for (const Case& c : cases) {
     const std::string fault = pictureSizeFault({PictureFormat::Png, c.width, c.height});
     EXPECT_EQ(fault.empty(), c.allowed) << c.width << " x " << c.height << ": " << fault;
   }
   std::string error;
   EXPECT_FALSE(checkPictureHeader(pngDeclaring(20000, 20000), error));
-  EXPECT_EQ(error, "it is 20000 x 20000 pixels; a picture may be at most 4096 pixels a side and 16000000 pixels in all");
+  EXPECT_EQ(error,
+            "it is 20000 x 20000 pixels; a picture may be at most 4096 pixels a side and 16000000 pixels in all");
 }
 
 using PictureReaderTest = RenderFixture;
 
 void writeBytes(const std::filesystem::path& file, const Bytes& bytes) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(PictureReaderTest, APictureDeclaringTwentyThousandASideNeverReachesTheDrawing) {
@@ -155,8 +156,7 @@ TEST_F(PictureReaderTest, APictureDeclaringTwentyThousandASideNeverReachesTheDra
 // is sized from its header and decodes at that size.
 TEST_F(PictureReaderTest, PicturesFromRealEncodersAreSizedAndDecoded) {
   std::vector<Color32> pixels(static_cast<std::size_t>(40 * 24), kRed);
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 40, 24, 32, 40 * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 40, 24, 32, 40 * 4, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(surface, nullptr);
   const auto jpeg = dataDir() / "real.jpg", bmp = dataDir() / "real.bmp";
   ASSERT_EQ(IMG_SaveJPG(surface, jpeg.c_str(), 90), 0) << IMG_GetError();
@@ -187,7 +187,8 @@ TEST(PictureReader, OnlyTheCheckedFormatsDecoderSeesTheBytes) {
   // A frame of 257 x 257 in a segment 257 bytes long; SDL_image looks for "<svg" only up to the
   // first zero byte, so the header holds none.
   Bytes bytes{0xFF, 0xD8, 0xFF, 0xC0, 1, 1, 8, 1, 1, 1, 1, 1, 0x11, 1};
-  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+  const std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
   bytes.insert(bytes.end(), svg.begin(), svg.end());
   bytes.resize(4 + 257, ' ');
   std::string error;

@@ -72,8 +72,8 @@ TEST_F(PictureTest, ASpriteNameFromAFileNeverLeavesTheSpritesFolder) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     writeText(dataDir() / "scenes" / "Bad.json", R"({ "objects": [ { "name": "thing", "components": [
-                 { "kind": "SpriteRenderer", "sprite": { "sprite": )" + nlohmann::json(name).dump() +
-                                                          R"( } } ] } ] })");
+                 { "kind": "SpriteRenderer", "sprite": { "sprite": )" +
+                                                     nlohmann::json(name).dump() + R"( } } ] } ] })");
     engine().log().clearRecent();
     EXPECT_FALSE(engine().content().buildScene("Bad", scene()));
     EXPECT_TRUE(loggedError("Bad.json: /objects/0/components/0/sprite: "));

@@ -40,8 +40,8 @@ TEST(ColorMarkup, SplitsTextIntoColouredSpans) {
 }
 
 TEST(ColorMarkup, NamedColoursAndHex) {
-  for (const char* name : {"red", "green", "blue", "yellow", "white", "black", "orange", "cyan", "magenta", "grey",
-                           "gray", "purple"})
+  for (const char* name :
+       {"red", "green", "blue", "yellow", "white", "black", "orange", "cyan", "magenta", "grey", "gray", "purple"})
     EXPECT_TRUE(parseMarkupColor(name).has_value()) << name;
   EXPECT_EQ(parseMarkupColor("grey"), parseMarkupColor("gray"));
   for (const char* bad : {"", "#12345", "#12345g", "redish", "#"}) EXPECT_FALSE(parseMarkupColor(bad)) << bad;

@@ -72,7 +72,12 @@ TEST(ButtonClick, ScriptedClicksOnConsecutiveFramesAreSeparateClicks) {
 
 TEST(ButtonClick, OnlyPressAndReleaseOverTheSameInteractableButtonClicks) {
   const Vec2 on{640, 360}, off{50, 50};
-  struct Case { const char* what; Vec2 press, release; bool interactable; int pings; };
+  struct Case {
+    const char* what;
+    Vec2 press, release;
+    bool interactable;
+    int pings;
+  };
   const Case cases[] = {
       {"press and release on it", on, on, true, 1},
       {"release elsewhere", on, off, true, 0},
@@ -163,10 +168,14 @@ TEST(ToggleValue, ClickFlipsAndNotifiesWithTheNewState) {
 }
 
 TEST(SliderValue, ClampsRoundsAndNotifiesOnRealChanges) {
-  struct Case { float min, max; bool whole; float set, want; };
+  struct Case {
+    float min, max;
+    bool whole;
+    float set, want;
+  };
   const Case cases[] = {
-      {0, 10, true, 3.4f, 3},   {0, 10, true, 3.6f, 4},  {0, 10, true, -5, 0}, {0, 10, true, 15, 10},
-      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 2, 1}, {0, 255, true, 127.5f, 128}, {5, 5, false, 9, 5},
+      {0, 10, true, 3.4f, 3},      {0, 10, true, 3.6f, 4}, {0, 10, true, -5, 0},        {0, 10, true, 15, 10},
+      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 2, 1},    {0, 255, true, 127.5f, 128}, {5, 5, false, 9, 5},
   };
   for (const Case& c : cases) {
     Slider s;
@@ -220,11 +229,21 @@ TEST(SliderValue, DraggingAlongTheSlideAreaSetsTheValue) {
 }
 
 TEST(Bindings, DynamicValuesConvertToTheOperationsType) {
-  struct Case { BindingArg value; int argIndex; BindingArg want; };
+  struct Case {
+    BindingArg value;
+    int argIndex;
+    BindingArg want;
+  };
   const Case cases[] = {
-      {2.6f, 2, 3},          {2.4f, 2, 2},         {true, 3, 1.0f},    {0.0f, 1, false},
-      {7, 3, 7.0f},          {std::string("x"), 2, std::string("x")}, {1.5f, 4, 1.5f},
-      {std::string("a"), 4, std::string("a")}, {BindingArg{}, 0, BindingArg{}},
+      {2.6f, 2, 3},
+      {2.4f, 2, 2},
+      {true, 3, 1.0f},
+      {0.0f, 1, false},
+      {7, 3, 7.0f},
+      {std::string("x"), 2, std::string("x")},
+      {1.5f, 4, 1.5f},
+      {std::string("a"), 4, std::string("a")},
+      {BindingArg{}, 0, BindingArg{}},
   };
   for (const Case& c : cases) EXPECT_EQ(convertBindingArg(c.value, c.argIndex), c.want) << c.argIndex;
 }

@@ -33,7 +33,9 @@ Shot screenshot(test::WidgetFixture& t, const char* name) {
   return s;
 }
 
-bool near(Color32 c, int r, int g, int b) { return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 40; }
+bool near(Color32 c, int r, int g, int b) {
+  return std::abs(c.r - r) < 40 && std::abs(c.g - g) < 40 && std::abs(c.b - b) < 40;
+}
 
 GameObject& block(test::WidgetFixture& t, const char* name, GameObject& parent, Vec2 size, Vec2 pos, Color c) {
   GameObject& w = t.widget(name, parent, size, pos);

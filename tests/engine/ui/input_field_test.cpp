@@ -90,11 +90,22 @@ TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
 }
 
 TEST(InputFieldTyping, FocusSelectsAllSoTypingReplacesTheShownText) {
-  struct Case { const char* what; bool selectAll; std::function<void(Input&)> type; const char* want; int changes; };
+  struct Case {
+    const char* what;
+    bool selectAll;
+    std::function<void(Input&)> type;
+    const char* want;
+    int changes;
+  };
   const Case cases[] = {
       {"typing replaces", true, [](Input& in) { in.typeText("pi"); }, "pi", 1},
       {"Backspace clears", true, [](Input& in) { in.pressKey(Key::Backspace, true); }, "", 1},
-      {"Right keeps and moves to the end", true, [](Input& in) { in.pressKey(Key::Right, true); in.typeText("s"); }, "Dolls", 1},
+      {"Right keeps and moves to the end", true,
+       [](Input& in) {
+         in.pressKey(Key::Right, true);
+         in.typeText("s");
+       },
+       "Dolls", 1},
       {"no select-all appends", false, [](Input& in) { in.typeText("s"); }, "Dolls", 1},
   };
   for (const Case& c : cases) {
@@ -129,10 +140,19 @@ TEST(InputFieldTyping, ReadOnlyFieldKeepsItsText) {
 }
 
 TEST(InputFieldFocus, ClickElsewhereReturnAndEscapeEndEditing) {
-  struct Case { const char* what; std::function<void(test::WidgetFixture&)> act; };
+  struct Case {
+    const char* what;
+    std::function<void(test::WidgetFixture&)> act;
+  };
   const Case cases[] = {
-      {"click on another control", [](test::WidgetFixture& t) { t.pointer({70, 40}, true); }},
-      {"click on the world", [](test::WidgetFixture& t) { t.pointer({1200, 700}, true); }},
+      {"click on another control",
+       [](test::WidgetFixture& t) {
+         t.pointer({70, 40}, true);
+       }},
+      {"click on the world",
+       [](test::WidgetFixture& t) {
+         t.pointer({1200, 700}, true);
+       }},
       {"Return", [](test::WidgetFixture& t) { t.input().pressKey(Key::Return, true); }},
       {"Escape", [](test::WidgetFixture& t) { t.input().pressKey(Key::Escape, true); }},
   };
@@ -177,20 +197,40 @@ TEST(InputFieldEditing, ShiftSelectsAndTheClipboardCopiesCutsAndPastes) {
   };
   const Case cases[] = {
       {"Shift+Left twice, Ctrl+C", false,
-       [](Input& in) { chord(in, Key::LeftShift, Key::Left); chord(in, Key::LeftShift, Key::Left); chord(in, Key::LeftCtrl, Key::C); },
+       [](Input& in) {
+         chord(in, Key::LeftShift, Key::Left);
+         chord(in, Key::LeftShift, Key::Left);
+         chord(in, Key::LeftCtrl, Key::C);
+       },
        "kept", "pistol", "ol"},
       {"Shift+Home, Ctrl+X", false,
-       [](Input& in) { in.pressKey(Key::Left, true); chord(in, Key::RightShift, Key::Home); chord(in, Key::LeftCtrl, Key::X); },
+       [](Input& in) {
+         in.pressKey(Key::Left, true);
+         chord(in, Key::RightShift, Key::Home);
+         chord(in, Key::LeftCtrl, Key::X);
+       },
        "kept", "l", "pisto"},
       {"Ctrl+V at the caret, lines joined", false,
-       [](Input& in) { in.pressKey(Key::Home, true); chord(in, Key::LeftCtrl, Key::V); },
+       [](Input& in) {
+         in.pressKey(Key::Home, true);
+         chord(in, Key::LeftCtrl, Key::V);
+       },
        "a\nb\xc3\xa9\t\n", "a b\xc3\xa9 pistol", "a\nb\xc3\xa9\t\n"},
       {"Ctrl+A, Ctrl+V replaces all", false,
-       [](Input& in) { chord(in, Key::LeftCtrl, Key::A); chord(in, Key::RightCtrl, Key::V); }, "hat", "hat", "hat"},
+       [](Input& in) {
+         chord(in, Key::LeftCtrl, Key::A);
+         chord(in, Key::RightCtrl, Key::V);
+       },
+       "hat", "hat", "hat"},
       {"read-only: copy, no cut, no paste", true,
-       [](Input& in) { chord(in, Key::LeftCtrl, Key::A); chord(in, Key::LeftCtrl, Key::X); chord(in, Key::LeftCtrl, Key::V); },
+       [](Input& in) {
+         chord(in, Key::LeftCtrl, Key::A);
+         chord(in, Key::LeftCtrl, Key::X);
+         chord(in, Key::LeftCtrl, Key::V);
+       },
        "kept", "pistol", "pistol"},
-      {"V without Ctrl types nothing by itself", false, [](Input& in) { in.pressKey(Key::V, true); }, "kept", "pistol", "kept"},
+      {"V without Ctrl types nothing by itself", false, [](Input& in) { in.pressKey(Key::V, true); }, "kept", "pistol",
+       "kept"},
   };
   for (const Case& c : cases) {
     test::WidgetFixture t;

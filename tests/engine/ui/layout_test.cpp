@@ -19,7 +19,11 @@ void expectRect(const std::optional<Rect>& got, Rect want, const char* what) {
 }
 
 TEST(ImageFit, PreserveAspectFitsTheSpriteCentredInsideItsBox) {
-  struct Case { const char* what; int w, h; Rect box, want; };
+  struct Case {
+    const char* what;
+    int w, h;
+    Rect box, want;
+  };
   const Case cases[] = {
       {"tall picture, wide box: bars left and right", 10, 20, {0, 0, 100, 40}, {40, 0, 20, 40}},
       {"wide picture, tall box: bars above and below", 40, 10, {10, 10, 40, 100}, {10, 55, 40, 10}},
@@ -36,12 +40,16 @@ TEST(ImageFit, PreserveAspectFitsTheSpriteCentredInsideItsBox) {
 }
 
 TEST(CanvasSpace, ScalesByTheSmallerRatio) {
-  struct Case { Vec2 window; float scale; Vec2 size; };
+  struct Case {
+    Vec2 window;
+    float scale;
+    Vec2 size;
+  };
   const Case cases[] = {
       {{1920, 1080}, 1, {1920, 1080}},
       {{1280, 720}, 2.0f / 3, {1920, 1080}},
-      {{1080, 1080}, 0.5625f, {1920, 1920}},   // narrow: height gains room
-      {{3840, 1080}, 1, {3840, 1080}},          // wide: width gains room
+      {{1080, 1080}, 0.5625f, {1920, 1920}},  // narrow: height gains room
+      {{3840, 1080}, 1, {3840, 1080}},        // wide: width gains room
   };
   for (const Case& c : cases) {
     const CanvasSpace s = CanvasSpace::fit(c.window, {1920, 1080});

@@ -36,8 +36,8 @@ struct InputRun {
       s << input->getKey(k) << input->getKeyDown(k) << input->getKeyUp(k);
     for (int b = 0; b < kMouseButtonCount; ++b)
       s << input->getMouseButton(b) << input->getMouseButtonDown(b) << input->getMouseButtonUp(b);
-    s << " " << input->mousePosition().x << "," << input->mousePosition().y << " wheel " << input->mouseWheel().x
-      << "," << input->mouseWheel().y << " text [" << input->typedText() << "] edits " << input->textEdits().size();
+    s << " " << input->mousePosition().x << "," << input->mousePosition().y << " wheel " << input->mouseWheel().x << ","
+      << input->mouseWheel().y << " text [" << input->typedText() << "] edits " << input->textEdits().size();
     s << " axis " << input->getAxis("Horizontal Controller") << " " << input->getAxisRaw("Vertical Controller") << " "
       << input->getAxis("DPad H");
     s << " button " << input->getButton("(A) Controller") << input->getButtonDown("(A) Controller")
@@ -63,18 +63,53 @@ TEST(Recording, AReplayShowsTheGameTheInputOfTheRecordedRunFrameByFrame) {
     Input& in = *a.input;
     // Each step feeds the devices before one frame; fed between frames, input joins the next frame.
     const std::vector<std::function<void()>> steps = {
-        [&] { in.setMousePosition({100.25f, 200.125f}); in.pressKey(Key::A, true); },
-        [&] { in.pressKey(Key::A, true, true); in.pressKey(Key::A, false); in.pressKey(Key::Q, true); },
-        [&] { in.pressMouseButton(0, true); in.pressMouseButton(0, false); in.scrollMouse({0, -1.5f}); },
-        [&] { in.typeText("say \"hi\"\\\n#x\t"); in.pressKey(Key::Backspace, true); },
-        [&] { in.touchDown(7, {10, 20}); in.touchDown(8, {30, 40}); },
-        [&] { in.touchMove(7, {11, 21}); in.touchUp(8); },
-        [&] { in.touchUp(7); in.pressMouseButton(3, true); },
-        [&] { in.setControllerConnected(1, true); in.setControllerAxis(1, PadAxis::LeftX, 0.734f); },
-        [&] { in.setControllerAxis(1, PadAxis::LeftY, -1); in.pressControllerButton(1, PadButton::DPadRight, true); },
+        [&] {
+          in.setMousePosition({100.25f, 200.125f});
+          in.pressKey(Key::A, true);
+        },
+        [&] {
+          in.pressKey(Key::A, true, true);
+          in.pressKey(Key::A, false);
+          in.pressKey(Key::Q, true);
+        },
+        [&] {
+          in.pressMouseButton(0, true);
+          in.pressMouseButton(0, false);
+          in.scrollMouse({0, -1.5f});
+        },
+        [&] {
+          in.typeText("say \"hi\"\\\n#x\t");
+          in.pressKey(Key::Backspace, true);
+        },
+        [&] {
+          in.touchDown(7, {10, 20});
+          in.touchDown(8, {30, 40});
+        },
+        [&] {
+          in.touchMove(7, {11, 21});
+          in.touchUp(8);
+        },
+        [&] {
+          in.touchUp(7);
+          in.pressMouseButton(3, true);
+        },
+        [&] {
+          in.setControllerConnected(1, true);
+          in.setControllerAxis(1, PadAxis::LeftX, 0.734f);
+        },
+        [&] {
+          in.setControllerAxis(1, PadAxis::LeftY, -1);
+          in.pressControllerButton(1, PadButton::DPadRight, true);
+        },
         [&] { in.pressControllerButton(1, PadButton::A, true); },
-        [&] { in.pressControllerButton(1, PadButton::A, false); in.pressControllerButton(1, PadButton::A, true); },
-        [&] { in.setControllerConnected(1, false); in.pressKey(Key::Space, true); },
+        [&] {
+          in.pressControllerButton(1, PadButton::A, false);
+          in.pressControllerButton(1, PadButton::A, true);
+        },
+        [&] {
+          in.setControllerConnected(1, false);
+          in.pressKey(Key::Space, true);
+        },
         [] {},
         [] {},
     };

@@ -17,7 +17,11 @@ std::vector<ScriptEvent> parse(const std::string& text) {
 }
 
 TEST(ScriptValidation, BadKeyNamesAreRefusedNamingTheLine) {
-  struct Case { const char* script; bool ok; const char* fragment; };
+  struct Case {
+    const char* script;
+    bool ok;
+    const char* fragment;
+  };
   const Case cases[] = {
       {"1 key down A\n2 key up A\n", true, ""},
       {"# comment\n1 key down Space\n\n3 key down space\n", false, "line 4"},
@@ -32,7 +36,8 @@ TEST(ScriptValidation, BadKeyNamesAreRefusedNamingTheLine) {
 }
 
 TEST(ScriptPlay, EventsThatCannotBeAppliedAreErrorsNamingTheLine) {
-  test::WidgetFixture t("1 click Canvas/Missing\n2 axis Sideways 1\n3 button down Jump\n4 mouse world 1 2\n5 key down Nope\n");
+  test::WidgetFixture t(
+      "1 click Canvas/Missing\n2 axis Sideways 1\n3 button down Jump\n4 mouse world 1 2\n5 key down Nope\n");
   t.frames(6);
   EXPECT_EQ(t.errorsContaining("script line 1: no active object \"Canvas/Missing\""), 1);
   EXPECT_EQ(t.errorsContaining("script line 2: no axis named \"Sideways\""), 1);
@@ -57,7 +62,8 @@ TEST(ScriptPlay, EdgesMatchDirectFeeding) {
     }
   };
   test::WidgetFixture scripted(
-      "2 key down Space\n4 key up Space\n3 mouse down right\n3 button down \"(A) Controller 2\"\n5 axis \"DPad H\" -1\n");
+      "2 key down Space\n4 key up Space\n3 mouse down right\n3 button down \"(A) Controller 2\"\n5 axis \"DPad H\" "
+      "-1\n");
   auto& a = scripted.scene().create("Probe").addComponent<KeyProbe>();
   scripted.frames(6);
 

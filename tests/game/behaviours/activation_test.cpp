@@ -67,7 +67,8 @@ TEST(Activation, EOverAGunFiresOneBulletFromItsMuzzleTheWayItFaces) {
     letFly(w, *shots[0]);
     // Over one step of 0.02 s: unmirrored, the bullet's own 2000..2999 along −x; mirrored, 6000
     // along +x less that push.
-    const float perNewton = 0.02f / bulletMass(w, c.templateName == std::string("ColtPython") ? "PistolBullet" : "HandgunBullet");
+    const float perNewton =
+        0.02f / bulletMass(w, c.templateName == std::string("ColtPython") ? "PistolBullet" : "HandgunBullet");
     const float vx = shots[0]->getComponent<Rigidbody2D>()->velocity().x;
     if (c.mirrored) {
       EXPECT_GE(vx, 3001 * perNewton - 0.5f);
@@ -212,24 +213,21 @@ TEST(Activation, AGunWithoutAMuzzleOrBulletLogsAndTriesAfreshNextTime) {
 // ---- shrink and expand ----------------------------------------------------------------------------
 
 struct ScaleCase {
-  const char* gun;        // template
-  const char* gunName;    // item name
-  float startX;           // target's x-scale before (y starts at the same value)
+  const char* gun;      // template
+  const char* gunName;  // item name
+  float startX;         // target's x-scale before (y starts at the same value)
   const char* tag;
   float expectedX;
 };
 
 TEST(Activation, ShrinkAndExpandStepTheScaleOfWhatTheyPointAt) {
   const ScaleCase cases[] = {
-      {"ShrinkGun", "Shrink Gun", 1, "Untagged", 0.9f},
-      {"ExpandGun", "Expand Gun", 1, "Untagged", 1.1f},
+      {"ShrinkGun", "Shrink Gun", 1, "Untagged", 0.9f},        {"ExpandGun", "Expand Gun", 1, "Untagged", 1.1f},
       {"ShrinkGun", "Shrink Gun", 0.05f, "Untagged", -0.05f},   // turns mirrored
       {"ShrinkGun", "Shrink Gun", -0.05f, "Untagged", -0.05f},  // then left alone
       {"ExpandGun", "Expand Gun", -0.05f, "Untagged", 0.05f},   // back through zero
-      {"ExpandGun", "Expand Gun", 9.95f, "Untagged", 10.05f},
-      {"ExpandGun", "Expand Gun", 10.05f, "Untagged", 10.05f},
-      {"ShrinkGun", "Shrink Gun", 1, "undestructable", 1},
-      {"ExpandGun", "Expand Gun", 1, "undestructable", 1},
+      {"ExpandGun", "Expand Gun", 9.95f, "Untagged", 10.05f},  {"ExpandGun", "Expand Gun", 10.05f, "Untagged", 10.05f},
+      {"ShrinkGun", "Shrink Gun", 1, "undestructable", 1},     {"ExpandGun", "Expand Gun", 1, "undestructable", 1},
   };
   for (const ScaleCase& c : cases) {
     for (bool mirrored : {false, true}) {

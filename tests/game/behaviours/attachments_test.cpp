@@ -58,12 +58,12 @@ TEST(Attachable, WearsOnlyWhatItsNameAndTagAllow) {
     bool worn;
   } cases[] = {
       {"head", "head", "", true},
-      {"head", "Doll", "", false},                 // a doll's torso
+      {"head", "Doll", "", false},  // a doll's torso
       {"head", "ground", "undestructable", false},
-      {"head", "Head", "", false},                 // exact, case-sensitive
+      {"head", "Head", "", false},  // exact, case-sensitive
       {"", "crate", "", true},
       {"", "ground", "undestructable", false},
-      {"", "floor", "", true},                     // an untagged floor is worn on too
+      {"", "floor", "", true},  // an untagged floor is worn on too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.onlyName) + " on " + c.wearer);

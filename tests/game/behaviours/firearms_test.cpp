@@ -185,11 +185,8 @@ struct CrateCase {
 
 TEST(ArmsCrateTest, GunsTakeTheCratesSizeAndMirroring) {
   const CrateCase cases[] = {
-      {{1, 1, 1}, 1, {1, 1, 1}},
-      {{2, 2, 1}, 1, {2, 2, 1}},
-      {{-1, 1, 1}, 1, {-1, 1, 1}},
-      {{-1, 1, 1}, -1, {1, 1, 1}},
-      {{1, 1, 1}, -1, {-1, 1, 1}},
+      {{1, 1, 1}, 1, {1, 1, 1}},   {{2, 2, 1}, 1, {2, 2, 1}},   {{-1, 1, 1}, 1, {-1, 1, 1}},
+      {{-1, 1, 1}, -1, {1, 1, 1}}, {{1, 1, 1}, -1, {-1, 1, 1}},
   };
   for (const CrateCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.crateScale.x) + " " + std::to_string(c.spawnPointScaleX));

@@ -32,9 +32,8 @@ using game::SpikeMaster;
 
 int linesWith(Engine& e, const std::string& fragment) {
   const auto& lines = e.log().recent();
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.find(fragment) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                        [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 struct Sounding : SandboxWorld {
@@ -60,7 +59,7 @@ TEST(Collidable, TheHardestThresholdPassedChoosesTheClipAndPitch) {
     Clip clip;
     float lowPitch, highPitch;
   } cases[] = {
-      {1, 1, 1, 1.01f, Big, 0.8f, 1.3f},  {1, 1, 1, 1, None, 0, 0},     {10, 5, 1, 12, Big, 0.8f, 1.3f},
+      {1, 1, 1, 1.01f, Big, 0.8f, 1.3f},  {1, 1, 1, 1, None, 0, 0},         {10, 5, 1, 12, Big, 0.8f, 1.3f},
       {10, 5, 1, 7, Medium, 0.7f, 1.2f},  {10, 5, 1, 3, Small, 0.8f, 1.3f}, {10, 5, 1, 0.5f, None, 0, 0},
       {10, 5, 1, 10, Medium, 0.7f, 1.2f},  // exactly at a threshold falls to the row below
   };
@@ -214,7 +213,8 @@ TEST(SpikeMaster, WithoutABodyItIsAnErrorAndStaysDown) {
 TEST(SpikeMaster, TheCatalogueOffersTheSpike) {
   SandboxWorld w;
   const auto& items = w.component<game::ItemManager>().Items;
-  const auto entry = std::find_if(items.begin(), items.end(), [](const game::SCOOBJ& e) { return e.itemName == "Spike"; });
+  const auto entry =
+      std::find_if(items.begin(), items.end(), [](const game::SCOOBJ& e) { return e.itemName == "Spike"; });
   ASSERT_NE(entry, items.end());
   ASSERT_TRUE(entry->itemTemplate);
   EXPECT_NE(entry->itemTemplate->getComponent<SpikeMaster>(), nullptr);

@@ -15,12 +15,18 @@ namespace {
 
 TEST(Browser, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.org/donate", true},  {"http://example.org", true},
-      {"HTTPS://Example.org/a?b=c&d=e", true}, {"https://example.org/donate;rm -rf", false},
-      {"file:///etc/passwd", false},         {"javascript:alert(1)", false},
-      {"ftp://example.org", false},          {"example.org", false},
-      {"https:", false},                     {"https:///path", false},
-      {"https://exa\nmple.org", false},      {"", false},
+      {"https://example.org/donate", true},
+      {"http://example.org", true},
+      {"HTTPS://Example.org/a?b=c&d=e", true},
+      {"https://example.org/donate;rm -rf", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.org", false},
+      {"example.org", false},
+      {"https:", false},
+      {"https:///path", false},
+      {"https://exa\nmple.org", false},
+      {"", false},
       {"-https://example.org", false},
   };
   for (const auto& [url, ok] : cases) EXPECT_EQ(checkBrowserUrl(url).empty(), ok) << url;

@@ -64,9 +64,9 @@ class MenuRun : public ::testing::Test {
 
 TEST_F(MenuRun, EveryMenuButtonLoadsItsScene) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Canvas/Buttons/Tutorial", "Worlds/Tutorial"},       {"Canvas/Buttons/Chamber", "Worlds/RagdollChamber"},
-      {"Canvas/Buttons/Custom", "Worlds/CustomItems"},      {"Canvas/Buttons/Points", "Worlds/Points"},
-      {"Canvas/Buttons/Settings", "Worlds/Settings"},       {"Canvas/Buttons/Achievements", "Worlds/Achieve"},
+      {"Canvas/Buttons/Tutorial", "Worlds/Tutorial"},  {"Canvas/Buttons/Chamber", "Worlds/RagdollChamber"},
+      {"Canvas/Buttons/Custom", "Worlds/CustomItems"}, {"Canvas/Buttons/Points", "Worlds/Points"},
+      {"Canvas/Buttons/Settings", "Worlds/Settings"},  {"Canvas/Buttons/Achievements", "Worlds/Achieve"},
       {"Canvas/Buttons/Controls", "Worlds/Controls"},
   };
   for (const auto& [button, scene] : cases) {
@@ -81,10 +81,10 @@ TEST_F(MenuRun, EveryMenuButtonLoadsItsScene) {
 
 TEST_F(MenuRun, EverySceneOfTheMenuHasAButtonBackToIt) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Worlds/Default", "Canvas/Menu"},          {"Worlds/Tutorial", "Canvas/Skip"},
-      {"Worlds/RagdollChamber", "Canvas/Back"},   {"Worlds/CustomItems", "Canvas/Left/Leave"},
-      {"Worlds/Points", "Canvas/Back"},           {"Worlds/Settings", "Canvas/Back"},
-      {"Worlds/Achieve", "Canvas/Back"},          {"Worlds/Controls", "Canvas/Back"},
+      {"Worlds/Default", "Canvas/Menu"},        {"Worlds/Tutorial", "Canvas/Skip"},
+      {"Worlds/RagdollChamber", "Canvas/Back"}, {"Worlds/CustomItems", "Canvas/Left/Leave"},
+      {"Worlds/Points", "Canvas/Back"},         {"Worlds/Settings", "Canvas/Back"},
+      {"Worlds/Achieve", "Canvas/Back"},        {"Worlds/Controls", "Canvas/Back"},
   };
   for (const auto& [scene, back] : cases) {
     SCOPED_TRACE(scene);
@@ -99,10 +99,33 @@ TEST_F(MenuRun, TheControlsPageListsEveryKeyButtonAndStick) {
   std::set<std::string> shown;
   for (const auto& obj : t->scene().objects())
     if (const Text* label = obj->getComponent<Text>()) shown.insert(label->text);
-  for (const char* control : {"Left drag", "Right click", "Middle click", "Q", "R, then R", "R, then T", "E",
-                              "Space (hold)", "Right Alt (hold)", "Tab", "Left stick", "A (hold)", "B", "X", "Y",
-                              "Left Bumper", "Right Bumper", "D-pad left, right", "Left, Right", "C", "Escape",
-                              "Ctrl+Z, Ctrl+Y", "F", "1, 2, 3", "S", "W, then W", "Left click"})
+  for (const char* control : {"Left drag",
+                              "Right click",
+                              "Middle click",
+                              "Q",
+                              "R, then R",
+                              "R, then T",
+                              "E",
+                              "Space (hold)",
+                              "Right Alt (hold)",
+                              "Tab",
+                              "Left stick",
+                              "A (hold)",
+                              "B",
+                              "X",
+                              "Y",
+                              "Left Bumper",
+                              "Right Bumper",
+                              "D-pad left, right",
+                              "Left, Right",
+                              "C",
+                              "Escape",
+                              "Ctrl+Z, Ctrl+Y",
+                              "F",
+                              "1, 2, 3",
+                              "S",
+                              "W, then W",
+                              "Left click"})
     EXPECT_TRUE(shown.count(control)) << control;
 }
 
@@ -120,8 +143,8 @@ TEST_F(MenuRun, DonateDoesNotStartABrowserInHeadlessRuns) {
 }
 
 TEST_F(MenuRun, AClickOnTheSettingsButtonWorksThroughTheWidgets) {
-  TestEngine clicked({.script = {ScriptEvent{.frame = 4, .type = ScriptEvent::Type::Click,
-                                             .name = "Canvas/Buttons/Settings"}}});
+  TestEngine clicked(
+      {.script = {ScriptEvent{.frame = 4, .type = ScriptEvent::Type::Click, .name = "Canvas/Buttons/Settings"}}});
   clicked->preferences().setInt("doneTutorial", 1);
   boot(clicked);
   clicked.frames(4);
@@ -304,14 +327,15 @@ namespace {
 
 TEST_F(MenuRun, EveryMenuButtonHasAnIconOfItsOwnNotAToolsPicture) {
   std::set<std::string> seen;
-  for (const char* button : {"Tutorial", "Chamber", "Custom", "Points", "Settings", "Achievements", "Controls",
-                             "Donate"}) {
+  for (const char* button :
+       {"Tutorial", "Chamber", "Custom", "Points", "Settings", "Achievements", "Controls", "Donate"}) {
     SCOPED_TRACE(button);
     GameObject* obj = t->scene().find(std::string("Canvas/Buttons/") + button);
     ASSERT_NE(obj, nullptr);
     const Image* icon = nullptr;
     for (GameObject* child : obj->transform().children())
-      if (child->name().rfind("Icon", 0) == 0 || child->name().rfind("icon", 0) == 0) icon = child->getComponent<Image>();
+      if (child->name().rfind("Icon", 0) == 0 || child->name().rfind("icon", 0) == 0)
+        icon = child->getComponent<Image>();
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(icon->sprite);
     EXPECT_EQ(icon->sprite->name.rfind("menu_", 0), 0u) << icon->sprite->name << " is made for another control";

@@ -39,8 +39,8 @@ TEST(Startup, FirstSceneFollowsDoneTutorialAndTheDevice) {
       {std::nullopt, DeviceType::Unknown, "Worlds/Tutorial Andoid"},
   };
   for (const FirstSceneCase& c : cases) {
-    SCOPED_TRACE(std::string(deviceTypeName(c.device)) + " doneTutorial=" +
-                 (c.doneTutorial ? std::to_string(*c.doneTutorial) : "absent"));
+    SCOPED_TRACE(std::string(deviceTypeName(c.device)) +
+                 " doneTutorial=" + (c.doneTutorial ? std::to_string(*c.doneTutorial) : "absent"));
     EXPECT_EQ(game::scenes::firstScene(c.doneTutorial.value_or(0), c.device), c.expected);
     TestEngine t({.device = c.device});
     if (c.doneTutorial) t->preferences().setInt("doneTutorial", *c.doneTutorial);
@@ -65,7 +65,8 @@ TEST(Startup, FirstLaunchHasNoFlagsDefaultSettingsAndTheSurvivors) {
 
 TEST(Startup, ASaveWithOnlyTheHourLeavesExactlyThatFlag) {
   TestEngine t;
-  writeBytes(t.persistentDir() / "achievements.pzs", achStream({false, false, true, false, false, false, false, false}));
+  writeBytes(t.persistentDir() / "achievements.pzs",
+             achStream({false, false, true, false, false, false, false, false}));
   boot(t);
   game::achManager* h = holderOf(t.engine());
   ASSERT_NE(h, nullptr);
@@ -122,8 +123,8 @@ TEST(Startup, WithoutGameServicesItLogsAnErrorAndGoesOn) {
 // ---- --scene -------------------------------------------------------------------------------------
 
 struct SceneOptionRun {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("plimzot-scene-option-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("plimzot-scene-option-" + std::to_string(::getpid()));
   std::unique_ptr<Engine> engine;
 
   explicit SceneOptionRun(const std::string& scene) {
@@ -177,7 +178,7 @@ TEST(Startup, ASceneOptionThatCannotLoadQuitsWithStatusOne) {
     EXPECT_EQ(e.clock().frameCount, 2);  // quit at once, not after the four frames asked for
     EXPECT_EQ(countLines(e, std::string("[error] cannot load the scene \"") + bad + "\" asked for by --scene"), 1);
     EXPECT_EQ(e.scene().objects().empty(), false);  // no empty world was run in its place
-    EXPECT_TRUE(holderOf(e)->ach_Settings);          // and nothing of the save was lost
+    EXPECT_TRUE(holderOf(e)->ach_Settings);         // and nothing of the save was lost
   }
 }
 
@@ -189,16 +190,18 @@ TEST(Startup, ASceneThatCannotLoadLeavesTheCurrentSceneAsItWas) {
   t.loadScene("Worlds/NoSuchScene");
   EXPECT_EQ(t->scene().path(), "Worlds/Settings");
   EXPECT_EQ(t->scene().objects().size(), objects);
-  EXPECT_EQ(countLines(t.engine(), "[error] cannot load the scene \"Worlds/NoSuchScene\"; staying in \"Worlds/Settings\""), 1);
+  EXPECT_EQ(
+      countLines(t.engine(), "[error] cannot load the scene \"Worlds/NoSuchScene\"; staying in \"Worlds/Settings\""),
+      1);
 }
 
 // ---- content -------------------------------------------------------------------------------------
 
 TEST(Startup, TheBootMenuAndPlaceholderScenesLoadWithoutFaults) {
   TestEngine t;
-  for (const char* path : {"Boot", "Worlds/Menu", "Worlds/Settings", "Worlds/Tutorial", "Worlds/Tutorial Andoid",
-                           "Worlds/Controls", "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems",
-                           "Worlds/Points"}) {
+  for (const char* path :
+       {"Boot", "Worlds/Menu", "Worlds/Settings", "Worlds/Tutorial", "Worlds/Tutorial Andoid", "Worlds/Controls",
+        "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems", "Worlds/Points"}) {
     SCOPED_TRACE(path);
     EXPECT_NO_THROW(t->content().checkFile(t->content().scenesFolder() / (std::string(path) + ".json")));
   }

@@ -82,9 +82,20 @@ TEST(LevelStream, StartsWithTheHeaderTheLibraryAndTheLemDataRecord) {
   level.sprites() = {namedSprite("editor_square"), namedSprite("editor_circle")};
   const Bytes bytes = level.encode();
   const std::string library(Save::kLibraryName);
-  const Bytes expected = join({{0x00}, i32(1), i32(-1), i32(1), i32(0),  // header
-                               {0x0C}, i32(2), text(library),             // the game's library
-                               {0x05}, i32(1), text("lemData"), i32(2), text("positions"), text("sprites")});
+  const Bytes expected = join({{0x00},
+                               i32(1),
+                               i32(-1),
+                               i32(1),
+                               i32(0),  // header
+                               {0x0C},
+                               i32(2),
+                               text(library),  // the game's library
+                               {0x05},
+                               i32(1),
+                               text("lemData"),
+                               i32(2),
+                               text("positions"),
+                               text("sprites")});
   EXPECT_TRUE(startsWith(bytes, expected));
   EXPECT_EQ(bytes.back(), 0x0B) << "message end";
   // Both members are references to lists recorded later: binary type "system class".
@@ -155,9 +166,9 @@ TEST(LevelPath, DropsEveryDataFolderNameFromThePath) {
     const char* dataPath;
     const char* file;
   };
-  for (const Case& c : {Case{"/games/plimzot/Plimzot_Data", "/games/plimzot/level.lem"},
-                        Case{"/a/Plimzot_Data/b/Plimzot_Data", "/a/b/level.lem"},
-                        Case{"/games/data", "/games/data/level.lem"}}) {
+  for (const Case& c :
+       {Case{"/games/plimzot/Plimzot_Data", "/games/plimzot/level.lem"},
+        Case{"/a/Plimzot_Data/b/Plimzot_Data", "/a/b/level.lem"}, Case{"/games/data", "/games/data/level.lem"}}) {
     EngineConfig config;
     config.headless = true;
     config.dataPath = c.dataPath;

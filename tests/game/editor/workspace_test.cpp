@@ -28,9 +28,8 @@ TEST(EditorPlacing, ClicksPlaceOnlyInsideTheBandWhileTheMenusShow) {
     bool menusShown;
     bool places;
   };
-  const Case cases[] = {{4.0f, true, false},  {-4.0f, true, false}, {3.9f, true, true},
-                        {-3.9f, true, true},  {7.5f, true, false},  {7.5f, false, true},
-                        {-9.0f, false, true}, {0.0f, false, true}};
+  const Case cases[] = {{4.0f, true, false}, {-4.0f, true, false}, {3.9f, true, true},   {-3.9f, true, true},
+                        {7.5f, true, false}, {7.5f, false, true},  {-9.0f, false, true}, {0.0f, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("x " + std::to_string(c.x) + (c.menusShown ? ", menus shown" : ", menus hidden"));
     EditorWorld w;

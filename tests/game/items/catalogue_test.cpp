@@ -182,13 +182,14 @@ TEST(Catalogue, TheEnlargedButtonsOverlapNeitherEachOtherNorTheSearchField) {
     UISystem* ui = s.engine().get<UISystem>();
     ASSERT_NE(ui, nullptr);
     std::vector<std::pair<std::string, Rect>> rects;
-    for (auto& b : s.items().buttonsMobile) rects.emplace_back(b->gameObject().name(), *ui->screenRectOf(b->gameObject()));
+    for (auto& b : s.items().buttonsMobile)
+      rects.emplace_back(b->gameObject().name(), *ui->screenRectOf(b->gameObject()));
     rects.emplace_back("ItemField", *ui->screenRectOf(s.items().field->gameObject()));
     for (std::size_t i = 0; i < rects.size(); ++i)
       for (std::size_t j = i + 1; j < rects.size(); ++j) {
         const Rect overlap = rects[i].second.intersect(rects[j].second);
-        EXPECT_TRUE(overlap.w == 0 || overlap.h == 0)
-            << rects[i].first << " overlaps " << rects[j].first << (device == DeviceType::Handheld ? " on a phone" : "");
+        EXPECT_TRUE(overlap.w == 0 || overlap.h == 0) << rects[i].first << " overlaps " << rects[j].first
+                                                      << (device == DeviceType::Handheld ? " on a phone" : "");
       }
   }
 }
@@ -197,8 +198,8 @@ TEST(Catalogue, WhenTwoEntriesShareANameTheLaterOneIsSelectedByTypingAndByBothBu
   SandboxWorld s("3 click Canvas/ItemField\n4 text \"crate\"\n");
   ItemManager& items = s.items();
   s.frames(1);
-  const auto first = std::find_if(items.Items.begin(), items.Items.end(),
-                                  [](const auto& entry) { return entry.itemName == "crate"; });
+  const auto first =
+      std::find_if(items.Items.begin(), items.Items.end(), [](const auto& entry) { return entry.itemName == "crate"; });
   ASSERT_NE(first, items.Items.end());
   items.Items.push_back(*first);  // a second "crate", last in the catalogue
   const int later = static_cast<int>(items.Items.size()) - 1;
@@ -219,8 +220,9 @@ TEST(Catalogue, WhenTwoEntriesShareANameTheLaterOneIsSelectedByTypingAndByBothBu
 
 TEST(Catalogue, TheResultListHidesOnlyAfterTheFieldHasBeenUnfocusedForAFifthOfASecondOfGameTime) {
   // Focused long enough that the waits begun before it have all run out.
-  SandboxWorld s("3 click Canvas/ItemField\n4 text \"gun\"\n30 mouse move 640 420\n30 mouse down left\n"
-            "31 mouse up left\n");
+  SandboxWorld s(
+      "3 click Canvas/ItemField\n4 text \"gun\"\n30 mouse move 640 420\n30 mouse down left\n"
+      "31 mouse up left\n");
   GameObject* list = s.scene().find("VLayoutGroup");
   ASSERT_NE(list, nullptr);
   s.runTo(30);

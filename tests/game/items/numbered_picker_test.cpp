@@ -49,7 +49,7 @@ TEST(NumberedPicker, SteppingWrapsAtBothEndsAndPassesLockedSecretsBy) {
     bool right;
     int unlocked, locked;
   };
-  const Case cases[] = {{32, true, 1, 1},   {1, false, 32, 32}, {5, true, 6, 6},  {5, false, 4, 4},
+  const Case cases[] = {{32, true, 1, 1},   {1, false, 32, 32},  {5, true, 6, 6},  {5, false, 4, 4},
                         {27, true, 28, 32}, {32, false, 31, 27}, {2, false, 1, 1}, {31, true, 32, 32}};
   for (const bool unlocked : {true, false}) {
     SandboxWorld c(chamber("", unlocked ? std::optional<int>(1) : std::nullopt));

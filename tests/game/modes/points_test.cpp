@@ -36,7 +36,9 @@ class Points : public ::testing::Test {
 
 TEST_F(Points, ImpactsScoreTheWholeSpeedTimesMultFromFiveOn) {
   PointSender& torso = s.on<PointSender>("Doll");
-  struct Case { float speed, mult, points; };
+  struct Case {
+    float speed, mult, points;
+  };
   for (Case c : {Case{4.99f, 1, 0}, Case{5.0f, 1, 5}, Case{7.9f, 1, 7}, Case{2.6f, 2, 5}, Case{2.4f, 2, 0},
                  Case{120.6f, 1, 120}}) {
     SCOPED_TRACE(testing::Message() << c.speed << " x" << c.mult);
@@ -70,9 +72,13 @@ TEST_F(Points, TheTimeLabelCountsDownAndTurnsRedFromThree) {
   ASSERT_EQ(reader.MaxTime, 60);
   EXPECT_EQ(label("Canvas/Time"), "Time Left: 60");
   EXPECT_EQ(label("Canvas/Score"), "0 :Points");
-  struct Case { float at; std::string time; };
-  for (const Case& c : {Case{1.5f, "Time Left: 59"}, Case{56.5f, "Time Left: 4"},
-                        Case{57.5f, "Time Left: <color=red>3</color>"}, Case{60.5f, "Time Left: <color=red>0</color>"}}) {
+  struct Case {
+    float at;
+    std::string time;
+  };
+  for (const Case& c :
+       {Case{1.5f, "Time Left: 59"}, Case{56.5f, "Time Left: 4"}, Case{57.5f, "Time Left: <color=red>3</color>"},
+        Case{60.5f, "Time Left: <color=red>0</color>"}}) {
     s.seconds(c.at - s.engine().clock().time);
     EXPECT_EQ(label("Canvas/Time"), c.time) << "at " << c.at << " s";
   }
@@ -90,7 +96,8 @@ TEST_F(Points, OneTickAfterZeroThePanelComesDownWithTheScore) {
   EXPECT_EQ(panel.currentState(), "paneldown");
   const std::string quote = label("Canvas/ResultPanel/Quote");
   bool fromTheList = false;
-  for (const std::string& line : reader.arraymsg) fromTheList |= quote == PointReader::finishingLine(line, reader.PointsVal);
+  for (const std::string& line : reader.arraymsg)
+    fromTheList |= quote == PointReader::finishingLine(line, reader.PointsVal);
   EXPECT_TRUE(fromTheList) << quote;
   EXPECT_EQ(quote.find("%points%"), std::string::npos) << quote;
   s.seconds(1);
@@ -224,7 +231,8 @@ TEST(PointReaderAlone, WithMaxTimeZeroThePanelComesDownOnTheFirstTick) {
   EXPECT_TRUE(h.reader->TimeUp);
   EXPECT_EQ(h.animator->currentState(), "paneldown");
   EXPECT_EQ(h.quote->text, "Well, I guess 42 points is decently high.");
-  EXPECT_TRUE(h.t->log().contains("PointReader on Reader: the points or time label is not set")) << "missing labels are reported";
+  EXPECT_TRUE(h.t->log().contains("PointReader on Reader: the points or time label is not set"))
+      << "missing labels are reported";
 }
 
 TEST(PointReaderAlone, EveryMarkerInALineIsReplaced) {
@@ -236,9 +244,12 @@ TEST(PointReaderAlone, EveryMarkerInALineIsReplaced) {
 }
 
 TEST(PointReaderAlone, ScoresShowInGeneralNumberFormat) {
-  struct Case { float score; const char* text; };
-  for (Case c : {Case{0, "0"}, Case{42, "42"}, Case{1234567, "1234567"}, Case{9999999, "9999999"},
-                 Case{10000000, "1E+07"}}) {
+  struct Case {
+    float score;
+    const char* text;
+  };
+  for (Case c :
+       {Case{0, "0"}, Case{42, "42"}, Case{1234567, "1234567"}, Case{9999999, "9999999"}, Case{10000000, "1E+07"}}) {
     EXPECT_EQ(PointReader::scoreText(c.score), c.text);
   }
 }

@@ -70,8 +70,8 @@ class Tutorial {
 };
 
 TEST(TutorialScenes, BothStartAtTheFirstStepWithEveryLineAndClip) {
-  for (auto [path, device] : {std::pair{"Worlds/Tutorial", DeviceType::Desktop},
-                              std::pair{"Worlds/Tutorial Andoid", DeviceType::Handheld}}) {
+  for (auto [path, device] :
+       {std::pair{"Worlds/Tutorial", DeviceType::Desktop}, std::pair{"Worlds/Tutorial Andoid", DeviceType::Handheld}}) {
     SCOPED_TRACE(path);
     Tutorial t(path, device);
     EXPECT_EQ(t.tut.textId, 0);
@@ -108,10 +108,20 @@ TEST(TutorialSteps, EachHeldStepOpensOnItsConditionAndNotBefore) {
   };
   auto nothing = [](Tutorial&) {};
   const Case cases[] = {
-      {1, "a drag", [](Tutorial& t) { t.dragAt({t.dollAt().x + 4, 3}); },  // pressed over empty sky
+      {1, "a drag",
+       [](Tutorial& t) {
+         t.dragAt({t.dollAt().x + 4, 3});
+       },  // pressed over empty sky
        [](Tutorial& t) { t.dragAt(t.dollAt()); }},
-      {3, "the right button", [](Tutorial& t) { t.input().pressMouseButton(2, true); t.s.frames(1); },
-       [](Tutorial& t) { t.input().pressMouseButton(1, true); t.s.frames(1); }},
+      {3, "the right button",
+       [](Tutorial& t) {
+         t.input().pressMouseButton(2, true);
+         t.s.frames(1);
+       },
+       [](Tutorial& t) {
+         t.input().pressMouseButton(1, true);
+         t.s.frames(1);
+       }},
       {4, "a drag", nothing, [](Tutorial& t) { t.dragAt(t.dollAt()); }},
       {8, "a Colt Python",
        [](Tutorial& t) {
@@ -119,13 +129,37 @@ TEST(TutorialSteps, EachHeldStepOpensOnItsConditionAndNotBefore) {
          t.s.scene().create("colt python");
          t.s.frames(1);
        },
-       [](Tutorial& t) { t.s.scene().create("Colt Python"); t.s.frames(1); }},
-      {9, "a bullet", [](Tutorial& t) { t.s.scene().create("PistolBullet"); t.s.frames(1); },
-       [](Tutorial& t) { t.s.scene().create("PistolBullet(Clone)"); t.s.frames(1); }},
-      {12, "flip and random", [](Tutorial& t) { ValueHolder::hasFlipped = true; t.s.frames(1); },
-       [](Tutorial& t) { ValueHolder::hasRandomed = true; t.s.frames(1); }},
-      {15, "the delete tool", [](Tutorial& t) { t.s.on<game::ToolBar>("Canvas/ToolBar").paintBucket(); t.s.frames(1); },
-       [](Tutorial& t) { t.s.on<game::ToolBar>("Canvas/ToolBar").deleteTool(); t.s.frames(1); }},
+       [](Tutorial& t) {
+         t.s.scene().create("Colt Python");
+         t.s.frames(1);
+       }},
+      {9, "a bullet",
+       [](Tutorial& t) {
+         t.s.scene().create("PistolBullet");
+         t.s.frames(1);
+       },
+       [](Tutorial& t) {
+         t.s.scene().create("PistolBullet(Clone)");
+         t.s.frames(1);
+       }},
+      {12, "flip and random",
+       [](Tutorial& t) {
+         ValueHolder::hasFlipped = true;
+         t.s.frames(1);
+       },
+       [](Tutorial& t) {
+         ValueHolder::hasRandomed = true;
+         t.s.frames(1);
+       }},
+      {15, "the delete tool",
+       [](Tutorial& t) {
+         t.s.on<game::ToolBar>("Canvas/ToolBar").paintBucket();
+         t.s.frames(1);
+       },
+       [](Tutorial& t) {
+         t.s.on<game::ToolBar>("Canvas/ToolBar").deleteTool();
+         t.s.frames(1);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << " waits for " << c.what);
@@ -339,7 +373,7 @@ TEST(TutorialScenes, OnATabletTheContinueButtonLeavesTheTimeTogglesAndHintInSigh
     for (const char* other : {"Canvas/TimeControls/StopToggle", "Canvas/TimeControls/SlowToggle", "Canvas/Hints"})
       EXPECT_FALSE(Layout::overlap(button, layout.of(other))) << other;
   }
-  EXPECT_NE(t.s.on<Text>("Canvas/Hints").text, "");  // the touch hint is shown...
+  EXPECT_NE(t.s.on<Text>("Canvas/Hints").text, "");                                        // the touch hint is shown...
   EXPECT_FALSE(Layout::overlap(layout.of("Canvas/Hints"), layout.of("Canvas/Dialogue")));  // ...in sight
 }
 

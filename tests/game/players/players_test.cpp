@@ -58,8 +58,8 @@ TEST(ControllerPlayers, AnUntouchedControllerLeavesItsCursorAloneWhateverItsButt
   Players w;
   const Vec3 placed = w.cursor.position();
   const int spawned = w.items.itemsSpawned;
-  for (const char* b : {"(A) Controller", "(B) Controller", "(X) Controller", "(Y) Controller", "Left Bumper",
-                        "Right Bumper"})
+  for (const char* b :
+       {"(A) Controller", "(B) Controller", "(X) Controller", "(Y) Controller", "Left Bumper", "Right Bumper"})
     w.tap(b);
   w.stick("DPad H", 1);
   w.frames(30);

@@ -63,7 +63,7 @@ std::string chord(long long frame, const char* key, bool shift = false) {
 TEST(Undo, ABurstOfSpawnsInOnePressIsOneStepAndTheKeysTakeItBackAndRedoIt) {
   // Right click spawns from the catalogue, and the spawn tool spawns on the same press.
   SandboxWorld s("3 mouse world 1 3\n4 mouse down right\n4 mouse down left\n5 mouse up right\n5 mouse up left\n" +
-            chord(8, "Z") + chord(12, "Z", true) + chord(16, "Z") + chord(20, "Y"));
+                 chord(8, "Z") + chord(12, "Z", true) + chord(16, "Z") + chord(20, "Y"));
   s.toolBar().spawnTool();
   const std::string name = s.items().current()->itemName;
   s.runTo(7);
@@ -168,8 +168,9 @@ TEST(Undo, JointsOfOtherObjectsHoldingTheDeletedOneComeBack) {
 }
 
 TEST(Undo, ASweepOfTheDeleteToolIsOneStep) {
-  SandboxWorld s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n6 mouse world 3 3\n"
-            "8 mouse up left\n");
+  SandboxWorld s(
+      "3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n6 mouse world 3 3\n"
+      "8 mouse up left\n");
   for (auto [x, name] : {std::pair{-2.0f, "A"}, {0.0f, "B"}, {2.0f, "C"}}) s.crate({x, 1}, 2, name);
   s.toolBar().deleteTool();
   s.runTo(9);
@@ -190,11 +191,13 @@ TEST(Undo, WeldHingeAndPinComeAndGo) {
   };
   for (const Case c : {Case{"R", false}, Case{"T", true}}) {
     SandboxWorld s(std::string("3 mouse world 0 1\n4 key down ") + c.keys + "\n5 key up " + c.keys +
-              "\n6 mouse world 2 1\n7 key down " + c.keys + "\n8 key up " + c.keys + "\n");
+                   "\n6 mouse world 2 1\n7 key down " + c.keys + "\n8 key up " + c.keys + "\n");
     GameObject& a = s.crate({0, 1}, 2, "A");
     s.crate({2, 1}, 2, "B");
     s.runTo(10);
-    auto joined = [&] { return c.hinge ? a.getComponent<HingeJoint2D>() != nullptr : a.getComponent<FixedJoint2D>() != nullptr; };
+    auto joined = [&] {
+      return c.hinge ? a.getComponent<HingeJoint2D>() != nullptr : a.getComponent<FixedJoint2D>() != nullptr;
+    };
     ASSERT_TRUE(joined()) << c.keys;
     history(s).Undo();
     s.frames(1);
@@ -227,8 +230,9 @@ game::JointMarkers& markers(SandboxWorld& s) {
 
 TEST(Undo, JointsBroughtBackShowTheirMarkersAsMadeOnesDo) {
   // The player welds A to B (R, R) and hinges C to B (T, T): a rivet and a pin.
-  SandboxWorld s("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 2 1\n7 key down R\n8 key up R\n"
-                 "9 mouse world 4 1\n10 key down T\n11 key up T\n12 mouse world 2 1\n13 key down T\n14 key up T\n");
+  SandboxWorld s(
+      "3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 2 1\n7 key down R\n8 key up R\n"
+      "9 mouse world 4 1\n10 key down T\n11 key up T\n12 mouse world 2 1\n13 key down T\n14 key up T\n");
   GameObject& a = s.crate({0, 1}, 2, "A");
   GameObject& b = s.crate({2, 1}, 2, "B");
   GameObject& c = s.crate({4, 1}, 2, "C");
@@ -388,7 +392,7 @@ TEST(Undo, AStepWhoseObjectIsGoneIsSkippedWithAnInfoLine) {
 
 TEST(Undo, WorksWhileTimeIsStopped) {
   SandboxWorld s("3 key down Space\n3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z") +
-            "20 key up Space\n");
+                 "20 key up Space\n");
   const std::string name = s.items().current()->itemName;
   s.runTo(7);
   ASSERT_EQ(countNamed(s, name), 1);

@@ -120,7 +120,8 @@ TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
     loading.frames(1);
     ASSERT_EQ(hash(never), hash(loading)) << "frame " << f;
     ASSERT_EQ(poses(never), poses(loading)) << "frame " << f;
-    wentOff = wentOff || (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
+    wentOff =
+        wentOff || (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
   }
   EXPECT_TRUE(wentOff) << "the grenade lit before the save went off in both runs";
 }
@@ -156,14 +157,16 @@ TEST(WorldFile, LooksPiecesPicturesAndPinsComeBackAsSaved) {
   EXPECT_EQ(doll->transform().find("upperLegR"), nullptr) << "the deleted leg stays deleted";
   GameObject* arm = doll->transform().find("upperArmL");
   ASSERT_NE(arm, nullptr);
-  EXPECT_EQ(Color32::fromColor(arm->getComponent<SpriteRenderer>()->color), Color32::fromColor(Color{0.1f, 0.7f, 0.2f, 1}));
+  EXPECT_EQ(Color32::fromColor(arm->getComponent<SpriteRenderer>()->color),
+            Color32::fromColor(Color{0.1f, 0.7f, 0.2f, 1}));
   EXPECT_FLOAT_EQ(arm->transform().localScale().x, 0.8f);
   GameObject* box = s.scene().find("Box");
   ASSERT_NE(box, nullptr);
   const auto& picture = box->getComponent<SpriteRenderer>()->sprite;
   ASSERT_TRUE(picture);
   ASSERT_EQ(picture->texture()->width(), 2);
-  EXPECT_EQ(picture->texture()->pixel(1, 1), (Color32{255, 255, 255, 128})) << "the imported picture, from the PNG in the file";
+  EXPECT_EQ(picture->texture()->pixel(1, 1), (Color32{255, 255, 255, 128}))
+      << "the imported picture, from the PNG in the file";
   EXPECT_FLOAT_EQ(box->getComponent<Rigidbody2D>()->mass(), 3);
   auto* pin = box->getComponent<FixedJoint2D>();
   ASSERT_NE(pin, nullptr);
@@ -303,7 +306,12 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
 
 TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
   // The doll holds only its own joints; the box holds the pin to the scene's joint keeper.
-  struct Case { const char* known; const char* unknown; const char* gone; const char* kept; };
+  struct Case {
+    const char* known;
+    const char* unknown;
+    const char* gone;
+    const char* kept;
+  };
   const std::string saved = savedText(changedWorld, 5);
   for (const Case c : {Case{"Doll", "Dragon", "Doll", "Box"}, Case{"Crate", "Cart", "Box", "Doll"}}) {
     std::string text = saved;

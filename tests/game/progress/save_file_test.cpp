@@ -37,8 +37,8 @@ achManager holderWith(const Flags& f) {
 }
 
 Flags flagsOfRecord(const achData& d) {
-  return {d.ach_Settings, d.ach_30mins, d.ach_hour, d.ach_500obj, d.ach_1000obj, d.ach_hacker, d.ach_use_editor,
-          d.ach_better_with_friends};
+  return {d.ach_Settings, d.ach_30mins, d.ach_hour,       d.ach_500obj,
+          d.ach_1000obj,  d.ach_hacker, d.ach_use_editor, d.ach_better_with_friends};
 }
 
 std::filesystem::path achFile(TestEngine& t) { return t.persistentDir() / "achievements.pzs"; }
@@ -109,8 +109,8 @@ TEST(AchievementFile, MissingFileIsOneExactErrorLineAndNothing) {
 }
 
 TEST(AchievementFile, AnotherLibraryNameStillLoads) {
-  for (const std::string& lib : std::vector<std::string>{"Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null", "x",
-                                std::string(300, 'L')}) {
+  for (const std::string& lib : std::vector<std::string>{
+           "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null", "x", std::string(300, 'L')}) {
     TestEngine t;
     writeBytes(achFile(t), achStream(kMixed, lib));
     const auto back = Save::LoadData(t.engine());
@@ -147,10 +147,11 @@ struct BadFile {
 
 std::vector<BadFile> badFiles() {
   const std::vector<std::uint8_t> good = achStream(kAll);
-  std::vector<BadFile> cases = {{"empty", {}, true},
-                                {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, true},
-                                {"png header", {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13}, true},
-                                {"other class", boolClassStream(std::vector<bool>(8, true), kGameLibrary, "lemData"), false}};
+  std::vector<BadFile> cases = {
+      {"empty", {}, true},
+      {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, true},
+      {"png header", {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13}, true},
+      {"other class", boolClassStream(std::vector<bool>(8, true), kGameLibrary, "lemData"), false}};
   // A valid stream whose root is a string, written by the codec itself.
   nrbf::Graph g;
   g.setRoot(g.addString("not achievements"));
@@ -199,10 +200,11 @@ TEST(AchievementFile, BadFilesBootToTheFirstSceneWithAllFlagsFalse) {
 // A short stream padded to 64 MB: only the file's start is read, and an array claiming 268
 // million nulls (once 6.4 GB of slots) costs its record. Either way start-up goes on, quickly and in little memory.
 TEST(AchievementFile, AStreamPaddedTo64MegabytesReadsAsTheStreamAlone) {
-  const std::vector<std::uint8_t> sparse = {0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0,  // header
-                                            0x10, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F,  // object array, 2^28 - 1 long
-                                            0x0E, 0xFF, 0xFF, 0xFF, 0x0F,               // all of it null
-                                            0x0B};
+  const std::vector<std::uint8_t> sparse = {
+      0x00, 1,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0,  // header
+      0x10, 1,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0x0F,                          // object array, 2^28 - 1 long
+      0x0E, 0xFF, 0xFF, 0xFF, 0x0F,                                                  // all of it null
+      0x0B};
   struct Case {
     const char* what;
     std::vector<std::uint8_t> stream;

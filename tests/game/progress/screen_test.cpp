@@ -46,7 +46,8 @@ TEST(AchievementTile, FlagNamesAreMatchedExactlyInFileOrder) {
     achManager holder;
     holder.*only.flag = true;
     for (const Tile& tile : kTiles)
-      EXPECT_EQ(achUI::flagNamed(holder, tile.flagName), tile.flag == only.flag) << only.flagName << " / " << tile.flagName;
+      EXPECT_EQ(achUI::flagNamed(holder, tile.flagName), tile.flag == only.flag)
+          << only.flagName << " / " << tile.flagName;
   }
   const achManager holder;
   for (const char* notAFlag : {"ach_settings", "ACH_HOUR", "ach_hour ", "", "Card1"})
@@ -65,10 +66,8 @@ TEST(AchievementScreen, EachTileShowsItsIconLockedOrInFullColour) {
       ASSERT_NE(image->gameObject().getComponent<achUI>(), nullptr) << tile.flagName;
       ASSERT_NE(image->sprite, nullptr);
       EXPECT_EQ(image->sprite->name, tile.icon);
-      if (tile.flag == unlocked.flag)
-        EXPECT_EQ(image->color, kWhite) << tile.flagName;
-      else
-        EXPECT_LT(image->color.a, 1.0f) << tile.flagName << " should keep its locked look";
+      if (tile.flag == unlocked.flag) EXPECT_EQ(image->color, kWhite) << tile.flagName;
+      else EXPECT_LT(image->color.a, 1.0f) << tile.flagName << " should keep its locked look";
     }
   }
 }

@@ -49,7 +49,7 @@ TEST(Timers, SlowMotionStretchesTheWaitAndTheStoppedClockHoldsIt) {
   g.engine().clock().timeScale = 0.3f;
   g.advance(5900);  // 1770 s of game time
   EXPECT_FALSE(g.holder().ach_30mins);
-  g.advance(200);   // 1830 s
+  g.advance(200);  // 1830 s
   EXPECT_TRUE(g.holder().ach_30mins);
   EXPECT_FALSE(g.holder().ach_hour);
 }
@@ -75,7 +75,7 @@ struct SecretCase {
   std::optional<int> stored;  // "secretUnlocked" before the visit; nothing: absent
   bool alreadyUnlocked;       // ach_30mins before the visit
   int storedAfter;
-  bool written;               // the preference file was written after the wait
+  bool written;  // the preference file was written after the wait
   friend void PrintTo(const SecretCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -105,14 +105,13 @@ TEST_P(SecretUnlock, WritesOneOnlyOverZeroAndPopsUpOnlyTheFirstTime) {
       << "the value read back after writing is logged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SecretUnlock,
-    ::testing::Values(SecretCase{"FirstRun", std::nullopt, false, 1, true},
-                      SecretCase{"StoredZero", 0, false, 1, true},
-                      SecretCase{"AlreadyOne", 1, false, 1, false},
-                      SecretCase{"OtherValueKept", 7, true, 7, false},
-                      SecretCase{"FlagFromTheFileButNoPreference", std::nullopt, true, 1, true}),
-    [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, SecretUnlock,
+                         ::testing::Values(SecretCase{"FirstRun", std::nullopt, false, 1, true},
+                                           SecretCase{"StoredZero", 0, false, 1, true},
+                                           SecretCase{"AlreadyOne", 1, false, 1, false},
+                                           SecretCase{"OtherValueKept", 7, true, 7, false},
+                                           SecretCase{"FlagFromTheFileButNoPreference", std::nullopt, true, 1, true}),
+                         [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace pz::test

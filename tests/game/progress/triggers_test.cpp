@@ -43,13 +43,12 @@ TEST_P(MenuTrigger, TwoVisitsOnePopUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menu, MenuTrigger,
-    ::testing::Values(MenuCase{"Settings", &YOUSPINMERIGHTROUND::Settings, &achManager::ach_Settings, "ach_settings",
-                               "Worlds/Settings"},
-                      MenuCase{"Custom", &YOUSPINMERIGHTROUND::Custom, &achManager::ach_use_editor, "ach_editor",
-                               "Worlds/CustomItems"}),
-    [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Menu, MenuTrigger,
+                         ::testing::Values(MenuCase{"Settings", &YOUSPINMERIGHTROUND::Settings,
+                                                    &achManager::ach_Settings, "ach_settings", "Worlds/Settings"},
+                                           MenuCase{"Custom", &YOUSPINMERIGHTROUND::Custom, &achManager::ach_use_editor,
+                                                    "ach_editor", "Worlds/CustomItems"}),
+                         [](const auto& p) { return std::string(p.param.what); });
 
 TEST(SpawnTrigger, FiveHundredThenAThousandCopiesEachPopUpOnce) {
   Game g;

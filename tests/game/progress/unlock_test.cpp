@@ -69,8 +69,8 @@ TEST_F(Unlock, FirstUnlockShowsThePopUpOnceAndTheSecondNone) {
   EXPECT_GT(playedFor, 0.4f);
   EXPECT_FALSE(unlockAchievement(t.engine(), &achManager::ach_500obj, icon("second")));
   EXPECT_TRUE(holder->ach_500obj);
-  EXPECT_EQ(popUp.image->sprite, first);                       // icon left alone
-  EXPECT_FLOAT_EQ(popUp.animator->stateTime(), playedFor);   // not restarted
+  EXPECT_EQ(popUp.image->sprite, first);                    // icon left alone
+  EXPECT_FLOAT_EQ(popUp.animator->stateTime(), playedFor);  // not restarted
 }
 
 TEST_F(Unlock, ASecondAchievementWhileThePopUpPlaysRestartsItWithTheNewIcon) {
@@ -144,10 +144,10 @@ namespace {
 
 TEST_F(Unlock, ThePopUpNamesEachAchievementItUnlocks) {
   const std::pair<bool achManager::*, const char*> cases[] = {
-      {&achManager::ach_Settings, "Tinkerer"},     {&achManager::ach_30mins, "Half an Hour"},
-      {&achManager::ach_hour, "Dedicated"},        {&achManager::ach_500obj, "Crowded"},
-      {&achManager::ach_1000obj, "Mayhem"},        {&achManager::ach_hacker, "Hacker"},
-      {&achManager::ach_use_editor, "Inventor"},   {&achManager::ach_better_with_friends, "Better with Friends"}};
+      {&achManager::ach_Settings, "Tinkerer"},   {&achManager::ach_30mins, "Half an Hour"},
+      {&achManager::ach_hour, "Dedicated"},      {&achManager::ach_500obj, "Crowded"},
+      {&achManager::ach_1000obj, "Mayhem"},      {&achManager::ach_hacker, "Hacker"},
+      {&achManager::ach_use_editor, "Inventor"}, {&achManager::ach_better_with_friends, "Better with Friends"}};
   auto* ui = t->scene().find("CanvasAch")->getComponent<game::achUnlockUI>();
   ASSERT_TRUE(ui->subtitle);
   for (auto [flag, name] : cases) {

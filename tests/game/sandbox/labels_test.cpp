@@ -29,8 +29,8 @@ bool overlap(Rect a, Rect b) {
   return c.w > 0 && c.h > 0;
 }
 
-constexpr const char* kTools[] = {"dragButton", "deleteButton", "paintButton", "textureButton", "spawnButton",
-                                  "activateButton"};
+constexpr const char* kTools[] = {"dragButton",    "deleteButton", "paintButton",
+                                  "textureButton", "spawnButton",  "activateButton"};
 constexpr const char* kNames[] = {"Drag", "Delete", "Paint", "Texture", "Spawn", "Activate"};
 
 TEST(ToolLabels, EachToolButtonShowsItsNameWhileThePointerIsOverIt) {

@@ -27,7 +27,7 @@ TEST(ToolDropper, TheDropZoneHasHysteresis) {
     bool open, inside;
   };
   const Case cases[] = {
-      {{0, 4.0f}, false, false}, {{0, 5.0f}, false, true}, {{0, 4.0f}, true, true},  {{0, 3.5f}, true, false},
+      {{0, 4.0f}, false, false}, {{0, 5.0f}, false, true},  {{0, 4.0f}, true, true},   {{0, 3.5f}, true, false},
       {{3, 5.0f}, true, false},  {{2.78f, 6}, false, true}, {{0, 6.01f}, true, false}, {{-2.79f, 5}, false, false},
   };
   for (const Case& c : cases)
@@ -126,10 +126,11 @@ TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
   EXPECT_EQ(list.Animator->currentState(), "toolenter");
 
   using Entry = void (game::ToolList::*)();
-  const std::pair<Entry, bool game::ToolList::*> entries[] = {{&game::ToolList::EnablePin, &game::ToolList::Pin},
-                                                              {&game::ToolList::EnablePinDelete, &game::ToolList::PinDelete},
-                                                              {&game::ToolList::EnableDelete, &game::ToolList::Delete},
-                                                              {&game::ToolList::EnableDrag, &game::ToolList::Drag}};
+  const std::pair<Entry, bool game::ToolList::*> entries[] = {
+      {&game::ToolList::EnablePin, &game::ToolList::Pin},
+      {&game::ToolList::EnablePinDelete, &game::ToolList::PinDelete},
+      {&game::ToolList::EnableDelete, &game::ToolList::Delete},
+      {&game::ToolList::EnableDrag, &game::ToolList::Drag}};
   for (auto [choose, flag] : entries) {
     list.ChangeEnable(true);
     (list.*choose)();
@@ -141,8 +142,9 @@ TEST(ToolList, OpensAtThePointerAndEachEntryClosesIt) {
 }
 
 TEST(ToolList, TheSandboxsListOpensAtThePointerAndItsEntriesChooseATool) {
-  SandboxWorld s("3 mouse move 1230 360\n5 click ToolListCanvas/ToolsButton\n20 click ToolList/Delete\n"
-            "30 click ToolListCanvas/ToolsButton\n40 click ToolList/Drag\n");
+  SandboxWorld s(
+      "3 mouse move 1230 360\n5 click ToolListCanvas/ToolsButton\n20 click ToolList/Delete\n"
+      "30 click ToolListCanvas/ToolsButton\n40 click ToolList/Drag\n");
   GameObject* obj = s.scene().find("ToolList");
   ASSERT_NE(obj, nullptr);
   auto* list = obj->getComponent<game::ToolList>();
@@ -175,8 +177,9 @@ TEST(PointerFollowers, StayOnMouseBringsItsBodyToThePointer) {
 }
 
 TEST(PointerFollowers, NewDragKeepsItsOffsetFromAPressFarAway) {
-  SandboxWorld s("3 mouse world -6 -2\n3 mouse down left\n5 mouse world 1 3\n7 mouse world 4 -1\n8 mouse up left\n"
-            "9 mouse world 0 0\n");
+  SandboxWorld s(
+      "3 mouse world -6 -2\n3 mouse down left\n5 mouse world 1 3\n7 mouse world 4 -1\n8 mouse up left\n"
+      "9 mouse world 0 0\n");
   GameObject& obj = s.scene().create("Follower");
   obj.transform().setPosition({-4, -2, 0});
   obj.addComponent<game::newDrag>();

@@ -109,10 +109,14 @@ TEST(Pointer, WeldingOntoAColliderWithoutABodyGivesItOne) {
 }
 
 TEST(Pointer, WeldAndHingeAreDecidedByTheSecondKey) {
-  struct Case { const char* first; const char* second; bool hinge; };
+  struct Case {
+    const char* first;
+    const char* second;
+    bool hinge;
+  };
   for (const Case c : {Case{"R", "R", false}, Case{"R", "T", true}, Case{"T", "R", false}}) {
     SandboxWorld s(std::string("3 mouse world -1 2\n3 key down ") + c.first + "\n4 key up " + c.first +
-              "\n5 mouse world 1 2\n5 key down " + c.second + "\n6 key up " + c.second + "\n");
+                   "\n5 mouse world 1 2\n5 key down " + c.second + "\n6 key up " + c.second + "\n");
     GameObject& a = s.crate({-1, 2}, 2, "A");
     GameObject& b = s.crate({1, 2}, 2, "B");
     s.runTo(4);
@@ -176,12 +180,15 @@ TEST(Pointer, TheDragLabelNamesTheHeldBodyAndShowsOnlyWhenAsked) {
 }
 
 TEST(Pointer, OnlyAQuickFlickMakesTheThrowSound) {
-  struct Case { float reach; bool sound; };
+  struct Case {
+    float reach;
+    bool sound;
+  };
   // Throw speed = pointer travel since the last move ÷ frame time; the depth of the camera (10)
   // counts in the travel, so even a still release is 600 units a second at 60 frames a second.
   for (const Case c : {Case{0, false}, Case{2, true}}) {
     SandboxWorld s("3 mouse world 0 2\n3 mouse down left\n8 mouse world " + std::to_string(c.reach) +
-              " 2\n8 mouse up left\n");
+                   " 2\n8 mouse up left\n");
     s.crate({0, 2});
     s.runTo(8);
     AudioSource* source = s.drag().audioSource.get();
@@ -229,9 +236,9 @@ TEST(ToolBar, OnlyTheSelectedToolsButtonIsHighlighted) {
   EXPECT_TRUE(bar.spawn);
   EXPECT_FALSE(bar.delete_ || bar.drag || bar.paint || bar.texture || bar.activate);
   // The buttons show it: the spawn button alone wears the highlight.
-  const std::pair<const char*, bool> buttons[] = {{"dragButton", false},    {"deleteButton", false},
-                                                  {"paintButton", false},   {"textureButton", false},
-                                                  {"spawnButton", true},    {"activateButton", false}};
+  const std::pair<const char*, bool> buttons[] = {{"dragButton", false},  {"deleteButton", false},
+                                                  {"paintButton", false}, {"textureButton", false},
+                                                  {"spawnButton", true},  {"activateButton", false}};
   for (auto [name, lit] : buttons) {
     GameObject* button = s.scene().find(std::string("Canvas/ToolBar/") + name);
     ASSERT_NE(button, nullptr) << name;

@@ -42,14 +42,15 @@ TEST(FileUri, IsAbsoluteWithForwardSlashesAndEscapes) {
 
 TEST(FileDialog, ArgumentsAndOutputOfTheDialogPrograms) {
   FileDialogRequest request{"Pick one", "/home/me", "png, .jpg", true};
-  const std::vector<std::string> zenity{"zenity",          "--file-selection",          "--title=Pick one",
-                                        "--filename=/home/me/", "--file-filter=*.png *.jpg", "--multiple",
-                                        "--separator=\n"};
+  const std::vector<std::string> zenity{
+      "zenity",     "--file-selection", "--title=Pick one", "--filename=/home/me/", "--file-filter=*.png *.jpg",
+      "--multiple", "--separator=\n"};
   EXPECT_EQ(fileDialogArguments("zenity", request), zenity);
-  const std::vector<std::string> kdialog{"kdialog",  "--title",    "Pick one", "--getopenfilename", "/home/me",
-                                         "*.png *.jpg", "--multiple", "--separate-output"};
+  const std::vector<std::string> kdialog{"kdialog",  "--title",     "Pick one",   "--getopenfilename",
+                                         "/home/me", "*.png *.jpg", "--multiple", "--separate-output"};
   EXPECT_EQ(fileDialogArguments("kdialog", request), kdialog);
-  EXPECT_EQ(fileDialogArguments("zenity", FileDialogRequest{}), (std::vector<std::string>{"zenity", "--file-selection"}));
+  EXPECT_EQ(fileDialogArguments("zenity", FileDialogRequest{}),
+            (std::vector<std::string>{"zenity", "--file-selection"}));
 
   EXPECT_EQ(parseDialogOutput("/a b.png\n"), (std::vector<std::string>{"/a b.png"}));
   EXPECT_EQ(parseDialogOutput("/a|b.png\n"), (std::vector<std::string>{"/a|b.png"})) << "a '|' is part of the name";
@@ -205,7 +206,8 @@ TEST(TextureImport, APickedPictureBecomesTheSpriteOfClickedBodies) {
   EXPECT_EQ(output->pixel(0, 0), (Color32{0, 0, 255, 255}));
   EXPECT_NE(box.getComponent<SpriteRenderer>()->sprite, output);
   EXPECT_EQ(s.scene().find("CanvasAch")->getComponent<game::Toast>()->showing(),
-            "Picture ready: click a body to put it on") << "the picture's arrival is shown";
+            "Picture ready: click a body to put it on")
+      << "the picture's arrival is shown";
   s.runTo(14);
   EXPECT_EQ(box.getComponent<SpriteRenderer>()->sprite, output);
 }
@@ -214,8 +216,8 @@ TEST(TextureImport, AFileThatIsNotAPictureOrTooLargeGivesClickedBodiesThePlaceho
   PictureFolder folder;
   // A few bytes declaring 20,000 × 20,000 pixels: the header alone refuses it.
   const fs::path huge = folder.dir / "huge.png";
-  const unsigned char ihdr[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 6, 0, 0, 0};
+  const unsigned char ihdr[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                'R',  0,   0,   0x4E, 0x20, 0,    0,    0x4E, 0x20, 8, 6, 0,  0,   0};
   std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
   struct Case {
     fs::path file;

@@ -137,9 +137,7 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
 
 GameObject& camera(SandboxWorld& s) { return *s.scene().find("Main Camera"); }
 
-CollisionDetectionMode2D modeOf(GameObject& obj) {
-  return obj.getComponent<Rigidbody2D>()->collisionDetectionMode();
-}
+CollisionDetectionMode2D modeOf(GameObject& obj) { return obj.getComponent<Rigidbody2D>()->collisionDetectionMode(); }
 
 /// The sandbox with the Crate template and one placed, inactive crate set to continuous detection,
 /// then loaded again with the performance mode as given.
@@ -198,9 +196,16 @@ using game::TimeIndicator;
 
 TEST(TimeIndicator, SaysEveryPaceInWords) {
   const std::pair<float, const char*> cases[] = {
-      {1, ""},          {1.0004f, ""},       {0.0000001f, "Stopped"}, {0, "Stopped"},
-      {0.3f, "Slow \u00d70.3"}, {0.25f, "Slow \u00d70.25"}, {0.5f, "Slow \u00d70.5"},
-      {2, "Fast \u00d72"},      {1.5f, "Fast \u00d71.5"},   {4, "Fast \u00d74"},
+      {1, ""},
+      {1.0004f, ""},
+      {0.0000001f, "Stopped"},
+      {0, "Stopped"},
+      {0.3f, "Slow \u00d70.3"},
+      {0.25f, "Slow \u00d70.25"},
+      {0.5f, "Slow \u00d70.5"},
+      {2, "Fast \u00d72"},
+      {1.5f, "Fast \u00d71.5"},
+      {4, "Fast \u00d74"},
   };
   for (auto [scale, words] : cases) EXPECT_EQ(TimeIndicator::describe(scale), words) << scale;
 }

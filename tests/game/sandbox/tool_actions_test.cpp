@@ -28,8 +28,9 @@ void setSliders(PaintColor& panel, float r, float g, float b, float a) {
 }
 
 TEST(ToolActions, HoldingDeleteSweepsAwayPropsButNotTheGround) {
-  SandboxWorld s("3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n"
-            "6 mouse world 0 -4.8\n8 mouse up left\n");
+  SandboxWorld s(
+      "3 mouse world -2 1\n3 mouse down left\n4 mouse world 0 1\n5 mouse world 2 1\n"
+      "6 mouse world 0 -4.8\n8 mouse up left\n");
   s.crate({-2, 1}, 2, "A");
   s.crate({0, 1}, 2, "B");
   s.crate({2, 1}, 2, "C");
@@ -92,8 +93,9 @@ TEST(ToolActions, SpawnMakesOneUprightCopyPerClick) {
 }
 
 TEST(ToolActions, OffHeightZeroOnADesktopOnlyDeleteActs) {
-  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n"
-            "8 mouse world 2 1\n8 mouse down left\n9 mouse up left\n");
+  SandboxWorld s(
+      "4 mouse world 0 1\n4 mouse down left\n5 mouse up left\n"
+      "8 mouse world 2 1\n8 mouse down left\n9 mouse up left\n");
   GameObject& painted = s.crate({0, 1}, 2, "Painted");
   s.crate({2, 1}, 2, "Doomed");
   const Color32 before = colourOf(painted);
@@ -160,8 +162,9 @@ int objectsNamed(SandboxWorld& s, const std::string& name) {
 }
 
 TEST(ToolActions, ActivateMakesOneNormalActivationPerPressAndAFastOneEveryFrameHeld) {
-  SandboxWorld s("4 mouse world 0 1\n4 mouse down left\n8 mouse up left\n"
-            "10 mouse world 0 -2\n10 mouse down left\n13 mouse up left\n");
+  SandboxWorld s(
+      "4 mouse world 0 1\n4 mouse down left\n8 mouse up left\n"
+      "10 mouse world 0 -2\n10 mouse down left\n13 mouse up left\n");
   placeItem(s, "Pistol", "Pistol", {0, 1});
   placeItem(s, "AK47", "AK47", {0, -2});
   s.toolBar().activateTool();
