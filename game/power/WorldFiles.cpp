@@ -128,7 +128,7 @@ std::string WorldFiles::cleanName(const std::string& name) {
 
 std::string WorldFiles::nextFreeName() const {
   for (int n = 1;; ++n) {
-    const std::string name = "World " + std::to_string(n);
+    std::string name = "World " + std::to_string(n);
     if (!std::filesystem::exists(folder() / (name + kExtension))) return name;
   }
 }

@@ -65,7 +65,7 @@ std::string templateOf(Engine& engine, const GameObject& obj) {
   if (!obj.sourceTemplate().empty() && templateExists(engine, obj.sourceTemplate())) return obj.sourceTemplate();
   const std::string& name = obj.name();
   if (name.size() > kCloneSuffix.size() && name.ends_with(kCloneSuffix)) {
-    const std::string base = name.substr(0, name.size() - kCloneSuffix.size());
+    std::string base = name.substr(0, name.size() - kCloneSuffix.size());
     if (templateExists(engine, base)) return base;
   }
   if (const ItemManager* items = engine.scene().findComponent<ItemManager>())
