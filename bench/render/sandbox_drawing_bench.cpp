@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "bench/support/profile_counters.h"
 #include "engine/render/gpu_canvas.h"
@@ -91,6 +93,50 @@ void BM_EmptySandboxDrawing(benchmark::State& state) {
   if (s.ready()) report(state, s, update, draw, whole, calls, triangles);
 }
 BENCHMARK(BM_EmptySandboxDrawing)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+std::uint64_t hashOf(const std::vector<Color32>& pixels) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const Color32& c : pixels)
+    for (std::uint8_t b : {c.r, c.g, c.b, c.a}) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+/// The same empty-sandbox frame drawn with the sky put under the world by the grade and with the
+/// sky drawn as its own quad, alternately; the two must give the same pixels.
+void BM_SkyUnderTheGrade(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  s.t.frames(30);
+  std::vector<double> under, quad;
+  auto drawWith = [&](bool on, std::vector<double>* ms) {
+    s.render->canvas()->setBackdropUnderGrade(on);
+    const auto start = Clock::now();
+    s.render->renderFrame();
+    s.render->finishDrawing();
+    if (ms) ms->push_back(msBetween(start, Clock::now()));
+  };
+  for (auto _ : state) {
+    if (!s.ready()) break;
+    s.t.frames(1);
+    drawWith(true, &under);
+    drawWith(false, &quad);
+  }
+  if (!s.ready()) return;
+  drawWith(true, nullptr);
+  const std::uint64_t underHash = hashOf(s.render->canvas()->readPixels());
+  drawWith(false, nullptr);
+  const std::uint64_t quadHash = hashOf(s.render->canvas()->readPixels());
+  s.render->canvas()->setBackdropUnderGrade(true);
+  // Counters are doubles: the low 48 bits of each hash survive.
+  state.counters["under_hash"] = static_cast<double>(underHash & 0xffffffffffffull);
+  state.counters["quad_hash"] = static_cast<double>(quadHash & 0xffffffffffffull);
+  state.counters["under_ms"] = median(under);
+  state.counters["quad_ms"] = median(quad);
+  state.counters["ratio"] = median(under) / median(quad);
+  bench::reportCores(state);
+  if (underHash != quadHash) state.SkipWithError("the two ways of drawing the sky give different pixels");
+}
+BENCHMARK(BM_SkyUnderTheGrade)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 /// range(0): 0 while the pile tumbles, 1 once it has settled.
 void BM_SandboxDrawingShare(benchmark::State& state) {

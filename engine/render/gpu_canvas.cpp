@@ -106,14 +106,17 @@ uniform float edgeStart;
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D backdrop;
+uniform bool tinted;
 #endif
 out vec4 outColor;
 void main() {
   vec2 uv = (gl_FragCoord.xy - corner) / size;
 #ifdef BACKDROP
-  vec4 world = texture(picture, uv);
-  // Rounded as the quad's pixels would have been, written to the picture.
-  vec3 under = floor((texture(backdrop, fragUv) * fragColor).rgb * 255.0 + 0.5) / 255.0;
+  vec4 world = texelFetch(picture, ivec2(gl_FragCoord.xy - corner), 0);
+  // A tinted one is rounded as the quad's pixels would have been, written to the picture; an
+  // untinted one is left alone, since its texels already are what the picture would hold.
+  vec3 under = texture(backdrop, fragUv).rgb;
+  if (tinted) under = floor(under * fragColor.rgb * 255.0 + 0.5) / 255.0;
   vec3 c = world.rgb + under * (1.0 - world.a);
 #else
   vec3 c = texture(picture, uv).rgb;
@@ -198,7 +201,7 @@ struct GpuCanvas::Programs {
   struct Post {
     GLuint id = 0;
     GLint corner = -1, size = -1, gain = -1, offset = -1, saturation = -1, vignetteColor = -1, edgeStart = -1;
-    GLint screen = -1, origin = -1;  // with a backdrop, which is drawn as its quad
+    GLint screen = -1, origin = -1, tinted = -1;  // with a backdrop, which is drawn as its quad
     bool build(bool backdrop, std::string& why);
   };
   Batch plain, cutOut;
@@ -227,6 +230,7 @@ bool GpuCanvas::Programs::Post::build(bool backdrop, std::string& why) {
   edgeStart = glGetUniformLocation(id, "edgeStart");
   screen = glGetUniformLocation(id, "screen");
   origin = glGetUniformLocation(id, "origin");
+  tinted = glGetUniformLocation(id, "tinted");
   return true;
 }
 
@@ -406,7 +410,7 @@ bool GpuCanvas::use(Texture* texture, GpuImage& image, bool solid, bool large) {
 }
 
 void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
-  if (gradedFresh_ && takeBackdrop(texture, corners, uv, color)) return;
+  if (gradedFresh_ && backdropUnderGrade_ && takeBackdrop(texture, corners, uv, color)) return;
   gradedFresh_ = false;
   GpuImage image;
   if (!use(texture, image, color.a == 255, areaOf(corners) >= kUnblendedArea)) return;
@@ -545,6 +549,8 @@ void GpuCanvas::drawOverBackdrop(const PixelRect& view) {
   const Programs::Post& p = programs_->postOverBackdrop;
   glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
   glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
+  const Color32 tint = backdrop_->corners[0].color;
+  glUniform1i(p.tinted, tint.r != 255 || tint.g != 255 || tint.b != 255);
   glViewport(view.x, height_ - (view.y + view.h), view.w, view.h);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, backdrop_->page);

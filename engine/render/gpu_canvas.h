@@ -75,6 +75,10 @@ class GpuCanvas {
   /// Grades and vignettes that picture into the frame over the view.
   void finishGradedView(const PostProcessing& post);
 
+  /// Off, a backdrop is drawn as an ordinary quad (the same pixels, one more pass): benchmarks
+  /// compare the two.
+  void setBackdropUnderGrade(bool on) { backdropUnderGrade_ = on; }
+
   /// The frame's pixels, row 0 at the top.
   std::vector<Color32> readPixels();
   /// Copies the frame to the window's framebuffer (call swap after).
@@ -131,6 +135,7 @@ class GpuCanvas {
     GpuVertex corners[4];
   };
   std::optional<Backdrop> backdrop_;
+  bool backdropUnderGrade_ = true;
   bool gradedFresh_ = false;  // nothing has been drawn into the graded view yet
   bool clearPending_ = false;
   Color pendingClear_;
