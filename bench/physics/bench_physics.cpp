@@ -89,7 +89,7 @@ double median(std::vector<double> v) {
 
 void BM_PhysicsPair(benchmark::State& state) {
   EnginePile pile(static_cast<int>(state.range(0)));
-  test::RawWorld raw(pile.physics->box2d());
+  test::RawWorld raw(*pile.physics);
   const PhysicsSettings& s = pile.physics->settings();
   std::vector<double> engineMs, rawMs;
   auto both = [&](bool timed) {

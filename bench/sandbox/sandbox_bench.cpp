@@ -117,7 +117,7 @@ void BM_SandboxBodiesCurve(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   run.fill("crate", n, -14, 28, -2, 0.7f);  // their bodies enter the world as they spawn
   // Copied before the crates' first step, so both worlds start without contacts.
-  test::RawWorld raw(run.physics().box2d());
+  test::RawWorld raw(run.physics());
   const PhysicsSettings& s = run.physics().settings();
   const float dt = run.t->clock().fixedDeltaTime;
   std::vector<double> frameMs, rawMs;

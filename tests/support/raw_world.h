@@ -10,6 +10,7 @@
 #include "engine/physics/unswept_pairs.h"
 #include "engine/physics/world_hash.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,9 +19,13 @@ namespace pz::test {
 
 class RawWorld {
  public:
-  /// Copies source's settings, bodies and fixtures (joints are not copied: the pair has none),
-  /// with what Box2D carries between steps (how long each body has been still, the last step rate).
-  explicit RawWorld(const b2World& source) : world_(std::make_unique<b2World>(source.GetGravity())) {
+  /// Copies the engine world's settings, bodies and fixtures (joints are not copied: the pair has
+  /// none), with what Box2D carries between steps (how long each body has been still, the last
+  /// step rate), and filters contacts by the engine's layer table as the engine's filter does.
+  explicit RawWorld(const PhysicsWorld& engine) : world_(std::make_unique<b2World>(engine.box2d().GetGravity())) {
+    const b2World& source = engine.box2d();
+    filter_.collides = engine.settings().collides;
+    world_->SetContactFilter(&filter_);
     world_->SetAllowSleeping(source.GetAllowSleeping());
     world_->SetWarmStarting(source.GetWarmStarting());
     world_->SetContinuousPhysics(source.GetContinuousPhysics());
@@ -121,7 +126,19 @@ class RawWorld {
     void PostSolve(b2Contact* c, const b2ContactImpulse*) override { unswept.solved(*c); }
   };
 
-  Listener listener_;  // before world_: the world holds a pointer to it
+  /// The engine's layer rule, read from the fixtures' filter data as ContactEvents reads it
+  /// (group index layer + 1; 0 for the world's own helper shapes, which touch everything).
+  struct Filter final : b2ContactFilter {
+    std::array<std::uint32_t, 32> collides{};
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+      const int la = a->GetFilterData().groupIndex, lb = b->GetFilterData().groupIndex;
+      if (la <= 0 || lb <= 0) return true;
+      return (collides[(la - 1) & 31] >> ((lb - 1) & 31)) & 1u;
+    }
+  };
+
+  Listener listener_;  // before world_: the world holds pointers to both
+  Filter filter_;
   int parts_ = 1;
   std::unique_ptr<b2World> world_;
 };

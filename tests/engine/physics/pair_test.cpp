@@ -33,11 +33,20 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
     if (i % 3 == 0) bodyWith(scene(), "ball", at, 0.25f, &CircleCollider2D::setRadius);
     else bodyWith(scene(), "crate", at, Vec2{0.5f, 0.5f}, &BoxCollider2D::setSize);
   }
+  // Shapes on the layer that touches nothing fall through the pile and the ground in the engine,
+  // so the copy must keep its layers apart by the same table.
+  for (int i = 0; i < 6; ++i) {
+    GameObject& ghost = scene().create("ghost");
+    ghost.setLayer(10);
+    ghost.transform().setLocalPosition({i * 0.55f - 1.5f, 8.0f, 0});
+    ghost.addComponent<Rigidbody2D>();
+    ghost.addComponent<BoxCollider2D>({.size = {0.5f, 0.5f}});
+  }
   // Thrown into the pile: its steps are cut in parts and swept, and the pile's own pairs are
   // left out of the sweep, so the copy must take those steps the same way.
   GameObject& thrown = bodyWith(scene(), "thrown", {-15, 1.5f}, 0.2f, &CircleCollider2D::setRadius);
   thrown.getComponent<Rigidbody2D>()->setVelocity({80, 0});
-  RawWorld raw(physics().box2d());
+  RawWorld raw(physics());
   const PhysicsSettings& s = physics().settings();
   int cutSteps = 0, sweptSteps = 0;
   for (int frame = 0; frame < 150; ++frame) {
@@ -50,6 +59,9 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
   }
   EXPECT_EQ(worldHash(physics().box2d()), worldHash(raw.world()));
   EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
+  for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
+    if (b->GetFixtureList() && b->GetFixtureList()->GetFilterData().groupIndex == 11)
+      EXPECT_LT(b->GetPosition().y, -1.0f) << "a shape that touches nothing went through the ground";
   EXPECT_GT(cutSteps, 0);
   EXPECT_GT(sweptSteps, cutSteps) << "the thrown ball stays swept a while after it slows";
 }
