@@ -1,5 +1,6 @@
 #include "engine/physics/physics_settings.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -53,6 +54,9 @@ void readInto(PhysicsSettings& s, const json& root) {
       s.queriesHitTriggers = boolean(value, path);
     } else if (key == "queriesStartInColliders") {
       s.queriesStartInColliders = boolean(value, path);
+    } else if (key == "worldFloor") {
+      if (!value.is_number() || !(std::abs(value.get<double>()) < 1e5)) fail(path, "expected a height within 100 km");
+      s.worldFloor = value.get<float>();
     } else if (key == "layers") {
       if (!value.is_array() || value.size() > 32) fail(path, "expected a list of at most 32 names");
       for (std::size_t i = 0; i < value.size(); ++i) {

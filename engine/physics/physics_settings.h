@@ -1,6 +1,6 @@
 #pragma once
 // The physics set-up read from content/physics.json: gravity, solver iterations, sleep, query
-// options, the 32 layer names and the layer collision matrix.
+// options, the floor of the world, the 32 layer names and the layer collision matrix.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +29,9 @@ struct PhysicsSettings {
   bool allowSleep = true;               ///< resting bodies stop being simulated until touched
   bool queriesHitTriggers = true;       ///< picks and ray casts report trigger shapes too
   bool queriesStartInColliders = true;  ///< a ray starting inside a shape hits it at distance 0
+  /// Metres: a body that falls below it has left the world for good (past the end of the ground,
+  /// out of sight) and is removed with its object. None: bodies fall until the world's bounds.
+  std::optional<float> worldFloor;
   std::array<std::string, 32> layerNames;
   /// Bit j of collides[i] is set when shapes on layers i and j touch; kept symmetric.
   std::array<std::uint32_t, 32> collides;

@@ -225,6 +225,7 @@ void PhysicsWorld::animate(Engine& engine) {
 void PhysicsWorld::keepMotionUsable(float dt) {
   bool recovered = false;
   restingBodies_ = 0;
+  const float floor = settings_.worldFloor.value_or(-kInfinity);
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     prefetchBodies(i);
     Rigidbody2D& rb = *bodies_[i];
@@ -239,6 +240,10 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     if (!now.usable() || !std::isfinite(v.x + v.y + body->GetAngularVelocity())) {
       recover(rb);
       recovered = true;
+      continue;
+    }
+    if (now.position.y < floor && body->GetType() == b2_dynamicBody) {
+      leaveWorld(rb);
       continue;
     }
     // The walk that checks the motion also keeps each body's rest clock for settleIslands.
@@ -257,6 +262,17 @@ void PhysicsWorld::keepMotionUsable(float dt) {
   // Box2D writes its solver state back to every body of an island, static ones too, so a fault in
   // a step also reaches the scenery the faulty body touched.
   if (recovered) restoreScenery();
+}
+
+void PhysicsWorld::leaveWorld(Rigidbody2D& rb) {
+  // Past the end of the ground and out of sight, it would fall for as long as the game runs: a
+  // step's work every frame for nothing, and a body that never rests. At the world's bounds it
+  // would only be put back to fall again.
+  GameObject& obj = rb.gameObject();
+  if (obj.pendingRemoval()) return;
+  engine_.log().info("Rigidbody2D on " + obj.name() + ": it fell out of the world; it is removed");
+  rb.rt_->body->SetEnabled(false);  // out of the steps still to come in this frame
+  engine_.scene().destroy(obj);
 }
 
 // ---- settled islands ---------------------------------------------------------------------------

@@ -149,6 +149,7 @@ class PhysicsWorld final : public System {
   void settleIslands();
   bool settleIsland(b2Body& seed, std::uint32_t passStart);
   void recover(Rigidbody2D& rb);
+  void leaveWorld(Rigidbody2D& rb);  // fell below the world's floor
   void restoreScenery();
   // shapes and bodies
   Rigidbody2D* nearestBody(const GameObject& obj) const;

@@ -42,7 +42,7 @@ TEST(PhysicsSettings, FileSetsIterationsLayersAndPairs) {
   std::string error;
   const PhysicsSettings s = PhysicsSettings::parse(
       R"({"gravity": [0, -5], "velocityIterations": 6, "layers": ["A", "B"], "ignorePairs": [[3, 4]],
-          "collideNothing": [12], "queriesHitTriggers": false})",
+          "collideNothing": [12], "queriesHitTriggers": false, "worldFloor": -60})",
       &error);
   EXPECT_EQ(error, "");
   EXPECT_EQ(s.gravity.y, -5);
@@ -52,6 +52,8 @@ TEST(PhysicsSettings, FileSetsIterationsLayersAndPairs) {
   EXPECT_TRUE(s.layersCollide(3, 3));
   EXPECT_FALSE(s.layersCollide(12, 0));
   EXPECT_FALSE(s.queriesHitTriggers);
+  EXPECT_EQ(s.worldFloor, -60.0f);
+  EXPECT_FALSE(PhysicsSettings{}.worldFloor) << "without one, bodies fall to the world's bounds";
 }
 
 TEST(PhysicsSettings, BadFilesGiveOneErrorLineAndTheDefaults) {
@@ -62,6 +64,8 @@ TEST(PhysicsSettings, BadFilesGiveOneErrorLineAndTheDefaults) {
       R"({"velocityIterations": 0})",
       R"({"layers": "Default"})",
       R"({"gravty": [0, -1]})",
+      R"({"worldFloor": "low"})",
+      R"({"worldFloor": -1e9})",
       R"([1, 2])",
   };
   const auto dir = std::filesystem::temp_directory_path() / ("pz-physics-settings-" + std::to_string(::getpid()));

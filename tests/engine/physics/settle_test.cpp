@@ -1,6 +1,8 @@
 // Settled islands: an island whose bodies all stay put is put to sleep as a whole, even where
 // Box2D's own rule (every body slower than 1 cm/s) would leave it trembling awake; nothing that
 // still moves, is moved by a player or touches what moves falls asleep.
+#include <algorithm>
+
 #include "physics_fixture.h"
 #include "engine/physics/hinge_joint_2d.h"
 
@@ -50,6 +52,43 @@ TEST_F(Settle, NothingSleepsWhileSleepingIsOff) {
   physics().box2d().SetAllowSleeping(false);
   steps(150);
   EXPECT_TRUE(rb(crate).isAwake());
+}
+
+// Past the end of the ground a body would fall out of sight for as long as the game runs and
+// never rest. Below the world's floor (the game's physics.json sets one) it leaves the world with
+// its object and what hangs below it; what stayed on the ground goes on and falls asleep.
+TEST_F(Settle, ABodyFallenOffTheEndOfTheGroundLeavesTheWorld) {
+  ASSERT_TRUE(physics().settings().worldFloor.has_value());
+  const float floor = *physics().settings().worldFloor;
+  auto named = [&](const std::string& name) {
+    return std::count_if(scene().objects().begin(), scene().objects().end(),
+                         [&](const auto& o) { return o->name() == name; });
+  };
+  ground(4);
+  GameObject& kept = box("kept", {0, 0.5f});
+  GameObject& fallen = box("fallen", {5, 0.5f});
+  box("limb", {5, 1.5f}, {1, 1}, true, &fallen);
+  bool gone = false;
+  int frames = 0;
+  for (; frames < 600 && !gone; ++frames) {
+    const float lowest = rb(fallen).body()->GetPosition().y;
+    steps(1);
+    gone = named("fallen") == 0;
+    if (!gone) ASSERT_GE(lowest, floor - 10) << "it fell far below the floor and stays";
+  }
+  ASSERT_TRUE(gone) << "still falling after " << frames << " frames";
+  EXPECT_EQ(named("limb"), 0) << "what hangs below it goes with it";
+  const auto& lines = engine().log().recent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("[error]") == std::string::npos &&
+                                   l.find("Rigidbody2D on fallen: it fell out of the world; it is removed") !=
+                                       std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(named("kept"), 1);
+  steps(60);
+  EXPECT_FALSE(rb(kept).isAwake()) << "what is left rests";
 }
 
 }  // namespace

@@ -171,12 +171,12 @@ TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoi
   EXPECT_NEAR(neighbour.transform().position().y, 0.5f, 0.05f) << "the neighbour sits where it sat";
 }
 
-// A body that fell for minutes past the world's edge is reported as that, not as a fault of the
-// numbers, which the soak fails on.
+// A body flung for minutes past the world's edge is reported as that, not as a fault of the
+// numbers, which the soak fails on. (Sideways: one that falls leaves by the world's floor first.)
 TEST_F(UnusableValues, ABodyPastTheWorldsEdgeIsToldApartFromANonFiniteOne) {
   GameObject& a = box("a", {0, 0.5f});
   steps(1);
-  rb(a).body()->SetTransform({0, -2e5f}, 0);
+  rb(a).body()->SetTransform({2e5f, 0.5f}, 0);
   steps(1);
   EXPECT_TRUE(worldIsSound());
   const auto& lines = engine().log().recent();
