@@ -37,10 +37,16 @@ void BM_SandboxFrame_AtRest(benchmark::State& state) {
   for (auto _ : state) run.t.frames(1);
   bench::reportProfile(state, run.t->profile());
   const int awake = run.awakeBodies();
+  // A body that spilled over the walls and rolled off the end of the ground falls for ever; it
+  // keeps the run from counting as at rest, and is named apart from the pile.
+  int fallen = 0;
+  for (b2Body* b = run.physics().box2d().GetBodyList(); b; b = b->GetNext())
+    fallen += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake() && b->GetPosition().y < -50;
   state.counters["awake"] = awake;
+  state.counters["awake_off_the_world"] = fallen;
   if (awake > 0) {
-    const std::string why =
-        "the pile is not asleep (" + std::to_string(awake) + " bodies awake): this is not a frame at rest";
+    const std::string why = "the pile is not asleep (" + std::to_string(awake) + " bodies awake, " +
+                            std::to_string(fallen) + " of them fallen off the world): this is not a frame at rest";
     state.SkipWithError(why.c_str());
   }
 }
