@@ -123,6 +123,29 @@ TEST(JointMarkers, AMarkerGoesWithItsBody) {
   EXPECT_EQ(markers.shownCount(), 0u);
 }
 
+// A first pick deleted before the second press: that press becomes the new first pick, ringed,
+// and the press after it makes the joint.
+TEST(JointMarkers, APressAfterTheFirstPickWentAwayStartsANewPick) {
+  SandboxWorld s;
+  JointMarkers& markers = markersOf(s);
+  GameObject& gone = s.crate({-3, 1}, 2, "Gone");
+  GameObject& a = s.crate({0, 1}, 2, "A");
+  s.crate({0.8f, 1}, 2, "B");
+  s.frames(1);
+  pointAt(s, {-3, 1});
+  tap(s, Key::R);
+  s.scene().destroy(gone);
+  s.frames(1);
+  pointAt(s, {0, 1});
+  tap(s, Key::R);
+  EXPECT_TRUE(markers.rings()[0]->activeSelf()) << "A is the new first pick";
+  EXPECT_EQ(a.getComponent<FixedJoint2D>(), nullptr);
+  pointAt(s, {0.8f, 1});
+  tap(s, Key::R);
+  EXPECT_NE(a.getComponent<FixedJoint2D>(), nullptr) << "the next press welds A to B";
+  EXPECT_FALSE(markers.rings()[0]->activeSelf());
+}
+
 TEST(JointMarkers, TheEditorsJointsShowToo) {
   SandboxWorld s;
   s.engine().loadScene("Worlds/CustomItems");
