@@ -189,5 +189,28 @@ TEST(CatalogueGrid, ItsCellsDoNotPassForSpawnedItems) {
   for (const auto& entry : s.items().Items) EXPECT_EQ(s.scene().find(entry.itemName), nullptr) << entry.itemName;
 }
 
+// A grid left without its catalogue or its cells in a scene says so and builds nothing, whichever
+// of the two is missing, and the game runs on.
+TEST(CatalogueGrid, AGridMissingItsCatalogueOrCellsIsReportedAndBuildsNothing) {
+  struct Case {
+    const char* name;
+    bool catalogue, cells;
+  };
+  for (const Case& c : {Case{"no cells", true, false}, Case{"no catalogue", false, true},
+                        Case{"neither", false, false}}) {
+    SCOPED_TRACE(c.name);
+    SandboxWorld s;
+    GameObject& holder = s.scene().create("Broken grid");
+    GameObject& cells = s.scene().create("Broken cells", &holder);
+    auto& grid = holder.addComponent<CatalogueGrid>();
+    if (c.catalogue) grid.catalogue.reset(&s.items());
+    if (c.cells) grid.cells.reset(&cells);
+    s.frames(2);
+    EXPECT_EQ(s.logLines("CatalogueGrid on Broken grid: no catalogue or cells"), 1);
+    EXPECT_TRUE(grid.groups().empty());
+    EXPECT_TRUE(cells.transform().children().empty());
+  }
+}
+
 }  // namespace
 }  // namespace pz::test
