@@ -1,8 +1,9 @@
 // Every scene and template the game ships loads without an authoring fault, with every sprite
-// and sound it names.
+// and sound it names, and every scene a player reaches runs its first second with no error line.
 #include <gtest/gtest.h>
 
 #include "engine/core/content.h"
+#include "tests/support/sandbox_world.h"
 #include "tests/support/test_engine.h"
 
 namespace pz::test {
@@ -40,6 +41,28 @@ TEST(Content, EveryScenePathOfTheGameExists) {
        {"Boot", "Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid", "Worlds/Controls",
         "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems", "Worlds/Points"})
     EXPECT_TRUE(std::filesystem::exists(t->content().scenesFolder() / (std::string(path) + ".json"))) << path;
+}
+
+// A component that reports a fault where there is none hides the real ones among false alarms: a
+// shipped scene, reached from the boot scene on either kind of device, with the secret items locked
+// or shown, runs with no error line.
+TEST(Content, EveryPlayableSceneRunsItsFirstSecondWithNoErrorLine) {
+  for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
+    for (bool secrets : {false, true}) {
+      for (const char* path : {"Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid",
+                               "Worlds/Controls", "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber",
+                               "Worlds/CustomItems", "Worlds/Points"}) {
+        SCOPED_TRACE(std::string(path) + (device == DeviceType::Desktop ? " on a desktop" : " on a phone") +
+                     (secrets ? ", secrets shown" : ""));
+        SandboxOptions o{.device = device, .scene = path, .bootFrames = 2, .forgetBootLog = true};
+        if (secrets) o.preferences.emplace_back("secretUnlocked", 1);
+        SandboxWorld s(o);
+        s.seconds(1);
+        for (const auto& line : s.engine().log().recent())
+          EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+      }
+    }
+  }
 }
 
 }  // namespace
