@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/behaviours/ExplosionBlast.h"
 #include "game/behaviours/Grenade.h"
 #include "game/common/pointer.h"
 #include "tests/support/sandbox_world.h"
@@ -89,6 +90,27 @@ TEST(Grenade, TheBlastAreaDoesNotCatchThePointer) {
   Collider2D* picked = game::pointerPick(w.engine(), box.transform().position().xy());
   ASSERT_NE(picked, nullptr);
   EXPECT_EQ(&picked->gameObject(), &box) << "props inside the blast can still be grabbed";
+}
+
+// Every blast's flash is seen: opaque and small as it goes off, then growing as it fades to clear.
+TEST(Grenade, EveryBlastFlashShowsThenGrowsAsItFades) {
+  for (const char* name : {"Explosion", "ImplodeExplosion", "NukeExplosion", "FrogBoom"}) {
+    SCOPED_TRACE(name);
+    SandboxWorld w;
+    GameObject& boom = w.spawn(name, {0, 2});
+    auto* blast = boom.getComponent<game::ExplosionBlast>();
+    ASSERT_NE(blast, nullptr);
+    ASSERT_NE(blast->flash.get(), nullptr);
+    GameObject& flash = *blast->flash;
+    auto* sprite = flash.getComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    w.frames(1);
+    EXPECT_GT(sprite->color.a, 0.8f) << "seen as it goes off";
+    EXPECT_NEAR(flash.transform().localScale().x, blast->startScale, 0.25f * std::abs(blast->endScale - blast->startScale));
+    w.seconds(blast->flashTime + 0.05f);
+    EXPECT_LE(sprite->color.a, 0.0f) << "faded out";
+    EXPECT_NEAR(flash.transform().localScale().x, blast->endScale, 1e-3f);
+  }
 }
 
 TEST(Grenade, ImplodeGrenadePullsBodiesIn) {
