@@ -49,9 +49,9 @@ TEST(Content, EveryScenePathOfTheGameExists) {
 TEST(Content, EveryPlayableSceneRunsItsFirstSecondWithNoErrorLine) {
   for (DeviceType device : {DeviceType::Desktop, DeviceType::Handheld}) {
     for (bool secrets : {false, true}) {
-      for (const char* path : {"Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid",
-                               "Worlds/Controls", "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber",
-                               "Worlds/CustomItems", "Worlds/Points"}) {
+      for (const char* path :
+           {"Worlds/Menu", "Worlds/Default", "Worlds/Tutorial", "Worlds/Tutorial Andoid", "Worlds/Controls",
+            "Worlds/Settings", "Worlds/Achieve", "Worlds/RagdollChamber", "Worlds/CustomItems", "Worlds/Points"}) {
         SCOPED_TRACE(std::string(path) + (device == DeviceType::Desktop ? " on a desktop" : " on a phone") +
                      (secrets ? ", secrets shown" : ""));
         SandboxOptions o{.device = device, .scene = path, .bootFrames = 2, .forgetBootLog = true};

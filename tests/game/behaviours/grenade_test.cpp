@@ -106,7 +106,8 @@ TEST(Grenade, EveryBlastFlashShowsThenGrowsAsItFades) {
     ASSERT_NE(sprite, nullptr);
     w.frames(1);
     EXPECT_GT(sprite->color.a, 0.8f) << "seen as it goes off";
-    EXPECT_NEAR(flash.transform().localScale().x, blast->startScale, 0.25f * std::abs(blast->endScale - blast->startScale));
+    EXPECT_NEAR(flash.transform().localScale().x, blast->startScale,
+                0.25f * std::abs(blast->endScale - blast->startScale));
     w.seconds(blast->flashTime + 0.05f);
     EXPECT_LE(sprite->color.a, 0.0f) << "faded out";
     EXPECT_NEAR(flash.transform().localScale().x, blast->endScale, 1e-3f);

@@ -196,8 +196,8 @@ TEST(CatalogueGrid, AGridMissingItsCatalogueOrCellsIsReportedAndBuildsNothing) {
     const char* name;
     bool catalogue, cells;
   };
-  for (const Case& c : {Case{"no cells", true, false}, Case{"no catalogue", false, true},
-                        Case{"neither", false, false}}) {
+  for (const Case& c :
+       {Case{"no cells", true, false}, Case{"no catalogue", false, true}, Case{"neither", false, false}}) {
     SCOPED_TRACE(c.name);
     SandboxWorld s;
     GameObject& holder = s.scene().create("Broken grid");
