@@ -379,8 +379,16 @@ void PhysicsWorld::adoptColliders(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::releaseColliders(Rigidbody2D& rb) {
-  const std::vector<Collider2D*> attached = rb.rt_->colliders;
-  for (Collider2D* c : attached) destroyFixtures(*c, false);
+  // Only removeBody calls this, and DestroyBody then takes every fixture left on the body in one
+  // pass. Destroying them here one by one made Box2D work the body's mass out again over all the
+  // rest after each, which grew with the square of the count: a body of a few thousand shapes
+  // took a frame of a tenth of a second to go.
+  const std::vector<Collider2D*> attached = std::exchange(rb.rt_->colliders, {});
+  ++shapeEpoch_;
+  for (Collider2D* c : attached) {
+    c->rt_->fixtures.clear();
+    c->rt_->body = nullptr;
+  }
   // Colliders that stay move to the next body up, or to static bodies of their own.
   for (Collider2D* c : attached)
     if (!c->gameObject().pendingRemoval()) buildFixtures(*c);

@@ -202,6 +202,43 @@ TEST_F(Shapes, CollidersWithoutABodyGetAStaticBodyAndJoinABodyAddedLater) {
   EXPECT_EQ(collider.fixtures().front()->GetBody()->GetType(), b2_staticBody);
 }
 
+// A body going with its shapes: those that stay move to the next body up, those going with it
+// leave nothing behind in Box2D, whichever order the removals come in.
+TEST_F(Shapes, ABodyThatGoesHandsItsStayingShapesUpAndTakesTheRest) {
+  GameObject& top = box("top", {0, 0});
+  GameObject& middle = box("middle", {0, 2}, {1, 1}, true, &top);
+  GameObject& staying = box("staying", {2, 0}, {1, 1}, false, &middle);
+  GameObject& going = box("going", {-2, 0}, {1, 1}, false, &middle);
+  steps(1);
+  ASSERT_EQ(going.getComponent<Collider2D>()->attachedRigidbody(), &rb(middle));
+  auto fixturesInWorld = [&] {
+    int n = 0;
+    for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+    return n;
+  };
+  const int before = fixturesInWorld();
+  scene().destroy(going);
+  scene().destroy(rb(middle));
+  steps(1);
+  EXPECT_EQ(fixturesInWorld(), before - 1);
+  b2Body* topBody = rb(top).body();
+  for (GameObject* o : {&middle, &staying}) {
+    auto& c = *o->getComponent<Collider2D>();
+    EXPECT_EQ(c.attachedRigidbody(), &rb(top)) << o->name();
+    ASSERT_EQ(c.fixtures().size(), 1u) << o->name();
+    EXPECT_EQ(c.fixtures().front()->GetBody(), topBody) << o->name();
+  }
+  EXPECT_EQ(physics().overlapPoint({-2, 2}), nullptr);
+  EXPECT_EQ(physics().overlapPoint({2, 2}), staying.getComponent<Collider2D>());
+
+  // The top body goes with everything under it: nothing of theirs is left.
+  scene().destroy(top);
+  steps(1);
+  EXPECT_EQ(fixturesInWorld(), before - 4);
+  EXPECT_EQ(physics().overlapPoint({0, 0}), nullptr);
+}
+
 TEST_F(Shapes, MovingStaticSceneryByCodeMovesItsShape) {
   GameObject& wall = box("wall", {0, 0}, {1, 1}, false);
   wall.transform().setPosition({5, 5, 0});
