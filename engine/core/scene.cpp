@@ -122,6 +122,7 @@ GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, con
     }
     root.transform_.scale_ = source.transform().lossyScale();
   }
+  root.transform_.forgetWorld();
   remapReferences(objMap, compMap);
   root.templateName_ = source.templateName_;
   root.setName(source.name() + "(Clone)");

@@ -17,27 +17,57 @@ void Transform::touchTree() {
   for (GameObject* c : children_) c->transform().touchTree();
 }
 
+void Transform::forgetWorld() {
+  if (!worldKnown_) return;
+  worldKnown_ = false;
+  for (GameObject* c : children_) c->transform().forgetWorld();
+}
+
+void Transform::refreshWorld() const {
+  // The same products, in the same order, as working it out afresh each time: the poses come out
+  // bit for bit as before.
+  const Affine local = Affine::trs(pos_, rot_, scale_);
+  if (parent_) {
+    const Transform& p = parent_->transform();
+    world_ = p.world() * local;
+    worldRot_ = p.rotation() * rot_;
+  } else {
+    world_ = local;
+    worldRot_ = rot_;
+  }
+  worldKnown_ = true;
+}
+
+const Affine& Transform::world() const {
+  if (!worldKnown_) refreshWorld();
+  return world_;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
   pos_ = p;
+  forgetWorld();
   touch();
 }
 void Transform::setLocalRotation(Quat r) {
   rot_ = r.normalized();
+  forgetWorld();
   touch();
 }
 void Transform::setLocalScale(Vec3 s) {
   scale_ = s;
+  forgetWorld();
   touch();
 }
 
-Affine Transform::localToWorld() const {
-  const Affine local = Affine::trs(pos_, rot_, scale_);
-  return parent_ ? parent_->transform().localToWorld() * local : local;
+Affine Transform::localToWorld() const { return world(); }
+
+Vec3 Transform::position() const { return parent_ ? parent_->transform().world().point(pos_) : pos_; }
+
+Quat Transform::rotation() const {
+  if (!parent_) return rot_;
+  if (!worldKnown_) refreshWorld();
+  return worldRot_;
 }
-
-Vec3 Transform::position() const { return parent_ ? parent_->transform().localToWorld().point(pos_) : pos_; }
-
-Quat Transform::rotation() const { return parent_ ? parent_->transform().rotation() * rot_ : rot_; }
 
 Vec3 Transform::lossyScale() const {
   if (!parent_) return scale_;
@@ -45,12 +75,14 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(Vec3 world) {
-  pos_ = parent_ ? parent_->transform().localToWorld().inverse().point(world) : world;
+  pos_ = parent_ ? parent_->transform().world().inverse().point(world) : world;
+  forgetWorld();
   touch();
 }
 
 void Transform::setRotation(Quat world) {
   rot_ = (parent_ ? parent_->transform().rotation().inverse() * world : world).normalized();
+  forgetWorld();
   touch();
 }
 
@@ -61,12 +93,13 @@ void Transform::setPositionAndRotation(Vec3 world, Quat r) {
 
 void Transform::setPoseFromPhysics(Vec3 world, Quat r) {
   if (parent_) {
-    pos_ = parent_->transform().localToWorld().inverse().point(world);
+    pos_ = parent_->transform().world().inverse().point(world);
     rot_ = (parent_->transform().rotation().inverse() * r).normalized();
   } else {
     pos_ = world;
     rot_ = r;
   }
+  forgetWorld();
   // Children without bodies simply follow (their world pose is derived); children with bodies
   // get their own write-back, so nothing here counts as a change by code.
 }
@@ -106,6 +139,7 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = parent;
   if (parent_) parent_->transform().children_.push_back(owner_);
+  forgetWorld();
   if (keepWorld) {
     if (parent_) {
       const Transform& pt = parent_->transform();
@@ -119,6 +153,7 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
       rot_ = worldRot;
       scale_ = worldScale;
     }
+    forgetWorld();
   }
   touch();
   if (owner_->scene()) owner_->scene()->activityChanged(*owner_, owner_->activeInHierarchy());

@@ -65,6 +65,15 @@ class Transform {
   friend class Scene;
   void touch();      // counts a change here and below, and tells the scene
   void touchTree();  // counts a change here and below
+  /// The world matrix, worked out from the parents' only when a pose here or above changed: a
+  /// doll's limbs asked their world pose for each shape, joint and write-back, and each time every
+  /// matrix above them was built again.
+  const Affine& world() const;
+  void refreshWorld() const;
+  /// The pose here changed, or one above did: this and everything below work theirs out again.
+  /// (A node whose world is known has parents whose world is known, so an unknown one has nothing
+  /// known below it.)
+  void forgetWorld();
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
@@ -72,6 +81,9 @@ class Transform {
   Quat rot_{};
   Vec3 scale_{1, 1, 1};
   std::uint32_t changes_ = 0;
+  mutable bool worldKnown_ = false;
+  mutable Quat worldRot_{};
+  mutable Affine world_;
 };
 
 }  // namespace pz
