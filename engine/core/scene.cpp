@@ -323,14 +323,14 @@ void Scene::registerHooks(Component& c) {
 }
 
 void Scene::indexKind(Component& c) {
-  auto& list = byKind_[typeid(c)];
+  auto& list = byKind_[&typeid(c)];
   c.kindSlot_ = static_cast<std::uint32_t>(list.size());
   list.push_back(&c);
 }
 
 void Scene::unindexKind(Component& c) {
   if (c.kindSlot_ == ~0u) return;
-  byKind_[typeid(c)][c.kindSlot_] = nullptr;
+  byKind_[&typeid(c)][c.kindSlot_] = nullptr;
   c.kindSlot_ = ~0u;
   listsDirty_ = true;
 }

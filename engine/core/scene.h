@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +126,9 @@ class Scene {
   ObjectIndex byTag_{&GameObject::tagSlot_};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
-  std::unordered_map<std::type_index, std::vector<Component*>> byKind_;  // exact kind -> components
+  // Exact kind -> components. Keyed by the kind's type_info itself, which the one executable holds
+  // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn.
+  std::unordered_map<const std::type_info*, std::vector<Component*>> byKind_;
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
@@ -143,7 +145,7 @@ void Scene::safeCall(Component& c, const char* hook, F&& fn) {
 
 template <class T, class F>
 void Scene::forEachOfKind(F&& fn) const {
-  const auto it = byKind_.find(typeid(T));
+  const auto it = byKind_.find(&typeid(T));
   if (it == byKind_.end()) return;
   const auto& list = it->second;
   for (std::size_t i = 0; i < list.size(); ++i)  // by index: fn may add components of kind T
