@@ -58,10 +58,10 @@ void BM_FiveHundredSpawnsInOneFrame(benchmark::State& state) {
   double spawnMs = 0;
   for (auto _ : state) {
     ProfileTimer timer;
-    // A grid whose rows sit a doll's height apart, so the frame pays for the spawns rather than
-    // for prying apart 500 dolls spawned inside each other.
+    // A grid whose rows sit a doll's height apart, between the side walls, so the frame pays for
+    // the spawns rather than for prying apart dolls spawned inside each other or inside a wall.
     for (int i = 0; i < 500; ++i)
-      run.items->spawnCurrent({float(i % 25) - 12, 20.0f + 2.0f * float(i / 25), 0}, Quat::identity());
+      run.items->spawnCurrent({float(i % 20) - 9.5f, 20.0f + 2.0f * float(i / 20), 0}, Quat::identity());
     spawnMs += timer.lap();
     run.t->profile().reset();
     run.t.frames(1);  // the frame they wake, start and get their bodies in
