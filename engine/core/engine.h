@@ -79,7 +79,6 @@ class Engine {
   FrameProfile& profile() { return profile_; }
   const EngineConfig& config() const { return config_; }
   DeviceType deviceType() const { return device_; }
-  void setDeviceType(DeviceType t) { device_ = t; }
   const std::filesystem::path& dataPath() const { return config_.dataPath; }
   const std::filesystem::path& persistentDataPath() const { return config_.persistentDataPath; }
   bool headless() const { return config_.headless; }
@@ -113,7 +112,6 @@ class Engine {
   // -- the loop ------------------------------------------------------------------------------
   /// Runs frames until quit; returns the process exit code (0, or 1 when --scene could not load).
   int run();
-  int exitCode() const { return exitCode_; }
   /// One frame of realDelta seconds of real time.
   void runFrame(float realDelta);
   /// Quits through the normal path after this frame: quit hooks run once.

@@ -33,7 +33,6 @@ class ComponentSlot {
   virtual Component* get() const = 0;
   virtual bool assign(Component* c) = 0;                  ///< false when c is not of the field's type
   virtual Component* firstOn(GameObject& obj) const = 0;  ///< the first matching component on obj
-  virtual const char* typeName() const = 0;
 };
 
 /// Type-erased access to a list of records or references (resize, visit one element).
@@ -140,7 +139,6 @@ class TypedComponentSlot final : public ComponentSlot {
     return true;
   }
   Component* firstOn(GameObject& obj) const override;  // defined in game_object.h
-  const char* typeName() const override { return typeid(T).name(); }
 
  private:
   CRef<T>& ref_;

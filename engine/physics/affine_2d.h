@@ -12,7 +12,6 @@ struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1;  // | a b | columns are the images of x and y
   float tx = 0, ty = 0;              // | c d |
   Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-  Vec2 applyVector(Vec2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
   float determinant() const { return a * d - b * c; }
   /// The larger of the two axis scales (how a circle's radius grows).
   float maxAxisScale() const { return std::max(std::hypot(a, c), std::hypot(b, d)); }

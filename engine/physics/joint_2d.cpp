@@ -66,15 +66,4 @@ std::optional<Joint2D::ExactState> Joint2D::exactState() const {
   return ExactState{rt_->madeAnchor, rt_->madeConnectedAnchor, impulsesOf(*rt_->joint)};
 }
 
-Vec2 Joint2D::reactionForce() const {
-  if (!rt_->joint || !rt_->world) return {};
-  const b2Vec2 f = rt_->joint->GetReactionForce(1 / rt_->world->engine().clock().fixedDeltaTime);
-  return {f.x, f.y};
-}
-
-float Joint2D::reactionTorque() const {
-  if (!rt_->joint || !rt_->world) return 0;
-  return rt_->joint->GetReactionTorque(1 / rt_->world->engine().clock().fixedDeltaTime);
-}
-
 }  // namespace pz

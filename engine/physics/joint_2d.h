@@ -68,10 +68,6 @@ class Joint2D : public Component {
   void setBreakForce(float f) { breakForce_ = f; }
   /// Reaction torque in newton-metres above which the joint is removed; infinite by default.
   float breakTorque() const { return breakTorque_; }
-  void setBreakTorque(float t) { breakTorque_ = t; }
-  /// The force the joint applied in the last step, newtons (zero when not made).
-  Vec2 reactionForce() const;
-  float reactionTorque() const;
 
   /// The joint as physics holds it: the anchors in the two bodies' frames as Box2D was given them
   /// (own body first) and the impulses it carries from one step to the next to start the solver

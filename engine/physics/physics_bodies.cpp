@@ -332,7 +332,6 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
       def.shape = &s;
       rt.fixtures.push_back(host->CreateFixture(&def));
     }
-    fixturesCreated_ += static_cast<long long>(shapes.polygons.size() + shapes.circles.size());
   }
   if (rb) applyMass(*rb);
 }

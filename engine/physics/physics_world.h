@@ -86,7 +86,6 @@ class PhysicsWorld final : public System {
   /// Times a collider's fixtures were built, and the Box2D fixtures made by those builds: a
   /// collider set up in several calls in a row should cost one build.
   long long fixtureBuilds() const { return fixtureBuilds_; }
-  long long fixturesCreated() const { return fixturesCreated_; }
   /// Box2D joints made for joint components, remakes included.
   long long jointsMade() const { return jointsMade_; }
   /// A fingerprint of the simulated state (see world_hash.h): equal for two runs whose enabled
@@ -210,7 +209,7 @@ class PhysicsWorld final : public System {
   bool pendingJoints_ = false;
   std::uint64_t jointOrder_ = 0;  // counts joints asked for and made, for their order
   long long steps_ = 0;
-  long long fixtureBuilds_ = 0, fixturesCreated_ = 0, jointsMade_ = 0;
+  long long fixtureBuilds_ = 0, jointsMade_ = 0;
   std::vector<std::size_t> profileSections_;
   // the last point pick, for repeated picks in an unchanged world
   struct PickMemo {

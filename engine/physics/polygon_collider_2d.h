@@ -29,8 +29,6 @@ class PolygonCollider2D : public ColliderOf<PolygonCollider2D> {
   const std::vector<Vec2>& points() const { return points_; }
   /// Replaces the first outline and rebuilds the shape.
   void setPoints(std::vector<Vec2> points);
-  /// Outlines after the first (further islands of a traced sprite).
-  const std::vector<PolygonPath2D>& extraPaths() const { return extraPaths_; }
   /// Number of outlines.
   std::size_t pathCount() const { return (points_.empty() ? 0 : 1) + extraPaths_.size(); }
 

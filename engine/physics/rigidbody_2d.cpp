@@ -65,11 +65,6 @@ void Rigidbody2D::moveRotation(float deg) {
   rt_->world->noteBodyRequest();
 }
 
-Vec2 Rigidbody2D::worldCenterOfMass() const {
-  if (b2Body* b = rt_->body) return {b->GetWorldCenter().x, b->GetWorldCenter().y};
-  return position();
-}
-
 Vec2 Rigidbody2D::velocity() const {
   if (b2Body* b = rt_->body) return {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
   return {};
@@ -200,12 +195,6 @@ void Rigidbody2D::setInterpolation(RigidbodyInterpolation2D mode) {
 
 void Rigidbody2D::setCollisionDetectionMode(CollisionDetectionMode2D mode) {
   collisionDetection_ = mode;
-  if (rt_->world) rt_->world->applyBodySettings(*this);
-}
-
-void Rigidbody2D::setDrag(float d) {
-  if (!std::isfinite(d)) return;
-  drag_ = d;
   if (rt_->world) rt_->world->applyBodySettings(*this);
 }
 

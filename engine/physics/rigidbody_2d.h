@@ -51,8 +51,6 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   void movePosition(Vec2 p);
   /// Turns the body to deg degrees over the next step, like movePosition.
   void moveRotation(float deg);
-  /// The world centre of mass, metres.
-  Vec2 worldCenterOfMass() const;
 
   // -- motion ------------------------------------------------------------------------------------
   Vec2 velocity() const;  ///< metres per second
@@ -101,7 +99,6 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   CollisionDetectionMode2D collisionDetectionMode() const { return collisionDetection_; }
   void setCollisionDetectionMode(CollisionDetectionMode2D mode);
   float drag() const { return drag_; }  ///< linear damping, per second
-  void setDrag(float d);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float d);
 

@@ -47,7 +47,6 @@ std::shared_ptr<Sprite> makeSoftSquare() {
 RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
     : engine_(engine), options_(std::move(options)), text_(engine.log()) {
   softSquare_ = makeSoftSquare();
-  whitePixel_ = spriteFromPixels(1, 1, {{255, 255, 255, 255}}, 1);
   if (engine.headless()) openOffscreen();
   else openWindow();
   engine.content().spriteLoader = [this](const std::string& name) { return loadSprite(name); };

@@ -67,8 +67,6 @@ class RenderSystem : public System {
   SDL_Window* window() const { return window_; }
   /// What draws (internal to drawing); null when no OpenGL context could be made.
   GpuCanvas* canvas() const { return canvas_.get(); }
-  /// The OpenGL renderer's name, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"; empty without one.
-  const std::string& gpuName() const { return gpuName_; }
   /// The drawing surface's size in pixels (window or offscreen frame).
   Vec2 windowSize() const;
   /// Resizes the window, or the offscreen frame (headless).
@@ -95,8 +93,6 @@ class RenderSystem : public System {
   std::shared_ptr<Texture> loadPicture(const std::filesystem::path& file);
   /// A small soft-edged white square (particles without a sprite).
   const std::shared_ptr<Sprite>& softSquare() const { return softSquare_; }
-  /// A 1 × 1 white sprite.
-  const std::shared_ptr<Sprite>& whitePixel() const { return whitePixel_; }
 
   TextRenderer& text() { return text_; }
 
@@ -133,7 +129,6 @@ class RenderSystem : public System {
   std::vector<OverlayDrawer*> overlays_;
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::shared_ptr<Sprite> softSquare_;
-  std::shared_ptr<Sprite> whitePixel_;
   TextRenderer text_;
 };
 

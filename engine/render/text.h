@@ -121,7 +121,6 @@ class TextRenderer {
 
   /// True when a font file was found and opens.
   bool available();
-  const std::string& fontFile() const { return fontFile_; }
 
   /// Lines, runs and size of text in style, wrapped at wrapWidth pixels when style.wrap and
   /// wrapWidth > 0. Explicit '\n' always breaks.
@@ -142,8 +141,7 @@ class TextRenderer {
   /// Cached string textures, at most kMaxCachedTextures.
   std::size_t cachedTextureCount() const { return cache_.size(); }
   static constexpr std::size_t kMaxCachedTextures = 512;
-  /// Recent layouts kept, at most kMaxCachedLayouts.
-  std::size_t cachedLayoutCount() const { return layouts_.size(); }
+  /// Recent layouts kept at most.
   static constexpr std::size_t kMaxCachedLayouts = 256;
 
  private:

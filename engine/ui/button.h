@@ -22,7 +22,6 @@ class Button : public ComponentOf<Button>, public Selectable {
 
   /// Adds code to run on every click, after the bindings.
   void addListener(std::function<void()> fn) { listeners_.add(std::move(fn)); }
-  void removeAllListeners() { listeners_.clear(); }
   /// Runs the click now (bindings, then listeners), as a pointer click would.
   void click();
 

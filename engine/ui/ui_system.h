@@ -46,8 +46,6 @@ class UISystem : public System, public OverlayDrawer {
   bool pointerOverWidget() const { return overWidget_; }
   /// The control under the pointer this frame (null when none, or not interactable).
   Component* hoveredControl() const { return hovered_.get(); }
-  /// The control the primary button went down on and is still held over (null when none).
-  Component* pressedControl() const { return pressed_.get(); }
 
   /// Where obj is on the window, in pixels (origin top-left); nothing when it is not an active
   /// object under an active root canvas. Applies the layout groups above it first.

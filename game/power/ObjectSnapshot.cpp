@@ -159,10 +159,4 @@ GameObject& ObjectSnapshot::restore(Engine& engine, GameObject* parent) const {
   return root;
 }
 
-std::size_t ObjectSnapshot::footprint() const {
-  std::size_t bytes = sizeof(*this) + states_.size() * sizeof(ObjectState);
-  for (const auto& o : objects_) bytes += sizeof(GameObject) + o->components().size() * 256;
-  return bytes;
-}
-
 }  // namespace pz::game

@@ -33,8 +33,6 @@ class ObjectSnapshot {
 
   /// The copy's objects, depth first, root first; the same order collectSubtree gives.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-  /// Bytes held, roughly: objects, components and state records.
-  std::size_t footprint() const;
 
  private:
   struct OutsideJoint {

@@ -24,8 +24,6 @@ class LeaderboardScreen : public ComponentOf<LeaderboardScreen> {
   void Refresh();
   /// The text of one row: "#1  alice  1200".
   static std::string rowText(int rank, const std::string& user, long long score);
-  /// The number of rows shown now.
-  std::size_t rowCount() const { return rows_.size(); }
 
   void fields(Fields& f) override {
     f("leaderboardId", leaderboardId)("count", count)("list", list)("rowTemplate", rowTemplate)("emptyText", emptyText)(
