@@ -9,18 +9,17 @@
 namespace pz::game {
 
 void ArmsCrate::SpawnGun() {
-  Log& log = engine().log();
   if (Guns.empty()) {
-    log.error("ArmsCrate on " + gameObject().name() + ": no guns to hand out");
+    authoringFault("no guns to hand out");
     return;
   }
   if (!spawnPosition) {
-    log.error("ArmsCrate on " + gameObject().name() + ": no spawnPosition");
+    authoringFault("no spawnPosition");
     return;
   }
   const SCOOBJ& entry = Guns[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(Guns.size())))];
   if (!entry.itemTemplate) {
-    log.error("ArmsCrate on " + gameObject().name() + ": the entry \"" + entry.itemName + "\" has no template");
+    authoringFault("the entry \"" + entry.itemName + "\" has no template");
     return;
   }
   const Transform& at = spawnPosition->transform();
