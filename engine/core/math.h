@@ -103,6 +103,9 @@ struct Color32 {
     auto ch = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
   }
+  /// "#rrggbb" or "#rrggbbaa" (either case) as bytes, alpha 255 when left out; nullopt for
+  /// anything else. Color::fromHex and the pixel-art palettes both read colours through this.
+  static std::optional<Color32> fromHex(std::string_view text);
 };
 
 /// Affine 3D transform as a row-major 3x4 matrix (the last row is implicitly 0 0 0 1).

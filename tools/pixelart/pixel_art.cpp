@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/math.h"
+
 namespace pz::pixelart {
 namespace {
 
@@ -68,23 +70,11 @@ bool isComment(std::string_view s) {
   return s.empty() || s.front() == '#';
 }
 
-std::optional<std::uint8_t> parseHexByte(std::string_view two) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(two.data(), two.data() + two.size(), value, 16);
-  if (error != std::errc{} || end != two.data() + two.size()) return std::nullopt;
-  return static_cast<std::uint8_t>(value);
-}
-
+// Palettes read colours as the game's content does, so a colour means the same in both.
 std::optional<Rgba> parseHexColour(std::string_view s) {
-  if (s.size() != 7 && s.size() != 9) return std::nullopt;
-  if (s.front() != '#') return std::nullopt;
-  std::uint8_t channels[4] = {0, 0, 0, 255};
-  for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-    const auto byte = parseHexByte(s.substr(1 + i * 2, 2));
-    if (!byte) return std::nullopt;
-    channels[i] = *byte;
-  }
-  return Rgba{channels[0], channels[1], channels[2], channels[3]};
+  const std::optional<Color32> c = Color32::fromHex(s);
+  if (!c) return std::nullopt;
+  return Rgba{c->r, c->g, c->b, c->a};
 }
 
 bool isValidName(std::string_view name) {
