@@ -12,7 +12,6 @@
 
 namespace pz {
 class Engine;
-class Joint2D;
 }  // namespace pz
 
 namespace pz::game {

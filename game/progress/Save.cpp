@@ -45,16 +45,21 @@ std::vector<std::uint8_t> Save::encode(const achData& record) {
   return nrbf::write(graph).bytes;
 }
 
-std::optional<achData> Save::decode(std::span<const std::uint8_t> bytes, std::string& error) {
+const nrbf::ClassObject* Save::rootObject(const nrbf::Result& result, std::string_view className, std::string& error) {
   error.clear();
-  nrbf::Result result = nrbf::read(bytes);
   if (!result) {
     error = result.error();
-    return std::nullopt;
+    return nullptr;
   }
   const nrbf::Node* root = result.graph().root();
   const nrbf::ClassObject* object = root ? root->asClass() : nullptr;
-  if (!object || object->className() != kClassName) return std::nullopt;
+  return object && object->className() == className ? object : nullptr;
+}
+
+std::optional<achData> Save::decode(std::span<const std::uint8_t> bytes, std::string& error) {
+  const nrbf::Result result = nrbf::read(bytes);
+  const nrbf::ClassObject* object = rootObject(result, kClassName, error);
+  if (!object) return std::nullopt;
   achData record;
   for (const achData::Member& m : achData::members()) {
     const nrbf::Value* v = object->member(m.name);

@@ -16,6 +16,10 @@
 namespace pz {
 class Engine;
 }
+namespace pz::nrbf {
+struct ClassObject;
+class Result;
+}  // namespace pz::nrbf
 
 namespace pz::game {
 
@@ -71,6 +75,11 @@ class Save {
   /// the root object is not an achData (error left empty). Members are taken by name; a missing
   /// or non-boolean member reads false.
   static std::optional<achData> decode(std::span<const std::uint8_t> bytes, std::string& error);
+  /// The root object of a stream read for one of the game's files, when it is a className. Null
+  /// when the bytes were no readable stream (error says why) or the root is something else (error
+  /// left empty: another class's file is no fault of its bytes). The object lives in result.
+  static const nrbf::ClassObject* rootObject(const nrbf::Result& result, std::string_view className,
+                                             std::string& error);
 };
 
 }  // namespace pz::game

@@ -123,15 +123,9 @@ std::vector<std::uint8_t> lemData::encode() const {
 
 std::optional<lemData> lemData::decode(std::span<const std::uint8_t> bytes, const SpriteFinder& findSprite,
                                        std::string& error) {
-  error.clear();
-  nrbf::Result result = nrbf::read(bytes);
-  if (!result) {
-    error = result.error();
-    return std::nullopt;
-  }
-  const nrbf::Node* root = result.graph().root();
-  const nrbf::ClassObject* object = root ? root->asClass() : nullptr;
-  if (!object || object->className() != kClassName) return std::nullopt;
+  const nrbf::Result result = nrbf::read(bytes);
+  const nrbf::ClassObject* object = Save::rootObject(result, kClassName, error);
+  if (!object) return std::nullopt;
 
   const auto points = listItems(object->member("positions"));
   const auto pictures = listItems(object->member("sprites"));
