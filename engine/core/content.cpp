@@ -291,8 +291,9 @@ class LoadVisitor final : public FieldVisitor {
     if (auto t = j.find("template"); t != j.end()) {
       expect(t->is_string(), n, "\"template\" must be a name");
       expect(isPlainName(t->get<std::string>()), n, notPlainName(t->get<std::string>()));
-      GameObject* found = store_.getTemplate(t->get<std::string>());
-      expect(found != nullptr, n, "template \"" + t->get<std::string>() + "\" could not be loaded");
+      std::string why;
+      GameObject* found = store_.getTemplate(t->get<std::string>(), why);
+      expect(found != nullptr, n, "template \"" + t->get<std::string>() + "\" could not be loaded (" + why + ")");
       return found;
     }
     expect(false, n, "a reference needs \"object\" or \"template\"");
@@ -716,11 +717,21 @@ void buildRoots(ContentStore::Built& built, bool isTemplate) {
 }  // namespace
 
 GameObject* ContentStore::getTemplate(const std::string& name) {
+  const bool failedBefore = failedTemplates_.count(name) > 0;
+  std::string why;
+  GameObject* found = getTemplate(name, why);
+  if (!found && !failedBefore) engine_.log().error("content: " + why);
+  return found;
+}
+
+GameObject* ContentStore::getTemplate(const std::string& name, std::string& why) {
   if (auto it = templates_.find(name); it != templates_.end() && !it->second.empty()) return it->second.front().get();
-  if (failedTemplates_.count(name)) return nullptr;
+  if (auto failed = failedTemplates_.find(name); failed != failedTemplates_.end()) {
+    why = failed->second;
+    return nullptr;
+  }
   if (!isPlainName(name)) {
-    engine_.log().error("content: bad template name: " + notPlainName(name));
-    failedTemplates_[name] = "bad name";
+    why = failedTemplates_[name] = "bad template name: " + notPlainName(name);
     return nullptr;
   }
   const auto file = templatesFolder() / (name + ".json");
@@ -734,8 +745,7 @@ GameObject* ContentStore::getTemplate(const std::string& name) {
     return slot.front().get();
   } catch (const ContentError& e) {
     templates_.erase(name);
-    failedTemplates_[name] = e.what();
-    engine_.log().error(std::string("content: ") + e.what());
+    why = failedTemplates_[name] = e.what();
     return nullptr;
   }
 }

@@ -95,6 +95,9 @@ class ContentStore {
   /// The template by name, loaded on first use and kept for the process; null (one error line) when
   /// it is missing or bad.
   GameObject* getTemplate(const std::string& name);
+  /// The same without the error line: why says what is wrong with the template, for a file that
+  /// refers to it to say in its own one line.
+  GameObject* getTemplate(const std::string& name, std::string& why);
   /// Every object of every loaded template, roots and descendants.
   void collectTemplateObjects(std::vector<GameObject*>& out) const;
 

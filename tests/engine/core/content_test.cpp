@@ -41,6 +41,23 @@ std::string nested(int depth) {
   return text + "]}";
 }
 
+/// Building the scene fails with exactly one content error line, which names where, and leaves
+/// nothing half-built in the scene. Returns that line.
+std::string expectOneErrorAt(CoreFixture& f, const std::string& scene, const std::string& where) {
+  f.engine->log().clearRecent();
+  EXPECT_FALSE(f.engine->content().buildScene(scene, f.scene())) << where;
+  EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
+  int errors = 0;
+  std::string line;
+  for (auto& l : f.engine->log().recent())
+    if (l.rfind("[error] content: ", 0) == 0) ++errors, line = l;
+  EXPECT_EQ(errors, 1) << where;
+  if (errors != 1)
+    for (auto& l : f.engine->log().recent()) ADD_FAILURE() << l;
+  EXPECT_NE(line.find(where), std::string::npos) << line;
+  return line;
+}
+
 TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
   struct Case {
     std::string text;
@@ -54,7 +71,7 @@ TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
       {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"object": "ghost"}}]}]})",
        "/objects/0/components/0/target"},
       {R"({"objects": [{"name": "a", "components": [{"kind": "Probe", "target": {"template": "Ghost"}}]}]})",
-       "/objects/0/components/0/target"},
+       "/objects/0/components/0/target: template \"Ghost\" could not be loaded ("},
       {R"({"objects": [{"name": "a", "layer": 40}]})", "/objects/0/layer"},
       {R"({"objects": [{"name": "a", "transform": {"position": [1]}}]})", "/objects/0/transform/position"},
       {R"({"objects": [{"name": "a", "colour": 1}]})", "/objects/0/colour"},
@@ -72,15 +89,7 @@ TEST(Content, EachBadFileGivesOneErrorNamingFileAndPath) {
   for (const Case& c : cases) {
     CoreFixture f("bad");
     f.write("scenes/Bad.json", c.text);
-    f.engine->log().clearRecent();
-    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.where;
-    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
-    int errors = 0;
-    std::string line;
-    for (auto& l : f.engine->log().recent())
-      if (l.rfind("[error] content: ", 0) == 0 && l.find("Bad.json") != std::string::npos) ++errors, line = l;
-    EXPECT_EQ(errors, 1) << c.where;
-    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+    EXPECT_NE(expectOneErrorAt(f, "Bad", c.where).find("Bad.json"), std::string::npos) << c.where;
   }
 }
 
@@ -199,15 +208,7 @@ TEST(Content, EachBadPlacementGivesOneErrorNamingFileAndPath) {
     writePanel(f);
     f.write("templates/Broken.json", R"({"name": "Broken", "components": [{"kind": "Probe", "speed": "x"}]})");
     f.write("scenes/Bad.json", c.text);
-    f.engine->log().clearRecent();
-    EXPECT_FALSE(f.engine->content().buildScene("Bad", f.scene())) << c.where;
-    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
-    int errors = 0;
-    std::string line;
-    for (auto& l : f.engine->log().recent())
-      if (l.rfind("[error] content: ", 0) == 0) ++errors, line = l;
-    EXPECT_EQ(errors, 1) << c.where;
-    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+    expectOneErrorAt(f, "Bad", c.where);
   }
 }
 
@@ -293,15 +294,7 @@ TEST(Content, EachBadVariantGivesOneErrorNamingFileAndPath) {
     f.write("scenes/Worlds/Broken.json",
             R"({"objects": [{"name": "b", "components": [{"kind": "Probe", "speed": "x"}]}]})");
     f.write("scenes/Worlds/Bad.json", c.text);
-    f.engine->log().clearRecent();
-    EXPECT_FALSE(f.engine->content().buildScene("Worlds/Bad", f.scene())) << c.where;
-    EXPECT_TRUE(f.scene().objects().empty()) << "nothing half-built is left";
-    int errors = 0;
-    std::string line;
-    for (auto& l : f.engine->log().recent())
-      if (l.rfind("[error] content: ", 0) == 0) ++errors, line = l;
-    EXPECT_EQ(errors, 1) << c.where;
-    EXPECT_NE(line.find(c.where), std::string::npos) << line;
+    expectOneErrorAt(f, "Worlds/Bad", c.where);
   }
 }
 
