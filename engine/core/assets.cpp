@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
+
 namespace pz {
 
 Texture::Texture(int width, int height, std::vector<Color32> pixels)
@@ -15,6 +17,8 @@ Color32 Texture::pixel(int x, int y) const {
 }
 
 void Texture::setPixels(std::vector<Color32> pixels) {
+  PZ_ASSERT(pixels.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+            "a texture's pixels are replaced by as many as it holds");
   pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
   pixels_ = std::move(pixels);
   ++version_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/math.h"
 
 namespace pz::physics {
@@ -24,6 +25,7 @@ inline bool usable(Vec2 v, float limit) { return usable(v.x, limit) && usable(v.
 
 /// v shortened to at most limit long; v must be finite.
 inline Vec2 capped(Vec2 v, float limit) {
+  PZ_ASSERT(std::isfinite(v.x) && std::isfinite(v.y), "only finite vectors are capped; the rest are refused first");
   const float len = v.length();
   return len > limit ? v * (limit / len) : v;
 }
