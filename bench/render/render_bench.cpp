@@ -1,6 +1,8 @@
 // Drawing costs: frames of many sprites through the GPU path (upright against turned, measured
 // frame by frame alternately), post-processing, particle simulation and text layout. Each drawn
 // frame is waited for (finishDrawing), so a time holds the GPU's work and not just its queueing.
+// These scenes stand still, so every frame is drawn afresh (not kept as the last one again): the
+// figures are the cost of drawing them.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,7 @@ struct Bench {
     config.seed = 1;
     engine = std::make_unique<Engine>(config);
     render = &engine->emplace<RenderSystem>(*engine);
+    if (render->canvas()) render->canvas()->setKeepUnchangedFrames(false);
     GameObject& cam = engine->scene().create("Main Camera");
     cam.setTag("MainCamera");
     cam.addComponent<Camera>();

@@ -1,6 +1,8 @@
 // Drawing in the sandbox scene: the empty sandbox against the 60 Hz frame, and the share drawing
 // takes of the whole frame with 200 dolls and 1,000 props. Headless frames do not draw, so each
-// measured frame is the engine's frame followed by drawing it (waited for on the GPU).
+// measured frame is the engine's frame followed by drawing it (waited for on the GPU). Frames are
+// drawn as the game draws them: one that asks what the last did is kept (the `kept` counter is the
+// share of such frames); BM_UnchangedFrameKept times a kept frame against drawing it afresh.
 
 #include <benchmark/benchmark.h>
 
@@ -69,8 +71,19 @@ void frameAndDraw(Sandbox& s, std::vector<double>& updateMs, std::vector<double>
   wholeMs.push_back(msBetween(start, end));
 }
 
+/// The canvas's counters when the measured frames start.
+struct Counts {
+  long long calls = 0, triangles = 0, kept = 0;
+  explicit Counts(const Sandbox& s) {
+    if (!s.ready()) return;
+    calls = s.render->canvas()->drawCalls();
+    triangles = s.render->canvas()->triangles();
+    kept = s.render->canvas()->framesKept();
+  }
+};
+
 void report(benchmark::State& state, Sandbox& s, const std::vector<double>& update, const std::vector<double>& draw,
-            const std::vector<double>& whole, long long calls, long long triangles) {
+            const std::vector<double>& whole, const Counts& before) {
   const auto frames = static_cast<double>(std::max<std::size_t>(draw.size(), 1));
   state.counters["update_ms"] = median(update);
   state.counters["draw_ms"] = median(draw);
@@ -78,8 +91,9 @@ void report(benchmark::State& state, Sandbox& s, const std::vector<double>& upda
   state.counters["draw_share"] = median(draw) / median(whole);
   state.counters["draw_of_60hz"] = median(draw) / (1000.0 / 60);
   bench::reportCores(state);
-  state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - calls) / frames;
-  state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - triangles) / frames;
+  state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - before.calls) / frames;
+  state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - before.triangles) / frames;
+  state.counters["kept"] = static_cast<double>(s.render->canvas()->framesKept() - before.kept) / frames;
 }
 
 void BM_EmptySandboxDrawing(benchmark::State& state) {
@@ -87,10 +101,9 @@ void BM_EmptySandboxDrawing(benchmark::State& state) {
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   s.t.frames(30);
   std::vector<double> update, draw, whole;
-  const long long calls = s.ready() ? s.render->canvas()->drawCalls() : 0;
-  const long long triangles = s.ready() ? s.render->canvas()->triangles() : 0;
+  const Counts before(s);
   for (auto _ : state) frameAndDraw(s, update, draw, whole);
-  if (s.ready()) report(state, s, update, draw, whole, calls, triangles);
+  if (s.ready()) report(state, s, update, draw, whole, before);
 }
 BENCHMARK(BM_EmptySandboxDrawing)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -138,6 +151,46 @@ void BM_SkyUnderTheGrade(benchmark::State& state) {
 }
 BENCHMARK(BM_SkyUnderTheGrade)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+/// The empty sandbox, each frame drawn twice in turn: kept, since it asks what the frame before it
+/// did, and drawn afresh; the two must give the same pixels.
+void BM_UnchangedFrameKept(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  s.t.frames(30);
+  std::vector<double> kept, drawn;
+  auto drawWith = [&](bool keep, std::vector<double>* ms) {
+    s.render->canvas()->setKeepUnchangedFrames(keep);
+    const auto start = Clock::now();
+    s.render->renderFrame();
+    s.render->finishDrawing();
+    if (ms) ms->push_back(msBetween(start, Clock::now()));
+  };
+  const long long keptBefore = s.ready() ? s.render->canvas()->framesKept() : 0;
+  for (auto _ : state) {
+    if (!s.ready()) break;
+    s.t.frames(1);
+    drawWith(true, &kept);
+    drawWith(false, &drawn);
+  }
+  if (!s.ready()) return;
+  const double keptShare = static_cast<double>(s.render->canvas()->framesKept() - keptBefore) /
+                           static_cast<double>(std::max<std::size_t>(kept.size(), 1));
+  drawWith(true, nullptr);
+  const std::uint64_t keptHash = hashOf(s.render->canvas()->readPixels());
+  drawWith(false, nullptr);
+  const std::uint64_t drawnHash = hashOf(s.render->canvas()->readPixels());
+  s.render->canvas()->setKeepUnchangedFrames(true);
+  state.counters["kept_hash"] = static_cast<double>(keptHash & 0xffffffffffffull);
+  state.counters["drawn_hash"] = static_cast<double>(drawnHash & 0xffffffffffffull);
+  state.counters["kept_ms"] = median(kept);
+  state.counters["drawn_ms"] = median(drawn);
+  state.counters["ratio"] = median(kept) / median(drawn);
+  state.counters["kept"] = keptShare;
+  bench::reportCores(state);
+  if (keptHash != drawnHash) state.SkipWithError("a kept frame shows other pixels than the frame drawn afresh");
+}
+BENCHMARK(BM_UnchangedFrameKept)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 /// range(0): 0 while the pile tumbles, 1 once it has settled.
 void BM_SandboxDrawingShare(benchmark::State& state) {
   Sandbox s;
@@ -149,10 +202,9 @@ void BM_SandboxDrawingShare(benchmark::State& state) {
     s.t.frames(state.range(0) ? 900 : 2);
   }
   std::vector<double> update, draw, whole;
-  const long long calls = s.ready() ? s.render->canvas()->drawCalls() : 0;
-  const long long triangles = s.ready() ? s.render->canvas()->triangles() : 0;
+  const Counts before(s);
   for (auto _ : state) frameAndDraw(s, update, draw, whole);
-  if (s.ready()) report(state, s, update, draw, whole, calls, triangles);
+  if (s.ready()) report(state, s, update, draw, whole, before);
 }
 BENCHMARK(BM_SandboxDrawingShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 

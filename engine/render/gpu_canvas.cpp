@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/log.h"
@@ -266,6 +268,7 @@ GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                         reinterpret_cast<void*>(offsetof(GpuVertex, color)));
   textures_ = std::make_unique<GpuTextures>(log_);
+  textures_->setBeforeUpload([this] { beforeUpload(); });
   ok_ = true;
 }
 
@@ -281,8 +284,16 @@ GpuCanvas::~GpuCanvas() {
     if (*t) glDeleteTextures(1, t);
 }
 
+bool GpuCanvas::FrameRecord::operator==(const FrameRecord& o) const {
+  return width == o.width && height == o.height && commands == o.commands && indices == o.indices &&
+         vertices.size() == o.vertices.size() &&
+         (vertices.empty() ||
+          std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(GpuVertex)) == 0);
+}
+
 void GpuCanvas::resizeTarget(int width, int height) {
   if (width == targetW_ && height == targetH_ && frameBuffer_) return;
+  lastUsable_ = false;  // the framebuffer's pixels go with its old storage
   if (!makeTarget(width, height, frameBuffer_, frameTexture_)) {
     log_.error("cannot draw: no framebuffer of " + std::to_string(width) + " x " + std::to_string(height));
     ok_ = false;
@@ -294,18 +305,25 @@ void GpuCanvas::resizeTarget(int width, int height) {
 
 void GpuCanvas::begin(int width, int height) {
   if (!ok_) return;
+  if (frameOpen_) {
+    end();
+    // A frame sent in one piece, its pictures unchanged throughout, is what the framebuffer holds.
+    lastUsable_ = !frameBroken_;
+    if (lastUsable_) std::swap(frame_, last_);
+  }
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   textures_->collect();
   resizeTarget(width_, height_);
   if (!ok_) return;
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
+  frame_.clear();
+  frame_.width = width_;
+  frame_.height = height_;
+  sentCommands_ = sentVertices_ = sentIndices_ = batchVertices_ = batchIndices_ = 0;
+  frameBroken_ = false;
+  frameOpen_ = true;
   batchTexture_ = 0;
   batchWrite_ = Write::Blend;
-  applyWrite();
   gradedView_.reset();
   backdrop_.reset();
   gradedFresh_ = clearPending_ = false;
@@ -313,21 +331,8 @@ void GpuCanvas::begin(int width, int height) {
   target(frameBuffer_, 0, 0, width_, height_);
 }
 
-void GpuCanvas::applyWrite() {
-  glUseProgram(batchWrite_ == Write::CutOut ? programs_->cutOut.id : programs_->plain.id);
-  if (batchWrite_ == Write::Blend) glEnable(GL_BLEND);
-  else glDisable(GL_BLEND);
-}
-
 void GpuCanvas::target(unsigned buffer, int x, int y, int w, int h) {
-  glBindFramebuffer(GL_FRAMEBUFFER, buffer);
-  glViewport(0, 0, w, h);
-  for (const Programs::Batch& b : {programs_->plain, programs_->cutOut}) {
-    glUseProgram(b.id);
-    glUniform2f(b.screen, static_cast<float>(w), static_cast<float>(h));
-    glUniform2f(b.origin, static_cast<float>(x), static_cast<float>(y));
-  }
-  applyWrite();
+  targetBuffer_ = buffer;
   originX_ = x;
   originY_ = y;
   targetCols_ = w;
@@ -335,26 +340,41 @@ void GpuCanvas::target(unsigned buffer, int x, int y, int w, int h) {
   applyClip();
 }
 
-void GpuCanvas::scissor(const PixelRect& r) {
+void GpuCanvas::scissor(const PixelRect* r) {
+  if (!r) {
+    scissor_.reset();
+    return;
+  }
   // Framebuffers count rows from the bottom.
-  glEnable(GL_SCISSOR_TEST);
-  const int w = std::max(r.w, 0), h = std::max(r.h, 0);
-  glScissor(r.x - originX_, targetRows_ - (r.y - originY_ + h), w, h);
+  const int w = std::max(r->w, 0), h = std::max(r->h, 0);
+  scissor_ = PixelRect{r->x - originX_, targetRows_ - (r->y - originY_ + h), w, h};
 }
 
-void GpuCanvas::applyClip() {
-  if (clip_) scissor(*clip_);
-  else glDisable(GL_SCISSOR_TEST);
-}
+void GpuCanvas::applyClip() { scissor(clip_ ? &*clip_ : nullptr); }
 
 void GpuCanvas::setClip(const std::optional<PixelRect>& clip) {
-  const bool same =
-      clip_.has_value() == clip.has_value() &&
-      (!clip || (clip->x == clip_->x && clip->y == clip_->y && clip->w == clip_->w && clip->h == clip_->h));
-  if (same) return;
+  if (clip == clip_) return;
   flush();
   clip_ = clip;
   applyClip();
+}
+
+GpuCanvas::Command GpuCanvas::command(Op op) const {
+  Command c;
+  c.op = op;
+  c.buffer = targetBuffer_;
+  c.x = originX_;
+  c.y = originY_;
+  c.w = targetCols_;
+  c.h = targetRows_;
+  if (scissor_) {
+    c.scissored = true;
+    c.sx = scissor_->x;
+    c.sy = scissor_->y;
+    c.sw = scissor_->w;
+    c.sh = scissor_->h;
+  }
+  return c;
 }
 
 void GpuCanvas::fill(Color c, const PixelRect* area) {
@@ -372,10 +392,13 @@ void GpuCanvas::fill(Color c, const PixelRect* area) {
   }
   settleGradedView();
   gradedFresh_ = false;
-  if (area) scissor(*area);
-  else glDisable(GL_SCISSOR_TEST);
-  glClearColor(c.r, c.g, c.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  scissor(area);
+  Command k = command(Op::Clear);
+  k.color[0] = c.r;
+  k.color[1] = c.g;
+  k.color[2] = c.b;
+  k.color[3] = 1;
+  frame_.commands.push_back(k);
   applyClip();
 }
 
@@ -401,10 +424,7 @@ bool GpuCanvas::use(Texture* texture, GpuImage& image, bool solid, bool large) {
   if (image.id != batchTexture_ || write != batchWrite_) {
     flush();
     batchTexture_ = image.id;
-    if (write != batchWrite_) {
-      batchWrite_ = write;
-      applyWrite();
-    }
+    batchWrite_ = write;
   }
   return true;
 }
@@ -414,12 +434,12 @@ void GpuCanvas::quad(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv
   gradedFresh_ = false;
   GpuImage image;
   if (!use(texture, image, color.a == 255, areaOf(corners) >= kUnblendedArea)) return;
-  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  const auto base = static_cast<std::uint32_t>(frame_.vertices.size());
   for (int i = 0; i < 4; ++i) {
     const Vec2 t = image.map(uv[i]);
-    vertices_.push_back({corners[i].x, corners[i].y, t.x, t.y, color});
+    frame_.vertices.push_back({corners[i].x, corners[i].y, t.x, t.y, color});
   }
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) frame_.indices.push_back(base + i);
 }
 
 void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
@@ -428,47 +448,49 @@ void GpuCanvas::mesh(Texture* texture, const GpuVertex* vertices, std::size_t co
   GpuImage image;
   const bool solid = std::all_of(vertices, vertices + count, [](const GpuVertex& v) { return v.color.a == 255; });
   if (!use(texture, image, solid)) return;
-  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  const auto base = static_cast<std::uint32_t>(frame_.vertices.size());
   for (std::size_t i = 0; i < count; ++i) {
     GpuVertex v = vertices[i];
     const Vec2 t = image.map({v.u, v.v});
     v.u = t.x;
     v.v = t.y;
-    vertices_.push_back(v);
+    frame_.vertices.push_back(v);
   }
   for (std::size_t i = 0; i < indexCount; ++i)
-    if (indices[i] < count) indices_.push_back(base + indices[i]);
+    if (indices[i] < count) frame_.indices.push_back(base + indices[i]);
 }
 
 void GpuCanvas::upload(unsigned target, const void* data, std::size_t bytes) {
-  // Fresh storage for every batch: the driver hands the old storage to the draws still reading it
+  // Fresh storage every time: the driver hands the old storage to the draws still reading it
   // rather than waiting for them, as a rewrite in place would.
   glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
 void GpuCanvas::flush() {
-  if (indices_.empty()) {
-    vertices_.clear();
+  if (frame_.indices.size() == batchIndices_) {
+    frame_.vertices.resize(batchVertices_);  // vertices of no triangle
     return;
   }
   settleGradedView();
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  upload(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(GpuVertex));
-  upload(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(std::uint32_t));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+  Command c = command(Op::Draw);
+  c.write = batchWrite_;
+  c.texture = batchTexture_;
+  c.first = static_cast<std::uint32_t>(batchIndices_);
+  c.count = static_cast<std::uint32_t>(frame_.indices.size() - batchIndices_);
+  frame_.commands.push_back(c);
   ++drawCalls_;
-  triangles_ += static_cast<long long>(indices_.size() / 3);
-  vertices_.clear();
-  indices_.clear();
+  triangles_ += c.count / 3;
+  batchVertices_ = frame_.vertices.size();
+  batchIndices_ = frame_.indices.size();
 }
 
 void GpuCanvas::beginGradedView(const PixelRect& view) {
   if (!ok_ || view.w <= 0 || view.h <= 0) return;
   flush();
   if (view.w != postW_ || view.h != postH_ || !postBuffer_) {
+    sendEarly();  // what waits may draw into the picture's old storage
     if (!makeTarget(view.w, view.h, postBuffer_, postTexture_)) {
       log_.error("cannot post-process: no framebuffer of " + std::to_string(view.w) + " x " + std::to_string(view.h));
-      glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
       postW_ = postH_ = 0;
       return;
     }
@@ -510,57 +532,53 @@ bool GpuCanvas::takeBackdrop(Texture* texture, const Vec2 (&corners)[4], const V
 void GpuCanvas::settleGradedView() {
   if (!clearPending_) return;
   clearPending_ = false;
-  const Color c = backdrop_ ? Color{0, 0, 0, 0} : Color{pendingClear_.r, pendingClear_.g, pendingClear_.b, 1};
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(c.r, c.g, c.b, c.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  scissor(nullptr);
+  Command k = command(Op::Clear);
+  if (!backdrop_) {
+    k.color[0] = pendingClear_.r;
+    k.color[1] = pendingClear_.g;
+    k.color[2] = pendingClear_.b;
+    k.color[3] = 1;
+  }
+  frame_.commands.push_back(k);
   applyClip();
+}
+
+std::uint32_t GpuCanvas::addBackdropQuad() {
+  const auto base = static_cast<std::uint32_t>(frame_.vertices.size());
+  const auto first = static_cast<std::uint32_t>(frame_.indices.size());
+  frame_.vertices.insert(frame_.vertices.end(), std::begin(backdrop_->corners), std::end(backdrop_->corners));
+  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) frame_.indices.push_back(base + i);
+  batchVertices_ = frame_.vertices.size();
+  batchIndices_ = frame_.indices.size();
+  return first;
 }
 
 void GpuCanvas::beforePageReuse() {
   flush();
   putBackdropUnder();
+  sendEarly();
+}
+
+void GpuCanvas::beforeUpload() {
+  if (frameOpen_) sendEarly();
+  else lastUsable_ = false;
 }
 
 void GpuCanvas::putBackdropUnder() {
   if (!backdrop_) return;
   settleGradedView();
-  const Backdrop b = *backdrop_;
-  backdrop_.reset();
   // Drawn under: it fills what coverage the world leaves, the same sum the grade would make.
-  const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-  glBindTexture(GL_TEXTURE_2D, b.page);
-  glUseProgram(programs_->plain.id);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
-  glDisable(GL_SCISSOR_TEST);
-  upload(GL_ARRAY_BUFFER, b.corners, sizeof b.corners);
-  upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
-  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  scissor(nullptr);
+  Command c = command(Op::Under);
+  c.texture = backdrop_->page;
+  c.first = addBackdropQuad();
+  c.count = 6;
+  frame_.commands.push_back(c);
+  backdrop_.reset();
   ++drawCalls_;
   triangles_ += 2;
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  applyWrite();
   applyClip();
-}
-
-void GpuCanvas::drawOverBackdrop(const PixelRect& view) {
-  // The quad in the coordinates it had in the view's picture, so it samples as it would have there.
-  const Programs::Post& p = programs_->postOverBackdrop;
-  glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
-  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
-  const Color32 tint = backdrop_->corners[0].color;
-  glUniform1i(p.tinted, tint.r != 255 || tint.g != 255 || tint.b != 255);
-  glViewport(view.x, height_ - (view.y + view.h), view.w, view.h);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, backdrop_->page);
-  glActiveTexture(GL_TEXTURE0);
-  const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-  upload(GL_ARRAY_BUFFER, backdrop_->corners, sizeof backdrop_->corners);
-  upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
-  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-  glViewport(0, 0, width_, height_);
-  backdrop_.reset();
 }
 
 void GpuCanvas::finishGradedView(const PostProcessing& post) {
@@ -571,36 +589,158 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
   gradedView_.reset();
   gradedFresh_ = false;
   target(frameBuffer_, 0, 0, width_, height_);
+  scissor(&view);
 
-  const Programs::Post& p = backdrop_ ? programs_->postOverBackdrop : programs_->post;
+  Command c = command(Op::Post);
+  c.view = view;
   const float brightness = std::clamp(post.brightness, -1.0f, 1.0f), contrast = std::max(post.contrast, 0.0f);
   const float scale = (brightness >= 0 ? 1 : 1 + brightness) * contrast, lift = std::max(brightness, 0.0f);
-  glUseProgram(p.id);
-  glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(height_ - (view.y + view.h)));
-  glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
-  glUniform3f(p.gain, post.tint.r * scale, post.tint.g * scale, post.tint.b * scale);
-  glUniform1f(p.offset, (lift - 0.5f) * contrast + 0.5f);
-  glUniform1f(p.saturation, std::max(post.saturation, 0.0f));
-  glUniform4f(p.vignetteColor, post.vignetteColor.r, post.vignetteColor.g, post.vignetteColor.b,
-              std::clamp(post.vignetteIntensity, 0.0f, 1.0f) * std::clamp(post.vignetteColor.a, 0.0f, 1.0f));
-  glUniform1f(p.edgeStart, 1 - std::clamp(post.vignetteSmoothness, 0.01f, 1.0f));
-  glBindTexture(GL_TEXTURE_2D, postTexture_);
-  glDisable(GL_BLEND);
-  scissor(view);
-  if (backdrop_) drawOverBackdrop(view);
-  else glDrawArrays(GL_TRIANGLES, 0, 3);
+  c.gain[0] = post.tint.r * scale;
+  c.gain[1] = post.tint.g * scale;
+  c.gain[2] = post.tint.b * scale;
+  c.offset = (lift - 0.5f) * contrast + 0.5f;
+  c.saturation = std::max(post.saturation, 0.0f);
+  c.vignette[0] = post.vignetteColor.r;
+  c.vignette[1] = post.vignetteColor.g;
+  c.vignette[2] = post.vignetteColor.b;
+  c.vignette[3] = std::clamp(post.vignetteIntensity, 0.0f, 1.0f) * std::clamp(post.vignetteColor.a, 0.0f, 1.0f);
+  c.edgeStart = 1 - std::clamp(post.vignetteSmoothness, 0.01f, 1.0f);
+  if (backdrop_) {
+    const Color32 tint = backdrop_->corners[0].color;
+    c.backdrop = true;
+    c.tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    c.texture = backdrop_->page;
+    c.first = addBackdropQuad();
+    c.count = 6;
+    backdrop_.reset();
+  }
+  frame_.commands.push_back(c);
   ++drawCalls_;
 
   batchWrite_ = Write::Blend;
-  applyWrite();
   batchTexture_ = 0;
   applyClip();
+}
+
+// ---- sending ----------------------------------------------------------------------------------
+
+void GpuCanvas::end() {
+  if (!ok_) return;
+  flush();
+  if (sentCommands_ == frame_.commands.size()) return;
+  if (keepUnchanged_ && frameOpen_ && sentCommands_ == 0 && !frameBroken_ && lastUsable_ && frame_ == last_) {
+    // The framebuffer already holds these pixels.
+    sentCommands_ = frame_.commands.size();
+    sentVertices_ = batchVertices_;
+    sentIndices_ = batchIndices_;
+    ++framesKept_;
+    return;
+  }
+  send();
+}
+
+void GpuCanvas::sendEarly() {
+  frameBroken_ = true;
+  send();
+}
+
+void GpuCanvas::send() {
+  if (sentCommands_ == frame_.commands.size()) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (batchVertices_ > sentVertices_)
+    upload(GL_ARRAY_BUFFER, frame_.vertices.data() + sentVertices_,
+           (batchVertices_ - sentVertices_) * sizeof(GpuVertex));
+  if (batchIndices_ > sentIndices_) {
+    // The frame counts vertices from its start, a buffer from what it holds.
+    sendIndices_.assign(frame_.indices.begin() + static_cast<std::ptrdiff_t>(sentIndices_),
+                        frame_.indices.begin() + static_cast<std::ptrdiff_t>(batchIndices_));
+    const auto shift = static_cast<std::uint32_t>(sentVertices_);
+    for (std::uint32_t& i : sendIndices_) i -= shift;
+    upload(GL_ELEMENT_ARRAY_BUFFER, sendIndices_.data(), sendIndices_.size() * sizeof(std::uint32_t));
+  }
+  for (std::size_t i = sentCommands_; i < frame_.commands.size(); ++i) run(frame_.commands[i]);
+  sentCommands_ = frame_.commands.size();
+  sentVertices_ = batchVertices_;
+  sentIndices_ = batchIndices_;
+}
+
+void GpuCanvas::run(const Command& c) {
+  glBindFramebuffer(GL_FRAMEBUFFER, c.buffer);
+  if (c.scissored) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c.sx, c.sy, c.sw, c.sh);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  // Where the command's indices are in the buffer just sent.
+  const auto* indices =
+      c.count ? reinterpret_cast<const void*>((c.first - sentIndices_) * sizeof(std::uint32_t)) : nullptr;
+  switch (c.op) {
+    case Op::Clear:
+      glClearColor(c.color[0], c.color[1], c.color[2], c.color[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+      break;
+    case Op::Draw:
+    case Op::Under: {
+      const Programs::Batch& b = c.op == Op::Draw && c.write == Write::CutOut ? programs_->cutOut : programs_->plain;
+      glUseProgram(b.id);
+      glUniform2f(b.screen, static_cast<float>(c.w), static_cast<float>(c.h));
+      glUniform2f(b.origin, static_cast<float>(c.x), static_cast<float>(c.y));
+      glViewport(0, 0, c.w, c.h);
+      if (c.op == Op::Under) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+      } else if (c.write == Write::Blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, c.texture);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT, indices);
+      break;
+    }
+    case Op::Post: runPost(c, indices); break;
+  }
+}
+
+void GpuCanvas::runPost(const Command& c, const void* indices) {
+  const Programs::Post& p = c.backdrop ? programs_->postOverBackdrop : programs_->post;
+  const PixelRect& view = c.view;
+  glUseProgram(p.id);
+  glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(c.h - (view.y + view.h)));
+  glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
+  glUniform3f(p.gain, c.gain[0], c.gain[1], c.gain[2]);
+  glUniform1f(p.offset, c.offset);
+  glUniform1f(p.saturation, c.saturation);
+  glUniform4f(p.vignetteColor, c.vignette[0], c.vignette[1], c.vignette[2], c.vignette[3]);
+  glUniform1f(p.edgeStart, c.edgeStart);
+  glDisable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, postTexture_);
+  if (!c.backdrop) {
+    glViewport(0, 0, c.w, c.h);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return;
+  }
+  // The backdrop's quad in the coordinates it had in the view's picture, so it samples as it would
+  // have there.
+  glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
+  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
+  glUniform1i(p.tinted, c.tinted);
+  glViewport(view.x, c.h - (view.y + view.h), view.w, view.h);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, c.texture);
+  glActiveTexture(GL_TEXTURE0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT, indices);
 }
 
 std::vector<Color32> GpuCanvas::readPixels() {
   std::vector<Color32> pixels(static_cast<std::size_t>(width_) * height_);
   if (!ok_) return pixels;
-  flush();
+  end();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -614,7 +754,7 @@ std::vector<Color32> GpuCanvas::readPixels() {
 
 void GpuCanvas::copyToWindow() {
   if (!ok_) return;
-  flush();
+  end();
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -623,7 +763,7 @@ void GpuCanvas::copyToWindow() {
 }
 
 void GpuCanvas::finish() {
-  flush();
+  end();
   glFinish();
 }
 

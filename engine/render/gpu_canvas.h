@@ -13,6 +13,12 @@
 // only ever 0 or 1 are cut out (clear pixels discarded) instead of blended, and large opaque ones
 // are copied outright.
 //
+// Nothing goes to the GPU while a frame is drawn: its commands and vertices are kept until the frame
+// is handed on (end, or reading or showing it). A frame that asks exactly what the one before it
+// asked, with no picture uploaded meanwhile, already is in the framebuffer and is not drawn again:
+// a still scene costs only the building of its commands. A picture uploaded mid-frame sends what
+// came before it first, so every quad still sees the pixels it was drawn with.
+//
 // Coordinates are window pixels: origin top-left, x right, y down.
 
 #include <cstddef>
@@ -33,10 +39,12 @@ struct GpuVertex {
   float x, y, u, v;
   Color32 color;
 };
+static_assert(sizeof(GpuVertex) == 20, "vertices are compared byte for byte");
 
 /// A rectangle in whole pixels.
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
   /// The pixels whose centres r covers.
   static PixelRect around(Rect r);
 };
@@ -66,8 +74,10 @@ class GpuCanvas {
   /// Indexed triangles; vertex uv are coordinates of texture (ignored when null).
   void mesh(Texture* texture, const GpuVertex* vertices, std::size_t count, const std::uint32_t* indices,
             std::size_t indexCount);
-  /// Sends what is batched.
+  /// Closes the batch being collected (what follows starts a new one).
   void flush();
+  /// Hands the frame on: its commands go to the GPU, unless they are the last frame's.
+  void end();
 
   /// Sends what follows, up to finishGradedView(), into a picture of view's size (coordinates stay
   /// the frame's), so the grade can read it without copying the frame.
@@ -78,6 +88,11 @@ class GpuCanvas {
   /// Off, a backdrop is drawn as an ordinary quad (the same pixels, one more pass): benchmarks
   /// compare the two.
   void setBackdropUnderGrade(bool on) { backdropUnderGrade_ = on; }
+  /// Off, every frame is drawn even when it is the last one again: benchmarks that measure the
+  /// cost of drawing turn it off.
+  void setKeepUnchangedFrames(bool on) { keepUnchanged_ = on; }
+  /// Frames not drawn again since the canvas was made, because they were the frame before them.
+  long long framesKept() const { return framesKept_; }
 
   /// The frame's pixels, row 0 at the top.
   std::vector<Color32> readPixels();
@@ -86,7 +101,8 @@ class GpuCanvas {
   /// Waits until the GPU has finished the frame (benchmarks time the whole of the drawing).
   void finish();
 
-  /// Calls that drew, and the triangles they drew, since the canvas was made.
+  /// Calls that the frames took, and their triangles, since the canvas was made (a kept frame
+  /// counts the calls it would have made).
   long long drawCalls() const { return drawCalls_; }
   long long triangles() const { return triangles_; }
   GpuTextures& textures() { return *textures_; }
@@ -99,14 +115,13 @@ class GpuCanvas {
   /// batch writes; false when the texture cannot be drawn. Sets image to where its pixels are.
   /// solid: every vertex colour is opaque; large: the quad is large enough to be worth a copy.
   bool use(Texture* texture, GpuImage& image, bool solid, bool large = false);
-  /// Selects the program and blending of the batch's way of writing.
-  void applyWrite();
   /// Sends bytes to the buffer bound at target.
   void upload(unsigned target, const void* data, std::size_t bytes);
   void resizeTarget(int width, int height);
-  /// Binds a framebuffer whose pixel (0, 0) is the frame's (x, y), h rows tall.
+  /// Draws into a framebuffer whose pixel (0, 0) is the frame's (x, y), h rows tall.
   void target(unsigned buffer, int x, int y, int w, int h);
-  void scissor(const PixelRect& r);
+  /// Limits what follows to r; off when r is null.
+  void scissor(const PixelRect* r);
   void applyClip();
   /// Takes the quad as the graded view's backdrop when it is the first thing drawn there and covers
   /// the view with opaque pixels: the grade then puts it under the world in its own pass.
@@ -117,8 +132,61 @@ class GpuCanvas {
   void settleGradedView();
   /// The hook textures run before they empty a page.
   void beforePageReuse();
-  /// The post pass over the backdrop, drawn as the backdrop's quad.
-  void drawOverBackdrop(const PixelRect& view);
+  /// Hook of the textures: before a picture is uploaded, what was asked before goes to the GPU.
+  void beforeUpload();
+
+  // ---- the frame's commands ----
+  enum class Op : std::uint8_t { Clear, Draw, Under, Post };
+  /// One thing asked of the GPU, with all the state it needs, so a frame can be compared with the
+  /// last and sent in one go.
+  struct Command {
+    Op op = Op::Clear;
+    unsigned buffer = 0;  // the framebuffer, its pixel (0, 0) at the frame's (x, y)
+    int x = 0, y = 0, w = 0, h = 0;
+    bool scissored = false;
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // in the framebuffer's rows, counted from its bottom
+    float color[4] = {};                 // Clear
+    Write write = Write::Blend;          // Draw
+    unsigned texture = 0;                // Draw, Under; the backdrop's page in Post
+    std::uint32_t first = 0, count = 0;  // indices of the frame's, for Draw, Under, and Post over a backdrop
+    // Post
+    bool backdrop = false, tinted = false;
+    PixelRect view;
+    float gain[3] = {}, offset = 0, saturation = 0, vignette[4] = {}, edgeStart = 0;
+    bool operator==(const Command&) const = default;
+  };
+  /// A command on the current target and scissor.
+  Command command(Op op) const;
+  /// Sends the commands not yet sent, and the vertices they use.
+  void send();
+  /// Sends what is waiting now, mid-frame: the frame is then not one to keep or compare with.
+  void sendEarly();
+  void run(const Command& c);
+  void runPost(const Command& c, const void* indices);
+  /// Adds the backdrop's quad to the frame's vertices; the index of its first index.
+  std::uint32_t addBackdropQuad();
+
+  struct FrameRecord {
+    std::vector<Command> commands;
+    std::vector<GpuVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    int width = 0, height = 0;
+    void clear() {
+      commands.clear();
+      vertices.clear();
+      indices.clear();
+    }
+    bool operator==(const FrameRecord& o) const;
+  };
+  FrameRecord frame_, last_;
+  bool lastUsable_ = false;   // last_ is what the framebuffer holds
+  bool frameBroken_ = false;  // part of this frame was sent before it ended
+  bool frameOpen_ = false;    // begun and not yet ended
+  std::size_t sentCommands_ = 0, sentVertices_ = 0, sentIndices_ = 0;
+  std::size_t batchVertices_ = 0, batchIndices_ = 0;  // where the open batch starts
+  std::vector<std::uint32_t> sendIndices_;
+  bool keepUnchanged_ = true;
+  long long framesKept_ = 0;
 
   Log& log_;
   bool ok_ = false;
@@ -139,14 +207,14 @@ class GpuCanvas {
   bool gradedFresh_ = false;  // nothing has been drawn into the graded view yet
   bool clearPending_ = false;
   Color pendingClear_;
+  unsigned targetBuffer_ = 0;
   int originX_ = 0, originY_ = 0, targetCols_ = 0, targetRows_ = 0;
+  std::optional<PixelRect> scissor_;  // in the target's pixels, rows from its bottom
   int width_ = 0, height_ = 0, targetW_ = 0, targetH_ = 0;
   unsigned batchTexture_ = 0;
   Write batchWrite_ = Write::Blend;
   Vec2 white_;
   std::optional<PixelRect> clip_;
-  std::vector<GpuVertex> vertices_;
-  std::vector<std::uint32_t> indices_;
   long long drawCalls_ = 0;
   long long triangles_ = 0;
 };

@@ -124,6 +124,7 @@ bool GpuTextures::whiteIn(unsigned id, Vec2& uv) const {
 
 unsigned GpuTextures::anyPage(Vec2& uv) {
   Pages& pages = pages_[static_cast<int>(FilterMode::Point)];
+  if (pages.empty() && beforeUpload_) beforeUpload_();
   const unsigned id = pages.empty() ? newPage(FilterMode::Point).id : pages.front().id;
   whiteIn(id, uv);
   return id;
@@ -212,6 +213,7 @@ GpuImage GpuTextures::image(Texture& texture, const std::function<void()>& befor
   const int f = static_cast<int>(texture.filter);
   const bool placed = entry->filter == texture.filter &&
                       (entry->own || (entry->page >= 0 && pages_[f][entry->page].generation == entry->generation));
+  if ((!placed || entry->version != texture.version()) && beforeUpload_) beforeUpload_();
   if (!placed) {
     if (entry->own) shared_->graveyard.push_back(entry->own);
     entry->own = 0;

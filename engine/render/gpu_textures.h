@@ -7,7 +7,8 @@
 // A texture is uploaded when first drawn and again when its pixels change (Texture::version). When
 // every page of a filter is full, the oldest page is emptied and reused: what it held is uploaded
 // again when next drawn. Emptying calls the beforeReuse hook first, so quads still waiting in a
-// batch are drawn from the old pixels.
+// batch are drawn from the old pixels; any change of the GPU's pictures (a page made, emptied or
+// written, a texture of its own made) calls the beforeUpload hook before it.
 
 #include <array>
 #include <functional>
@@ -50,6 +51,7 @@ class GpuTextures {
   unsigned anyPage(Vec2& uv);
   /// Frees GL textures of textures that have gone; call with the context current.
   void collect();
+  void setBeforeUpload(std::function<void()> hook) { beforeUpload_ = std::move(hook); }
 
  private:
   struct Shared;
@@ -79,6 +81,7 @@ class GpuTextures {
   std::array<int, 2> nextReuse_{0, 0};
   int maxSize_ = 0;
   std::vector<Color32> scratch_;
+  std::function<void()> beforeUpload_;
 };
 
 }  // namespace pz

@@ -261,7 +261,7 @@ void RenderSystem::renderFrame() {
   else canvas_->fill(Color::black());
   drawOverlays();
   canvas_->setClip(std::nullopt);
-  canvas_->flush();
+  canvas_->end();
   ++framesDrawn_;
 }
 

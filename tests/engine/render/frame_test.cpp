@@ -1,5 +1,6 @@
 // What a drawn frame shows: sprites with their full transform, mirroring, order, colour, the
-// letterbox, overlays and post-processing, with a backdrop put under the world by the grade.
+// letterbox, overlays and post-processing, with a backdrop put under the world by the grade, and a
+// frame that asks what the last one did kept instead of drawn again.
 
 #include <functional>
 
@@ -412,6 +413,77 @@ TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
     }
     EXPECT_LE(worst, 1) << differing << " pixels differ";
     EXPECT_LE(differing, 3 * 60 * 3 * 60 + 3 * 60 * 3 * 60) << "only under the see-through sprites";
+  }
+}
+
+// ---- a frame asking what the last one did -----------------------------------------------------
+
+/// What a kept frame's scene holds, so each case can change one thing in it.
+struct StillScene {
+  Camera* camera = nullptr;
+  PostProcessing* post = nullptr;
+  SpriteRenderer* crate = nullptr;
+  SpriteRenderer* glass = nullptr;
+};
+
+struct KeptCase {
+  const char* name;
+  std::function<void(StillScene&)> change;
+  bool kept;
+};
+
+TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDrawn) {
+  const KeptCase cases[] = {
+      {"nothing changes", [](StillScene&) {}, true},
+      {"a sprite moves a hundredth of a pixel",
+       [](StillScene& s) {
+         s.crate->transform().setLocalPosition({1.0002f, 0.5f, 0});
+       },
+       false},
+      {"a see-through sprite's colour", [](StillScene& s) { s.glass->color.a = 0.45f; }, false},
+      {"a picture's pixels",
+       [](StillScene& s) { s.crate->sprite->texture()->setPixels(std::vector<Color32>(64, kGreen)); }, false},
+      {"a picture first drawn",
+       [this](StillScene&) {
+         addSprite("new", solidSprite(2, 2, kRed), {-4, 2, 0});
+       },
+       false},
+      {"the vignette", [](StillScene& s) { s.post->vignetteIntensity = 0.5f; }, false},
+      {"the background",
+       [](StillScene& s) {
+         s.camera->backgroundColor = {0.3f, 0.3f, 0.3f, 1};
+       },
+       false},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene().clearForLoad();
+    StillScene still;
+    still.camera = &addCamera({0.2f, 0.4f, 0.6f, 1});
+    still.post = &still.camera->gameObject().addComponent<PostProcessing>();
+    still.post->vignetteIntensity = 0.3f;
+    still.post->saturation = 1.05f;
+    addSprite("sky", solidSprite(4, 4, {120, 180, 230, 255}, 0.2f)).sortingOrder = -100;  // covers the view
+    still.crate = &addSprite("crate", solidSprite(8, 8, {180, 120, 60, 255}, 8), {1, 0.5f, 0});
+    still.crate->transform().setLocalEulerAngles({0, 0, 20});
+    still.glass = &addSprite("glass", solidSprite(3, 3, kWhite), {-1, 0, 0});
+    still.glass->color = {1, 0.5f, 0.2f, 0.3f};
+    GpuCanvas& canvas = *render().canvas();
+    shoot();  // uploads its pictures
+    const auto before = shoot();
+    const long long kept = canvas.framesKept();
+    c.change(still);
+    const auto shot = shoot();
+    EXPECT_EQ(canvas.framesKept() - kept, c.kept ? 1 : 0);
+    canvas.setKeepUnchangedFrames(false);
+    const auto drawn = shoot();
+    canvas.setKeepUnchangedFrames(true);
+    ASSERT_TRUE(before && shot && drawn);
+    ASSERT_EQ(shot->pixels().size(), drawn->pixels().size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shot->pixels().size(); ++i) differing += !(shot->pixels()[i] == drawn->pixels()[i]);
+    EXPECT_EQ(differing, 0) << "pixels of the frame against the same frame drawn afresh";
+    if (c.kept) EXPECT_TRUE(before->pixels() == shot->pixels());
   }
 }
 
