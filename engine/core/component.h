@@ -32,6 +32,12 @@ enum HookBits : std::uint32_t {
 
 class Component : public Tracked {
  public:
+  Component() = default;
+  /// A copy is a new component with the source's settings and none of its place in a scene: it
+  /// has no object until attached, has not started, and is in no hook or kind list. A copy that
+  /// carried those over would skip its own start and, when removed, clear its source's entries.
+  Component(const Component& other) : Tracked(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }

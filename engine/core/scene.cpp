@@ -80,11 +80,8 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
   objMap[&source] = &o;
   for (auto& c : source.components_) {
     if (c->pendingRemoval_) continue;
-    auto copy = c->clone();
+    auto copy = c->clone();  // a copy starts outside any scene list
     copy->owner_ = &o;
-    copy->started_ = false;
-    std::fill(std::begin(copy->hookSlot_), std::end(copy->hookSlot_), ~0u);
-    copy->kindSlot_ = ~0u;
     compMap[c.get()] = copy.get();
     o.components_.push_back(std::move(copy));
   }

@@ -278,6 +278,41 @@ TEST(Objects, TheKindIndexFollowsSpawnsAndRemovals) {
   EXPECT_EQ(probes, 1) << "only the copy's probe is left";
 }
 
+// Undo and redo put copies of running components (joints) straight onto live objects. Such a copy
+// is a component of its own: it starts and updates, and removing it leaves its source running.
+TEST(Objects, ACopyOfARunningComponentAttachedElsewhereRunsOnItsOwn) {
+  CoreFixture f("attached-copy");
+  GameObject& a = f.scene().create("a");
+  auto& source = a.addComponent<Probe>();
+  source.label = "source";
+  a.addComponent<Counter>();  // a list entry after the source's, for a stale slot to hit
+  f.frame();
+  journal().clear();
+  GameObject& b = f.scene().create("b");
+  auto& copy = static_cast<Probe&>(b.attach(source.clone()));
+  copy.label = "copy";
+  EXPECT_FALSE(copy.started());
+  auto calls = [] {  // fixed steps come as the frame time falls, so they are left out
+    std::vector<std::string> out;
+    for (const std::string& j : journal())
+      if (!j.ends_with(":fixed")) out.push_back(j);
+    return out;
+  };
+  f.frame();
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"copy:start", "source:update", "copy:update", "source:late", "copy:late"}));
+  int probes = 0;
+  f.scene().forEachOfKind<Probe>([&](Probe&) { ++probes; });
+  EXPECT_EQ(probes, 2);
+
+  f.scene().destroy(copy);
+  f.frame();
+  journal().clear();
+  f.frame();
+  EXPECT_EQ(calls(), (std::vector<std::string>{"source:update", "source:late"}));
+  EXPECT_EQ(a.getComponent<Counter>()->updates, 4);
+}
+
 /// Runs a callback from its onDestroy hook, as a burning body lighting its flames might.
 class OnDestroy : public ComponentOf<OnDestroy> {
  public:
