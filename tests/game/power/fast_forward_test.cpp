@@ -107,6 +107,17 @@ TEST(FastForward, TheTouchButtonShowsOnlyOffTheDesktopAndCycles) {
   EXPECT_EQ(fast(s).buttonText->text, "\u00d72");
 }
 
+// A scale set elsewhere (the secret clock's) is left alone at 1x, until the player presses F.
+TEST(FastForward, APressWinsOverAScaleSetElsewhere) {
+  SandboxWorld s(press(20, "F"));
+  s.frames(1);
+  s.engine().clock().timeScale = 0.5f;
+  s.runTo(15);
+  EXPECT_EQ(s.engine().clock().timeScale, 0.5f) << "left as it is at 1x";
+  s.runTo(25);
+  EXPECT_EQ(s.engine().clock().timeScale, 2) << "the press applies its speed";
+}
+
 TEST(FastForward, FIsIgnoredWhileTyping) {
   SandboxWorld s(press(6, "F"));
   s.frames(1);
