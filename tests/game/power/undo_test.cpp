@@ -341,6 +341,28 @@ TEST(Undo, PaintAndTextureStrokesAndResizesAreStepsOfTheirOwn) {
   EXPECT_NEAR(a.transform().localScale().x, scale.x, 1e-6);
 }
 
+// Objects painted before are known to the history: a later stroke over two of them takes both back.
+TEST(Undo, AStrokeOverObjectsPaintedBeforeTakesEachOfThemBack) {
+  SandboxWorld s(
+      "3 mouse world 0 1\n3 mouse down left\n4 mouse world 2 1\n5 mouse up left\n"
+      "8 mouse world 0 1\n8 mouse down left\n9 mouse world 2 1\n10 mouse up left\n");
+  GameObject& a = s.crate({0, 1}, 2, "A");
+  GameObject& b = s.crate({2, 1}, 2, "B");
+  s.toolBar().paint = true;
+  s.toolBar().drag = false;
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  game::ValueHolder::paintColor = red;
+  s.runTo(7);
+  game::ValueHolder::paintColor = green;
+  s.runTo(11);
+  ASSERT_EQ(Color32::fromColor(a.getComponent<SpriteRenderer>()->color), green);
+  ASSERT_EQ(Color32::fromColor(b.getComponent<SpriteRenderer>()->color), green);
+  ASSERT_EQ(history(s).history()->undoCount(), 2u);
+  history(s).Undo();
+  EXPECT_EQ(Color32::fromColor(a.getComponent<SpriteRenderer>()->color), red);
+  EXPECT_EQ(Color32::fromColor(b.getComponent<SpriteRenderer>()->color), red);
+}
+
 TEST(Undo, ADeletedLitGrenadeAndBurningBoxComeBackWithTheTimeTheyHadLeft) {
   SandboxWorld s;
   GameObject& grenade = place(s, "Grenade", "Grenade", {0, 1});
