@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "engine/physics/box_collider_2d.h"
@@ -16,6 +17,7 @@
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/behaviours/Fire.h"
 #include "game/behaviours/Grenade.h"
@@ -349,6 +351,13 @@ TEST(WorldFile, SavesGoIntoTheWorldsFolderWithAPictureAndTheListRenamesAndDelete
   s.frames(1);
   EXPECT_TRUE(WorldFiles::listOpen(s.engine()));
   EXPECT_EQ(w.list->transform().childCount(), 2u) << "a row for each world";
+  for (GameObject* row : w.list->transform().children()) {
+    GameObject* label = row->transform().find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(std::regex_match(label->getComponent<Text>()->text,
+                                 std::regex(row->name() + "\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")))
+        << "its name over the time it was saved: " << label->getComponent<Text>()->text;
+  }
   w.select("World 1");
   w.nameField->setText("../../Tower");
   w.RenameSelected();
@@ -447,6 +456,27 @@ TEST(WorldFile, CtrlSSavesAndCtrlOOpensTheList) {
   s.runTo(9);
   EXPECT_TRUE(std::filesystem::exists(files(s).folder() / "World 1.json"));
   EXPECT_TRUE(WorldFiles::listOpen(s.engine()));
+}
+
+TEST(WorldFile, CtrlOAloneSavesNothing) {
+  SandboxWorld s("4 key down LeftCtrl\n6 key down O\n7 key up O\n9 key up LeftCtrl\n");
+  s.runTo(11);
+  EXPECT_TRUE(WorldFiles::listOpen(s.engine()));
+  EXPECT_FALSE(std::filesystem::exists(files(s).folder() / "World 1.json"));
+}
+
+// A file that cannot take the world (here a folder stands in its place) is refused with a line the
+// player reads in the panel, and nothing half-written is left beside it.
+TEST(WorldFile, AWorldThatCannotBeWrittenSaysSo) {
+  SandboxWorld s;
+  WorldFiles& w = files(s);
+  std::filesystem::create_directories(w.folder() / "Blocked.json" / "inside");
+  EXPECT_FALSE(w.save("Blocked"));
+  ASSERT_TRUE(w.status);
+  EXPECT_EQ(w.status->text, "world file: Blocked could not be written");
+  EXPECT_EQ(linesWith(s, "[error] cannot write"), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(w.folder() / "Blocked.json" / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(w.folder() / "Blocked.json.part"));
 }
 
 }  // namespace
