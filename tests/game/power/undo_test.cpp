@@ -412,6 +412,23 @@ TEST(Undo, AStepWhoseObjectIsGoneIsSkippedWithAnInfoLine) {
   EXPECT_EQ(history(s).history()->undoCount(), 0u);
 }
 
+// A welded body that went out of the world (cleared away, not deleted by the player): undoing the
+// weld finds nothing to take back, says so and goes on, whichever of the two went.
+TEST(Undo, AWeldWhoseBodyWentAwayIsSkipped) {
+  for (const char* gone : {"A", "B"}) {
+    SCOPED_TRACE(gone);
+    SandboxWorld s("3 mouse world 0 1\n4 key down R\n5 key up R\n6 mouse world 2 1\n7 key down R\n8 key up R\n");
+    GameObject& a = s.crate({0, 1}, 2, "A");
+    s.crate({2, 1}, 2, "B");
+    s.runTo(10);
+    ASSERT_NE(a.getComponent<FixedJoint2D>(), nullptr);
+    s.scene().destroy(s.object(gone));
+    s.frames(1);
+    history(s).Undo();
+    EXPECT_EQ(linesWith(s, "undo: skipped the"), 1);
+  }
+}
+
 TEST(Undo, WorksWhileTimeIsStopped) {
   SandboxWorld s("3 key down Space\n3 mouse world 0 2\n4 mouse down right\n5 mouse up right\n" + chord(8, "Z") +
                  "20 key up Space\n");
