@@ -282,6 +282,9 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
   std::string shortPosition = good;
   const std::size_t at = shortPosition.find("\"position\":[") + 12;
   shortPosition.replace(at, shortPosition.find(']', at) - at, "1,2");
+  std::string wordyMass = good;
+  const std::size_t mass = wordyMass.find("\"mass\":", wordyMass.find("\"body\":")) + 7;
+  wordyMass.replace(mass, wordyMass.find_first_of(",}", mass) - mass, "\"heavy\"");
   const Case cases[] = {
       {"Newer", newer, "made by a newer version"},
       {"Half", good.substr(0, good.size() / 2), "not a readable world file"},
@@ -289,6 +292,7 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
       {"Other", "{\"format\": \"something else\"}", "not a world file"},
       {"Picture", badPicture, "not a picture"},
       {"Short", shortPosition, "position needs three numbers"},
+      {"Mass", wordyMass, "body mass must be a number"},
   };
   for (const Case& c : cases) {
     SandboxWorld s;
