@@ -139,6 +139,28 @@ std::string pictureSizeFault(const PictureHeader& header, const PictureLimits& l
          std::to_string(limits.maxPixels) + " pixels in all";
 }
 
+std::string pngChunksFault(std::span<const std::uint8_t> bytes) {
+  // Each chunk: a 4-byte length, a 4-byte type, the data, a 4-byte CRC; the first follows the
+  // 8-byte signature.
+  std::size_t at = 8;
+  while (at <= bytes.size() && bytes.size() - at >= 8) {
+    const std::uint32_t length = bigEndian(bytes, at, 4);
+    // The type as it reads in an error line: a damaged one can hold any byte.
+    std::string type;
+    for (std::size_t i = at + 4; i < at + 8; ++i) {
+      const char c = static_cast<char>(bytes[i]);
+      type += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+    }
+    if (length > 0x7fffffffu) return "the PNG's " + type + " chunk declares an impossible length";
+    if (bytes.size() - at - 8 < std::size_t{length} + 4)
+      return "the PNG is cut short: its " + type + " chunk claims " + std::to_string(length) +
+             " bytes and runs past the end of the file";
+    if (type == "IEND") return {};
+    at += 12 + std::size_t{length};
+  }
+  return "the PNG is cut short before its IEND chunk";
+}
+
 std::optional<PictureHeader> checkPictureHeader(std::span<const std::uint8_t> bytes, std::string& error,
                                                 const PictureLimits& limits) {
   auto header = readPictureHeader(bytes, error);

@@ -34,6 +34,12 @@ std::optional<PictureHeader> readPictureHeader(std::span<const std::uint8_t> byt
 /// Why a picture of this size may not be decoded; empty when it may.
 std::string pictureSizeFault(const PictureHeader& header, const PictureLimits& limits = {});
 
+/// Why a PNG's bytes may not go to the decoder: a chunk that runs past the end of the file, or no
+/// IEND chunk. Empty when every chunk up to IEND lies whole inside the bytes. SDL_image's PNG reader
+/// ignores a short read, so libpng would go on inflating whatever its buffer last held for as many
+/// bytes as a cut chunk claims: half a minute and more for a file of a few hundred bytes.
+std::string pngChunksFault(std::span<const std::uint8_t> bytes);
+
 /// readPictureHeader and pictureSizeFault together: the header of a picture that may be decoded,
 /// or nothing with error saying why not.
 std::optional<PictureHeader> checkPictureHeader(std::span<const std::uint8_t> bytes, std::string& error,

@@ -62,6 +62,10 @@ std::shared_ptr<Texture> decodeCheckedPicture(std::span<const std::uint8_t> byte
     error = "the file is too large";
     return nullptr;
   }
+  if (header->format == PictureFormat::Png) {
+    error = pngChunksFault(bytes);
+    if (!error.empty()) return nullptr;
+  }
   prepareDecoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? decodeAs(header->format, rw) : nullptr;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/content.h"
@@ -198,6 +199,84 @@ TEST(PictureReader, OnlyTheCheckedFormatsDecoderSeesTheBytes) {
   SDL_FreeSurface(guessed);
   EXPECT_EQ(decodeCheckedPicture(bytes, "svg in a jpeg", error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+Bytes fromHex(std::string_view hex) {
+  Bytes b;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    b.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  return b;
+}
+
+/// Where the first chunk of this type starts (at its length field) in a whole PNG.
+std::size_t chunkAt(const Bytes& png, std::string_view type) {
+  std::size_t at = 8;
+  while (std::string_view(reinterpret_cast<const char*>(png.data()) + at + 4, 4) != type)
+    at += 12 + ((std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]);
+  return at;
+}
+
+// Every chunk of a PNG, up to IEND, must lie whole in the file before libpng sees it: SDL_image's
+// reader ignores a short read, so a chunk claiming more than the file holds kept libpng inflating
+// stale bytes for as long as the claim (over half a minute for the fuzzer's 248 bytes).
+TEST_F(PictureReaderTest, APngWhoseChunksRunPastTheEndIsRefusedBeforeDecoding) {
+  const auto file = dataDir() / "whole.png";
+  ASSERT_TRUE(savePicture(Texture(3, 2, std::vector<Color32>(6, kRed)), file, engine().log()));
+  std::ifstream in(file, std::ios::binary);
+  const Bytes png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t idat = chunkAt(png, "IDAT");
+  auto withIdatLength = [&](std::uint32_t length) {
+    Bytes b = png;
+    for (int i = 0; i < 4; ++i) b[idat + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    return b;
+  };
+  Bytes trailing = png;
+  trailing.insert(trailing.end(), {'m', 'o', 'r', 'e'});
+  std::string error;
+  for (const Bytes& whole : {png, trailing}) {
+    const auto texture = decodeCheckedPicture(whole, "whole", error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->width(), 3);
+  }
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"cut before IEND", Bytes(png.begin(), png.end() - 12), "the PNG is cut short before its IEND chunk"},
+      {"cut inside IDAT", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(idat) + 10),
+       "the PNG is cut short: its IDAT chunk claims"},
+      {"IDAT claiming 1.8 GB", withIdatLength(0x6e000000), "its IDAT chunk claims 1845493760 bytes and runs past"},
+      {"IDAT length out of range", withIdatLength(0x80000000), "the PNG's IDAT chunk declares an impossible length"},
+      // Found by the picture fuzzer: a sprite whose IDAT length was overwritten; 10 s and 31 s
+      // in the decoder before.
+      {"fuzzed, 155 bytes",
+       fromHex("89504e470d0a1a0a0000000d49484452000000220000002208060000003a470bc2424d006e494441545885edd8bb0d80"
+               "301004d13944170e5c01bd4001544cc2a70190a00e1322adc8ed605f05a3cbf60220a7a150d1f51c11390de5bcf72a01"
+               "ebb201304e335d95821f0e510e510e510e510e510e510e510e510e220000002208060000003a47e043160030600000c6"
+               "a3e6054ab412160d3ae40c"),
+       "its IDAT chunk claims 1112342638 bytes"},
+      {"fuzzed, 248 bytes",
+       fromHex("89504e470d0a1a0a0000000d49484452000000220000002208060000003a470bc26e000000494441545885edd8bb0d80"
+               "301004d13944170e5c01bd4001544cc2a70190a00e1322adc8ed605f05a3cbf60220a7a150d1f51c11390de5bcf72a01"
+               "ebb201304e335d95821f0e510e510e510e510e510e510e510e510e510e510e510e510e510e513d7c89504e470d0a1a0a"
+               "0000000d4948445200000022000000220800000000000000000000000000000000000000000000000000000000000000"
+               "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+               "00b412160d3ae40c"),
+       "its IDAT chunk claims 1845493760 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(checkPictureHeader(c.bytes, error)) << "the header alone passes: " << error;
+    EXPECT_EQ(decodeCheckedPicture(c.bytes, c.what, error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // The game's own loading says so in the log, and goes on without the sprite.
+  writeBytes(dataDir() / "sprites" / "cut.png", cases[2].bytes);
+  EXPECT_EQ(render().loadSprite("cut"), nullptr);
+  EXPECT_TRUE(loggedError("cut.png: the PNG is cut short: its IDAT chunk claims"));
 }
 
 TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
