@@ -42,6 +42,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  componentHooks_ |= ref.hooks();
   if (scene_) scene_->componentAdded(ref);
   return ref;
 }

@@ -53,6 +53,9 @@ class GameObject : public Tracked {
 
   // -- components ----------------------------------------------------------------------------
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The hooks its components override, together (disabled ones included): what may take an
+  /// event here, so events that nothing here takes need not be made.
+  std::uint32_t componentHooks() const { return componentHooks_; }
   template <class T>
   T* getComponent() const;
   template <class T>
@@ -105,6 +108,7 @@ class GameObject : public Tracked {
   std::uint32_t tagSlot_ = ~0u;   // place in the scene's tag index
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t componentHooks_ = 0;
 };
 
 // ---- template definitions -------------------------------------------------------------------

@@ -83,6 +83,7 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
     auto copy = c->clone();  // a copy starts outside any scene list
     copy->owner_ = &o;
     compMap[c.get()] = copy.get();
+    o.componentHooks_ |= copy->hooks();
     o.components_.push_back(std::move(copy));
   }
   adopt(std::move(obj));
@@ -189,6 +190,8 @@ void Scene::removeComponentNow(Component& c) {
   safeCall(c, "onDestroy", [&] { c.onDestroy(); });
   unregisterHooks(c);
   std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  o.componentHooks_ = 0;
+  for (const auto& rest : o.components_) o.componentHooks_ |= rest->hooks();
 }
 
 bool Scene::doomLateChildren() {

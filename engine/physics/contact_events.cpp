@@ -3,7 +3,9 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
+#include "engine/core/game_object.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
 
 namespace pz {
 
@@ -17,6 +19,19 @@ std::uint64_t ContactEvents::pairKey(const Collider2D* a, const Collider2D* b) {
   return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
 }
 
+namespace {
+
+/// Whether a component where the pair's events go (the collider's object, or its body's) has a
+/// collision or trigger hook.
+bool takesEvents(const Collider2D& c) {
+  constexpr std::uint32_t kHooks = kHookCollision | kHookTrigger;
+  if (c.gameObject().componentHooks() & kHooks) return true;
+  const Rigidbody2D* rb = c.attachedRigidbody();
+  return rb && (rb->gameObject().componentHooks() & kHooks);
+}
+
+}  // namespace
+
 void ContactEvents::BeginContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
@@ -26,6 +41,9 @@ void ContactEvents::BeginContact(b2Contact* contact) {
   // A collider of several convex pieces begins touching once, with its first piece.
   if (a->fixtures().size() > 1 || b->fixtures().size() > 1)
     if (multiPieceTouches_[pairKey(a, b)]++ > 0) return;
+  // An event nothing takes is not made: in a tumbling pile of props without listeners that was
+  // a manifold and a record for every contact begun, and a hand-out after the step.
+  if (!takesEvents(*a) && !takesEvents(*b)) return;
   ContactRecord rec;
   rec.a = a;
   rec.b = b;

@@ -109,6 +109,23 @@ TEST_F(Events, ChildColliderEventsReachTheChildAndTheBodysObject) {
   EXPECT_EQ(bodyLog.hits[0].other, "ground");
 }
 
+// Events nothing takes are not made: a contact is recorded only when a component on either
+// side listens, and the body's object listening for a child collider counts as that side's.
+TEST_F(Events, OnlyTheBodysObjectListeningForItsChildColliderStillHearsIt) {
+  ground();
+  GameObject& body = scene().create("body");
+  body.transform().setLocalPosition({0, 2, 0});
+  body.addComponent<Rigidbody2D>();
+  box("foot", {0, -0.5f}, {0.5f, 0.5f}, false, &body);
+  GameObject& quiet = box("quiet", {3, 2}, {0.5f, 0.5f});
+  steps(1);
+  auto& bodyLog = body.addComponent<Recorder>();  // added after the body started
+  steps(60);
+  ASSERT_EQ(bodyLog.hits.size(), 1u);
+  EXPECT_EQ(bodyLog.hits[0].other, "ground");
+  EXPECT_LT(rb(quiet).body()->GetPosition().y, 0.3f) << "the crate nobody listens to landed all the same";
+}
+
 TEST_F(Events, GameObjectIsTheOtherBodysObject) {
   GameObject& floor = ground();
   auto& floorLog = floor.addComponent<Recorder>();
