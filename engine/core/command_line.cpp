@@ -285,6 +285,8 @@ std::unique_ptr<CLI::App> makeApp(CommandLine& cl, OptionTexts& texts) {
   app->add_option("--seed", texts.seed, "seed of the shared random generator")->type_name("N");
   app->add_option("--log", texts.log, "also write the engine log here")->type_name("FILE");
   app->add_flag("--profile", cl.config.printProfile, "print where the frames' time went, phase by phase, at quit");
+  app->add_flag("--fp-traps", cl.config.trapInvalidFloats,
+                "stop with SIGFPE where the game's own code first makes a NaN (not while drawing)");
   return app;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <cfenv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,18 @@ EngineConfig withSeed(EngineConfig config) {
   if (!config.seed) config.seed = std::random_device{}();
   return config;
 }
+
+// Traps on invalid floating-point operations (--fp-traps), where the C library offers them.
+#if defined(__GLIBC__)
+constexpr bool kCanTrapFloats = true;
+void trapInvalidFloats(bool on) {
+  if (on) feenableexcept(FE_INVALID);
+  else fedisableexcept(FE_INVALID);
+}
+#else
+constexpr bool kCanTrapFloats = false;
+void trapInvalidFloats(bool) {}
+#endif
 
 }  // namespace
 
@@ -42,6 +55,10 @@ Engine::Engine(EngineConfig config)
     log_.addFile(*config_.logFile);
   prefs_ = std::make_unique<Preferences>(config_.persistentDataPath / "prefs.json", log_);
   if (config_.headless && !config_.frameTime) config_.frameTime = 1.0f / 60;
+  if (config_.trapInvalidFloats && !kCanTrapFloats) {
+    log_.error("--fp-traps: this system cannot trap floating-point operations; the run goes on without");
+    config_.trapInvalidFloats = false;
+  }
 }
 
 Engine::~Engine() {
@@ -110,6 +127,8 @@ void Engine::runFixedSteps() {
 
 void Engine::runFrame(float realDelta) {
   ++clock_.frameCount;
+  const bool traps = config_.trapInvalidFloats;
+  if (traps) trapInvalidFloats(true);
   ProfileTimer timer;
   auto phase = [&](FramePhase p) { profile_.addPhase(p, timer.lap()); };
   applyPendingLoad();  // 1. scene load
@@ -134,9 +153,14 @@ void Engine::runFrame(float realDelta) {
   phase(FramePhase::Animate);
   scene_.runLateUpdates();  // 7. late updates
   phase(FramePhase::LateUpdates);
+  // Traps are off while drawing (the software rasteriser trips them in its own work), at the end
+  // of the frame (the window's libraries) and between frames.
+  if (traps) trapInvalidFloats(false);
   forSystems([&](System& s) { s.draw(*this); });  // 8. draw
+  if (traps) trapInvalidFloats(true);
   phase(FramePhase::Draw);
   scene_.flushRemovals();  // 9. removals
+  if (traps) trapInvalidFloats(false);
   forSystems([&](System& s) { s.endFrame(*this); });
   phase(FramePhase::Removals);
   profile_.endFrame();

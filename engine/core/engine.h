@@ -44,6 +44,10 @@ struct EngineConfig {
   bool echoLog = true;                              ///< log lines also on stderr
   bool drawEveryFrame = false;                      ///< headless runs draw every frame, not only for screenshots
   bool printProfile = false;                        ///< print the frame profile's summary at quit
+  /// Stop with SIGFPE at the first invalid floating-point operation (one that makes a NaN) in the
+  /// frame's game phases, so a debugger shows where a non-finite value is born. Drawing runs
+  /// without: the software rasteriser trips them in its own work.
+  bool trapInvalidFloats = false;
 };
 
 namespace detail {

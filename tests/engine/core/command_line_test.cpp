@@ -13,10 +13,10 @@ std::optional<CommandLine> parse(std::vector<const char*> args, std::string& err
 
 TEST(CommandLine, AllOptions) {
   std::string error;
-  auto cl = parse(
-      {"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir", "/tmp/x",
-       "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec", "--profile"},
-      error);
+  auto cl = parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--scene", "Worlds/Default", "--data-dir",
+                   "/tmp/x", "--device", "handheld", "--seed", "9", "--log", "/tmp/x.log", "--record", "/tmp/x.rec",
+                   "--profile", "--fp-traps"},
+                  error);
   ASSERT_TRUE(cl) << error;
   EXPECT_TRUE(cl->config.headless);
   EXPECT_EQ(cl->config.frames, 120);
@@ -27,6 +27,7 @@ TEST(CommandLine, AllOptions) {
   EXPECT_EQ(cl->config.seed, 9u);
   EXPECT_EQ(cl->config.recordFile, "/tmp/x.rec");
   EXPECT_TRUE(cl->config.printProfile);
+  EXPECT_TRUE(cl->config.trapInvalidFloats);
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {

@@ -1,6 +1,10 @@
 // The order of one frame, starts, removals, routines, scene loads and the clock.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cmath>
+#include <cstdlib>
+
 #include "probe.h"
 
 namespace pz::test {
@@ -265,6 +269,39 @@ TEST(Frame, AnExceptionInAHookIsLoggedAndTheGameGoesOn) {
   f.frame();
   EXPECT_EQ(c.updates, 2);
   EXPECT_TRUE(f.engine->log().contains("missing child"));
+}
+
+/// Makes a NaN while the frame draws.
+class NanInDraw : public System {
+ public:
+  float value = 0;
+  void draw(Engine&) override {
+    volatile float zero = 0;
+    value = zero / zero;
+  }
+};
+
+// --fp-traps stops the game where its own code makes a NaN, so a debugger shows the spot; drawing
+// (the software rasteriser trips the trap in its own work) and the time between frames run
+// without, and so does everything when the option is off.
+TEST(FrameDeathTest, FloatingPointTrapsStopWhereTheGameMakesANaN) {
+  enum class Where { Update, Draw, BetweenFrames };
+  auto run = [](Where where, bool traps) {
+    CoreFixture f("fp-traps", [&](EngineConfig& c) { c.trapInvalidFloats = traps; });
+    volatile float zero = 0;
+    float made = 0;
+    if (where == Where::Update)
+      f.scene().create("o").addComponent<Probe>().onUpdate = [&](Probe&) { made = zero / zero; };
+    auto& drawing = f.engine->emplace<NanInDraw>();
+    f.frame();
+    if (where == Where::Draw) made = drawing.value;
+    if (where == Where::BetweenFrames) made = zero / zero;
+    std::exit(std::isnan(made) ? 0 : 1);
+  };
+  EXPECT_EXIT(run(Where::Update, true), testing::KilledBySignal(SIGFPE), "");
+  EXPECT_EXIT(run(Where::Update, false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(Where::Draw, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(Where::BetweenFrames, true), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

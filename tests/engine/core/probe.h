@@ -55,7 +55,7 @@ inline void registerProbes() {
 struct CoreFixture {
   std::filesystem::path dir;
   std::unique_ptr<Engine> engine;
-  explicit CoreFixture(const std::string& tag) {
+  explicit CoreFixture(const std::string& tag, const std::function<void(EngineConfig&)>& adjust = {}) {
     registerProbes();
     dir = std::filesystem::temp_directory_path() / ("pz-core-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -67,6 +67,7 @@ struct CoreFixture {
     c.persistentDataPath = dir / "save";
     c.seed = 7;
     c.echoLog = false;
+    if (adjust) adjust(c);
     engine = std::make_unique<Engine>(c);
     journal().clear();
   }
