@@ -330,10 +330,24 @@ namespace {
 
 struct Window {
   long long first, last;
-  double mean;
-  long long rss;
-  int line;
+  double mean, max;
+  long long rss, objects;
+  std::size_t line;  // index of its log line
 };
+
+/// The stats lines of a log, in order.
+std::vector<Window> readWindows(const std::vector<std::string>& logLines) {
+  static const std::regex stats(
+      R"(frame stats: frames (\d+)-(\d+) mean ([0-9.]+) ms max ([0-9.]+) ms rss (\d+) kB(?: objects (\d+))?)");
+  std::vector<Window> windows;
+  for (std::size_t i = 0; i < logLines.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_search(logLines[i], m, stats)) continue;
+    windows.push_back({std::stoll(m[1]), std::stoll(m[2]), std::stod(m[3]), std::stod(m[4]), std::stoll(m[5]),
+                       m[6].matched ? std::stoll(m[6]) : 0, i});
+  }
+  return windows;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -385,16 +399,14 @@ std::vector<Finding> judge(const std::vector<std::string>& logLines) {
   // A number printed as nan or inf, or the game saying it met one.
   static const std::regex nonFinite(R"((^|[^A-Za-z_])[-+]?(nan|inf|infinity)([^A-Za-z_]|$)|not finite|non-finite)",
                                     std::regex::icase);
-  static const std::regex stats(R"(frame stats: frames (\d+)-(\d+) mean ([0-9.]+) ms max [0-9.]+ ms rss (\d+) kB)");
-  std::vector<Window> windows;
+  const std::vector<Window> windows = readWindows(logLines);
   bool quitPath = false;
   int reported = 0;
+  std::size_t nextStats = 0;  // the windows come in line order
   for (std::size_t i = 0; i < logLines.size(); ++i) {
     const std::string& l = logLines[i];
-    std::smatch m;
-    if (std::regex_search(l, m, stats)) {
-      windows.push_back(
-          {std::stoll(m[1]), std::stoll(m[2]), std::stod(m[3]), std::stoll(m[4]), static_cast<int>(i + 1)});
+    if (nextStats < windows.size() && windows[nextStats].line == i) {
+      ++nextStats;
       continue;
     }
     if (l.find("world hash: ") != std::string::npos) quitPath = true;
@@ -408,6 +420,39 @@ std::vector<Finding> judge(const std::vector<std::string>& logLines) {
   if (windows.empty()) out.push_back({"no frame stats in the log (was the game run with --stats?)"});
   if (!quitPath) out.push_back({"the run never reached its quit path (no world hash line)"});
   return out;
+}
+
+std::optional<Summary> summarize(const std::vector<std::string>& logLines) {
+  const std::vector<Window> windows = readWindows(logLines);
+  if (windows.empty()) return std::nullopt;
+  Summary s;
+  std::vector<double> means;
+  for (const Window& w : windows) {
+    means.push_back(w.mean);
+    if (w.mean > s.worstStretchMs) {
+      s.worstStretchMs = w.mean;
+      s.worstFirst = w.first;
+      s.worstLast = w.last;
+    }
+    s.worstFrameMs = std::max(s.worstFrameMs, w.max);
+    s.peakRssKb = std::max(s.peakRssKb, w.rss);
+    s.peakObjects = std::max(s.peakObjects, w.objects);
+  }
+  s.frames = windows.back().last;
+  s.medianMs = median(means);
+  s.startRssKb = windows.front().rss;
+  s.endRssKb = windows.back().rss;
+  return s;
+}
+
+std::string describe(const Summary& s) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "%lld frames: median %.3f ms a frame; worst stretch %.2f ms a frame (frames %lld-%lld); worst "
+                "frame %.1f ms; memory %lld MB at start, %lld MB at end, %lld MB at most; up to %lld objects",
+                s.frames, s.medianMs, s.worstStretchMs, s.worstFirst, s.worstLast, s.worstFrameMs, s.startRssKb / 1024,
+                s.endRssKb / 1024, s.peakRssKb / 1024, s.peakObjects);
+  return text;
 }
 
 }  // namespace pz::soak

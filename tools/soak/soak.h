@@ -35,4 +35,20 @@ struct Finding {
 /// than the run's median, memory that keeps growing, a run that never reached its quit path.
 std::vector<Finding> judge(const std::vector<std::string>& logLines);
 
+/// The figures of a run's log (its --stats lines), quoted beside a soak's verdict.
+struct Summary {
+  long long frames = 0;       ///< the last frame the stats cover
+  double medianMs = 0;        ///< median of the stretches' mean frame times
+  double worstStretchMs = 0;  ///< the slowest stretch's mean frame time
+  long long worstFirst = 0, worstLast = 0;
+  double worstFrameMs = 0;  ///< the slowest single frame
+  long long startRssKb = 0, endRssKb = 0, peakRssKb = 0;
+  long long peakObjects = 0;
+};
+
+/// Nothing when the log has no stats lines.
+std::optional<Summary> summarize(const std::vector<std::string>& logLines);
+/// One line: "216000 frames: median 0.02 ms a frame, worst stretch ...".
+std::string describe(const Summary& s);
+
 }  // namespace pz::soak

@@ -85,6 +85,9 @@ TEST(SoakJudge, EachKindOfFaultIsFoundAndAHealthyRunPasses) {
   auto saidLog = healthyLog(30);
   saidLog.insert(saidLog.begin() + 7, "[error] FixedJoint2D on Doll: its anchors are not finite");
   cases.push_back({"said so", saidLog, "non-finite value at log line 8"});
+  auto nanStats = healthyLog(30);
+  nanStats[9] = "[info] frame stats: frames 481-540 mean nan ms max nan ms rss 200000 kB objects 10";
+  cases.push_back({"nan in a stats line", nanStats, "non-finite value at log line 10"});
   auto slow = healthyLog(30);
   slow[12] = "[info] frame stats: frames 661-720 mean 250.000 ms max 400.000 ms rss 200000 kB objects 10";
   cases.push_back({"a slow stretch", slow, "frames 661-720 took 250.0 ms a frame"});
@@ -111,6 +114,34 @@ TEST(SoakJudge, EachKindOfFaultIsFoundAndAHealthyRunPasses) {
   fine.insert(fine.begin() + 3, "[error] script line 12: no active object \"nan\" to click");
   fine[20] = "[info] frame stats: frames 1141-1200 mean 1.000 ms max 3.000 ms rss 900000 kB objects 10";
   EXPECT_TRUE(judge(fine).empty()) << judge(fine).front().what;
+}
+
+// The figures quoted beside a verdict: the median of the stretches, the slowest stretch and
+// frame, memory at the first and last stats line and at its peak.
+TEST(SoakSummary, ReadsTheRunsFiguresFromItsStatsLines) {
+  EXPECT_FALSE(summarize({"[info] world hash: 1"}).has_value());
+  const std::vector<std::string> log = {
+      "[info] frame stats: frames 1-60 mean 1.000 ms max 2.000 ms rss 102400 kB objects 40",
+      "[info] frame stats: frames 61-120 mean 3.000 ms max 84.500 ms rss 204800 kB objects 700",
+      "[error] script line 3: no active object \"x\" to click",
+      "[info] frame stats: frames 121-180 mean 2.000 ms max 5.000 ms rss 153600 kB objects 300",
+      "[info] frame stats: frames 181-240 mean 0.500 ms max 1.000 ms rss 150000 kB",  // an older log's form
+      "[info] world hash: 0123456789abcdef"};
+  const auto s = summarize(log);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(s->frames, 240);
+  EXPECT_DOUBLE_EQ(s->medianMs, 2.0);
+  EXPECT_DOUBLE_EQ(s->worstStretchMs, 3.0);
+  EXPECT_EQ(s->worstFirst, 61);
+  EXPECT_EQ(s->worstLast, 120);
+  EXPECT_DOUBLE_EQ(s->worstFrameMs, 84.5);
+  EXPECT_EQ(s->startRssKb, 102400);
+  EXPECT_EQ(s->endRssKb, 150000);
+  EXPECT_EQ(s->peakRssKb, 204800);
+  EXPECT_EQ(s->peakObjects, 700);
+  EXPECT_EQ(describe(*s),
+            "240 frames: median 2.000 ms a frame; worst stretch 3.00 ms a frame (frames 61-120); worst frame 84.5 ms; "
+            "memory 100 MB at start, 146 MB at end, 200 MB at most; up to 700 objects");
 }
 
 }  // namespace
