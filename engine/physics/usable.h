@@ -26,8 +26,10 @@ inline bool usable(Vec2 v, float limit) { return usable(v.x, limit) && usable(v.
 /// v shortened to at most limit long; v must be finite.
 inline Vec2 capped(Vec2 v, float limit) {
   PZ_ASSERT(std::isfinite(v.x) && std::isfinite(v.y), "only finite vectors are capped; the rest are refused first");
-  const float len = v.length();
-  return len > limit ? v * (limit / len) : v;
+  // Measured in double: the square of a large finite float overflows, and a vector read as
+  // infinitely long would be cut to nothing instead of to the limit.
+  const double len = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
+  return len > limit ? v * static_cast<float>(limit / len) : v;
 }
 
 inline float capped(float v, float limit) { return std::clamp(v, -limit, limit); }

@@ -10,6 +10,7 @@
 
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/usable.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace pz::test {
@@ -137,6 +138,19 @@ TEST_F(UnusableValues, NoEntryPointLetsANonFiniteOrAbsurdValueIntoTheWorld) {
     EXPECT_TRUE(worldIsSound());
     EXPECT_TRUE(transformsAreFinite());
   }
+}
+
+TEST_F(UnusableValues, AnAbsurdVelocityOrImpulseIsCutToTheLimitAndKeepsItsDirection) {
+  ground();
+  Rigidbody2D& body = PhysicsTest::rb(box("crate", {0, 1}));
+  steps(1);
+  body.setVelocity({1e37f, -1e37f});
+  EXPECT_NEAR(body.velocity().length(), physics::kMaxSpeed, 1);
+  EXPECT_GT(body.velocity().x, 0);
+  EXPECT_LT(body.velocity().y, 0);
+  body.setVelocity({});
+  body.addForce({1e20f, 0}, ForceMode2D::Impulse);
+  EXPECT_GT(body.velocity().x, 1e6f) << "pushed as hard as the limit allows, not left still";
 }
 
 TEST_F(UnusableValues, ABodyWhoseMotionGoesNonFiniteIsPutBackOnceReportedAndSpoilsNothing) {
