@@ -1,6 +1,7 @@
 #include "engine/render/gpu_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -94,7 +95,9 @@ void main() {
 // holds the world over transparency (colour already weighted by coverage), and the backdrop is
 // put under it here: a picture covering the view then costs no pass of its own. That pass draws the
 // backdrop's own quad through the batch's vertex shader, so each pixel samples the very texel the
-// quad would have given it.
+// quad would have given it. A step that changes nothing (a gain of 1 and an offset of 0, no
+// vignette) is left out of the program rather than computed: it gives the same bits, and each
+// costs the software rasteriser about a tenth of the pass.
 constexpr const char* kPostFragment = R"(
 uniform sampler2D picture;
 uniform vec2 corner;
@@ -123,11 +126,17 @@ void main() {
 #else
   vec3 c = texture(picture, uv).rgb;
 #endif
+#ifdef GAIN
   c = c * gain + offset;
+#endif
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = clamp(mix(vec3(luma), c, saturation), 0.0, 1.0);
+#ifdef VIGNETTE
   float distance = length(uv * 2.0 - 1.0) * 0.70710678;
   outColor = vec4(mix(c, vignetteColor.rgb, vignetteColor.a * smoothstep(edgeStart, 1.0, distance)), 1.0);
+#else
+  outColor = vec4(c, 1.0);
+#endif
 }
 )";
 
@@ -204,20 +213,28 @@ struct GpuCanvas::Programs {
     GLuint id = 0;
     GLint corner = -1, size = -1, gain = -1, offset = -1, saturation = -1, vignetteColor = -1, edgeStart = -1;
     GLint screen = -1, origin = -1, tinted = -1;  // with a backdrop, which is drawn as its quad
-    bool build(bool backdrop, std::string& why);
+    bool build(int steps, std::string& why);
   };
+  /// The steps a post program takes, as bits.
+  static constexpr int kBackdrop = 1, kGain = 2, kVignette = 4, kEverySteps = kGain | kVignette;
   Batch plain, cutOut;
-  Post post, postOverBackdrop;
+  std::array<Post, 8> post;  // by steps; those with every step made at once, the others when first used
   bool build(std::string& why);
+  /// The program for steps, or null when it cannot be made.
+  const Post* postFor(int steps);
   ~Programs() {
-    for (GLuint p : {plain.id, cutOut.id, post.id, postOverBackdrop.id})
+    for (GLuint p : {plain.id, cutOut.id})
       if (p) glDeleteProgram(p);
+    for (const Post& p : post)
+      if (p.id) glDeleteProgram(p.id);
   }
 };
 
-bool GpuCanvas::Programs::Post::build(bool backdrop, std::string& why) {
-  const std::string fragment =
-      std::string("#version 330 core\n") + (backdrop ? "#define BACKDROP\n" : "") + kPostFragment;
+bool GpuCanvas::Programs::Post::build(int steps, std::string& why) {
+  const bool backdrop = steps & kBackdrop;
+  const std::string fragment = std::string("#version 330 core\n") + (backdrop ? "#define BACKDROP\n" : "") +
+                               (steps & kGain ? "#define GAIN\n" : "") +
+                               (steps & kVignette ? "#define VIGNETTE\n" : "") + kPostFragment;
   id = link(backdrop ? kBatchVertex : kPostVertex, fragment.c_str(), why);
   if (!id) return false;
   glUseProgram(id);
@@ -245,7 +262,17 @@ bool GpuCanvas::Programs::build(std::string& why) {
     glUseProgram(batch->id);
     glUniform1i(glGetUniformLocation(batch->id, "picture"), 0);
   }
-  return post.build(false, why) && postOverBackdrop.build(true, why);
+  return post[kEverySteps].build(kEverySteps, why) && post[kEverySteps | kBackdrop].build(kEverySteps | kBackdrop, why);
+}
+
+const GpuCanvas::Programs::Post* GpuCanvas::Programs::postFor(int steps) {
+  Post& p = post[steps];
+  if (!p.id) {
+    std::string why;
+    // Taking every step gives the same pixels, only slower.
+    if (!p.build(steps, why)) return &post[kEverySteps | (steps & kBackdrop)];
+  }
+  return &p;
 }
 
 GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>()) {
@@ -707,7 +734,10 @@ void GpuCanvas::run(const Command& c) {
 }
 
 void GpuCanvas::runPost(const Command& c, const void* indices) {
-  const Programs::Post& p = c.backdrop ? programs_->postOverBackdrop : programs_->post;
+  int steps = c.backdrop ? Programs::kBackdrop : 0;
+  if (c.gain[0] != 1 || c.gain[1] != 1 || c.gain[2] != 1 || c.offset != 0) steps |= Programs::kGain;
+  if (c.vignette[3] != 0) steps |= Programs::kVignette;
+  const Programs::Post& p = *programs_->postFor(steps);
   const PixelRect& view = c.view;
   glUseProgram(p.id);
   glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(c.h - (view.y + view.h)));
