@@ -49,6 +49,11 @@ TEST(GameConfig, EachValueIsCheckedOnItsOwn) {
   TestEngine t;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
+    // Over a good file read before: what this one lacks is off, not left from the last.
+    GameConfig::parse(
+        t.engine(),
+        R"({"donationUrl": "https://old.example", "consolePhrase": "1010101010101010101010101010101010101010"})",
+        "old.json");
     t->log().clearRecent();
     GameConfig::parse(t.engine(), c.json, "config.json");
     EXPECT_EQ(GameConfig::donationUrl, c.donation);
