@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "game/common/ValueHolder.h"
 #include "game/items/ItemManager.h"
+#include "game/power/WorldFiles.h"
 #include "game/players/Player2.h"
 #include "game/players/Player3.h"
 #include "game/players/Player4.h"
@@ -171,6 +172,19 @@ TEST(ControllerPlayers, MirrorAndRandomLeaveTheTutorialFlagsAlone) {
   EXPECT_FALSE(ValueHolder::hasRandomed);
 }
 
+// While a panel covers the world (here the list of saved worlds) the sticks move no cursor.
+TEST(ControllerPlayers, AnOpenWorldPanelHoldsTheCursorStill) {
+  Players w;
+  w.join();
+  w.component<game::WorldFiles>().LoadWorld();
+  w.frames(1);
+  ASSERT_TRUE(game::WorldFiles::listOpen(w.engine()));
+  const float x0 = w.cursor.position().x;
+  w.stick("Horizontal Controller", 1);
+  w.frames(30);
+  EXPECT_EQ(w.cursor.position().x, x0);
+}
+
 TEST(ControllerPlayers, GrabDragsTheBodyWithALineAndReleaseLetsGo) {
   Players w;
   w.join();
@@ -189,6 +203,10 @@ TEST(ControllerPlayers, GrabDragsTheBodyWithALineAndReleaseLetsGo) {
   w.frames(5);
   EXPECT_NEAR(box.transform().position().x, w.cursor.position().x, 0.1f);
   EXPECT_GT(box.transform().position().x, 2);
+  ASSERT_EQ(w.p2.line->positionCount(), 2);
+  EXPECT_NEAR(w.p2.line->positions[0].x, w.cursor.position().x, 0.1f) << "from the cursor";
+  EXPECT_NEAR(w.p2.line->positions[1].x, box.transform().position().x, 0.1f) << "to the body it holds";
+  EXPECT_NEAR(w.p2.line->positions[1].y, box.transform().position().y, 0.1f);
   w.button("(A) Controller", false);
   w.frames(1);
   EXPECT_FALSE(w.p2.dragging);
