@@ -1,7 +1,8 @@
-// Removing a body that carries many shapes: its children's colliders all sit on it, as a build
-// of the editor's or a pile welded under one object does. The whole body going, and the children
-// going while the body stays, for two sizes: a removal that is linear takes four times as long
-// for four times the shapes.
+// Removing many fixtures at once: a body that carries many shapes (its children's colliders all
+// sit on it, as a build of the editor's does), the whole body going or only its children; and one
+// shape of many pieces (a traced picture) going with its object, as static scenery or listed
+// before its body. Two sizes each: a removal that is linear takes four times as long for four
+// times the fixtures.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 
 namespace {
@@ -72,6 +74,36 @@ void BM_RemoveBodyOfManyShapes(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveBodyOfManyShapes)
     ->ArgNames({"shapes", "children_only"})
+    ->Args({1000, 0})
+    ->Args({4000, 0})
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// range(0): pieces; range(1): 0 static scenery, 1 the shape listed before its object's body.
+void BM_RemoveShapeOfManyPieces(benchmark::State& state) {
+  ShapesUnderOneBody world;
+  const int pieces = static_cast<int>(state.range(0));
+  std::vector<Vec2> comb = {{0, 0}, {float(pieces), 0}};  // a tooth is a piece
+  for (int i = pieces; i > 0; --i) {
+    comb.push_back({float(i) - 0.5f, 2});
+    comb.push_back({float(i) - 1, 1});
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameObject& o = world.engine->scene().create("picture");
+    o.addComponent<PolygonCollider2D>({.points = comb});
+    if (state.range(1)) o.addComponent<Rigidbody2D>({.gravityScale = 0});
+    world.engine->runFrame(0.02f);
+    state.ResumeTiming();
+    world.engine->scene().destroy(o);
+    world.engine->scene().flushRemovals();
+  }
+  state.SetItemsProcessed(state.iterations() * pieces);
+}
+BENCHMARK(BM_RemoveShapeOfManyPieces)
+    ->ArgNames({"pieces", "with_body"})
     ->Args({1000, 0})
     ->Args({4000, 0})
     ->Args({1000, 1})

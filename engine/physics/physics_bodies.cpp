@@ -255,8 +255,18 @@ void PhysicsWorld::attachCollider(Collider2D& c) {
 void PhysicsWorld::detachCollider(Collider2D& c) {
   auto& rt = c.rt_.value;
   if (!rt.world) return;
-  destroyFixtures(c, true);
-  if (rt.ownBody) world_.DestroyBody(rt.ownBody);
+  // Fixtures taken off a body one by one cost a walk of its fixture list and, on a dynamic body,
+  // Box2D working the mass out again over the rest, each: a shape of a few thousand pieces took a
+  // tenth of a second to go. Where the body goes too, DestroyBody takes them all in one pass: a
+  // body that goes with the collider (listed after it on its object, or above it) goes first.
+  if (Rigidbody2D* rb = rt.body; rb && rb->gameObject().pendingRemoval()) removeBody(*rb);
+  if (rt.ownBody) {
+    ++shapeEpoch_;
+    rt.fixtures.clear();
+    world_.DestroyBody(rt.ownBody);
+  } else {
+    destroyFixtures(c, true);
+  }
   swapRemove(colliders_, c, rt.index, [](Collider2D& x) -> std::uint32_t& { return x.rt_->index; });
   // Also when its rebuild was done by another path: the list must not keep a pointer to it.
   if (!pendingRebuilds_.empty()) std::erase(pendingRebuilds_, &c);

@@ -285,7 +285,7 @@ TEST(Objects, ACopyOfARunningComponentAttachedElsewhereRunsOnItsOwn) {
   GameObject& a = f.scene().create("a");
   auto& source = a.addComponent<Probe>();
   source.label = "source";
-  a.addComponent<Counter>();  // a list entry after the source's, for a stale slot to hit
+  a.addComponent<Counter>();  // a neighbour in the hook lists, which keeps updating throughout
   f.frame();
   journal().clear();
   GameObject& b = f.scene().create("b");

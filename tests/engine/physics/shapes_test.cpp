@@ -202,6 +202,23 @@ TEST_F(Shapes, CollidersWithoutABodyGetAStaticBodyAndJoinABodyAddedLater) {
   EXPECT_EQ(collider.fixtures().front()->GetBody()->GetType(), b2_staticBody);
 }
 
+int fixtureCount(const b2World& world) {
+  int n = 0;
+  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+  return n;
+}
+
+/// An outline of a comb with teeth teeth: as many convex pieces, so as many fixtures.
+PolygonCollider2D::Def comb(int teeth) {
+  std::vector<Vec2> points = {{0, 0}, {float(teeth), 0}};
+  for (int i = teeth; i > 0; --i) {
+    points.push_back({float(i) - 0.5f, 2});
+    points.push_back({float(i) - 1, 1});
+  }
+  return {.points = points};
+}
+
 // A body going with its shapes: those that stay move to the next body up, those going with it
 // leave nothing behind in Box2D, whichever order the removals come in.
 TEST_F(Shapes, ABodyThatGoesHandsItsStayingShapesUpAndTakesTheRest) {
@@ -211,12 +228,7 @@ TEST_F(Shapes, ABodyThatGoesHandsItsStayingShapesUpAndTakesTheRest) {
   GameObject& going = box("going", {-2, 0}, {1, 1}, false, &middle);
   steps(1);
   ASSERT_EQ(going.getComponent<Collider2D>()->attachedRigidbody(), &rb(middle));
-  auto fixturesInWorld = [&] {
-    int n = 0;
-    for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
-      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
-    return n;
-  };
+  auto fixturesInWorld = [&] { return fixtureCount(physics().box2d()); };
   const int before = fixturesInWorld();
   scene().destroy(going);
   scene().destroy(rb(middle));
@@ -237,6 +249,32 @@ TEST_F(Shapes, ABodyThatGoesHandsItsStayingShapesUpAndTakesTheRest) {
   steps(1);
   EXPECT_EQ(fixturesInWorld(), before - 4);
   EXPECT_EQ(physics().overlapPoint({0, 0}), nullptr);
+}
+
+// A shape of many pieces goes whole with its object, whichever of its shape and body the object
+// lists first, and as static scenery without a body.
+TEST_F(Shapes, AShapeOfManyPiecesGoesWithItsObjectWhateverTheOrderOfItsComponents) {
+  const int bodies = physics().box2dBodyCount(), fixtures = fixtureCount(physics().box2d());
+  for (bool colliderFirst : {false, true}) {
+    GameObject& o = scene().create("comb");
+    if (!colliderFirst) o.addComponent<Rigidbody2D>();
+    auto& shape = o.addComponent<PolygonCollider2D>(comb(40));
+    if (colliderFirst) o.addComponent<Rigidbody2D>();
+    box("child", {0, 3}, {1, 1}, false, &o);
+    GameObject& scenery = scene().create("scenery");
+    scenery.transform().setLocalPosition({0, -20, 0});
+    scenery.addComponent<PolygonCollider2D>(comb(40));
+    steps(1);
+    ASSERT_EQ(shape.attachedRigidbody(), &rb(o));
+    ASSERT_GT(shape.fixtures().size(), 40u);
+    EXPECT_EQ(fixtureCount(physics().box2d()), fixtures + 2 * int(shape.fixtures().size()) + 1);
+    scene().destroy(o);
+    scene().destroy(scenery);
+    steps(1);
+    EXPECT_EQ(physics().box2dBodyCount(), bodies) << "collider first: " << colliderFirst;
+    EXPECT_EQ(fixtureCount(physics().box2d()), fixtures) << "collider first: " << colliderFirst;
+    EXPECT_EQ(physics().rigidbodyCount(), 0u);
+  }
 }
 
 TEST_F(Shapes, MovingStaticSceneryByCodeMovesItsShape) {
