@@ -2,7 +2,9 @@
 // passes through, and no part sinks more than 2 cm into what it hits.
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <limits>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ struct Target {
 };
 
 struct Depth {
-  float deepest = 0;
+  float deepest = -std::numeric_limits<float>::infinity();  // negative: every part stayed short of the face
   bool through = false;
 };
 
@@ -66,6 +68,12 @@ TEST(ThrownItems, NothingThrownAtAHundredMetresASecondPassesThroughOrSinksIn) {
   SandboxWorld probe;
   const std::size_t entries = probe.items().Items.size();
   ASSERT_GT(entries, 10u);
+  // The worst of each target, written at the end as the figures of this run.
+  struct Worst {
+    float deepest = -std::numeric_limits<float>::infinity();
+    std::string item;
+    int through = 0, thrown = 0;
+  } worst[3];
   for (std::size_t i = 0; i < entries; ++i) {
     for (int which = 0; which < 3; ++which) {
       SandboxWorld w;
@@ -108,8 +116,17 @@ TEST(ThrownItems, NothingThrownAtAHundredMetresASecondPassesThroughOrSinksIn) {
       }
       EXPECT_FALSE(d.through);
       EXPECT_LE(d.deepest, kDeepestAllowed);
+      Worst& wt = worst[which];
+      ++wt.thrown;
+      wt.through += d.through;
+      if (d.deepest > wt.deepest) wt = {d.deepest, entry.itemName, wt.through, wt.thrown};
     }
   }
+  const char* targets[] = {"the ground", "a wall", "a thin frozen plank"};
+  for (int which = 0; which < 3; ++which)
+    std::printf("thrown at %.0f m/s into %s: deepest %+.2f cm past its face (%s), %d of %d through\n", kThrowSpeed,
+                targets[which], 100 * worst[which].deepest, worst[which].item.c_str(), worst[which].through,
+                worst[which].thrown);
 }
 
 }  // namespace
