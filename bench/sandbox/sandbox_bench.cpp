@@ -121,7 +121,7 @@ double median(std::vector<double> v) {
 void BM_SandboxBodiesCurve(benchmark::State& state) {
   SandboxRun run;
   const int n = static_cast<int>(state.range(0));
-  run.fill("crate", n, -14, 28, -2, 0.7f);  // their bodies enter the world as they spawn
+  run.fill("crate", n, -10, 20, -2, 0.7f);  // between the walls; their bodies enter the world as they spawn
   // Copied before the crates' first step, so both worlds start without contacts.
   test::RawWorld raw(run.physics());
   const PhysicsSettings& s = run.physics().settings();
