@@ -180,7 +180,7 @@ void PhysicsWorld::finishMoves() {
     }
     rt.moving = rt.moveToPosition = rt.moveToRotation = false;
   }
-  movingBodies_.clear();
+  // movingBodies_ is kept for the write-back that follows.
 }
 
 // ---- writing poses back after the step -----------------------------------------------------------
@@ -223,9 +223,18 @@ void PhysicsWorld::sortNested() {
                    [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
 }
 
+void PhysicsWorld::writeBodyPose(Rigidbody2D& rb) {
+  const b2Body& body = *rb.rt_->body;
+  const b2Transform& xf = body.GetTransform();
+  writePose(rb, fromB2(xf.p), body.GetAngle(), &xf.q);
+  rb.rt_->blended = false;
+}
+
 void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   const bool blend = mode == WriteMode::Blend;
-  ++writeStamp_;
+  // After a step, keepMotionUsable began this pass and wrote the bodies at the top that were not
+  // carrying out a move; the moved ones are written here, after finishMoves.
+  if (blend) ++writeStamp_;
   auto blendedPose = [&](Rigidbody2D& rb, Vec2& p, float& a) {
     auto& rt = rb.rt_.value;
     const Vec2 now = fromB2(rt.body->GetPosition());
@@ -236,26 +245,27 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
     auto& rt = rb.rt_.value;
     return rt.previousPosition != fromB2(rt.body->GetPosition()) || rt.previousAngle != rt.body->GetAngle();
   };
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+  if (!blend) {
+    for (Rigidbody2D* rb : movingBodies_) {
+      const auto& rt = rb->rt_.value;
+      if (rt.nested || (!rt.body->IsAwake() && !rt.blended) || !rt.body->IsEnabled()) continue;
+      writeBodyPose(*rb);
+    }
+    movingBodies_.clear();
+  }
+  for (std::size_t i = 0; blend && i < bodies_.size(); ++i) {
     prefetchBodies(i);
     Rigidbody2D* rb = bodies_[i];
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
     if (rt.nested) continue;  // below, parents first
-    if (!blend) {
-      if ((!body->IsAwake() && !rt.blended) || !body->IsEnabled()) continue;
-      const b2Transform& xf = body->GetTransform();
-      writePose(*rb, fromB2(xf.p), body->GetAngle(), &xf.q);
-      rt.blended = false;
-    } else {
-      if (rb->interpolation_ != RigidbodyInterpolation2D::Interpolate || !body->IsEnabled()) continue;
-      if (rb->transform().changeCount() != rt.watch.seen || !moved(*rb)) continue;  // code moved it, or at rest
-      Vec2 p;
-      float a;
-      blendedPose(*rb, p, a);
-      writePose(*rb, p, a, nullptr);
-      rt.blended = true;
-    }
+    if (rb->interpolation_ != RigidbodyInterpolation2D::Interpolate || !body->IsEnabled()) continue;
+    if (rb->transform().changeCount() != rt.watch.seen || !moved(*rb)) continue;  // code moved it, or at rest
+    Vec2 p;
+    float a;
+    blendedPose(*rb, p, a);
+    writePose(*rb, p, a, nullptr);
+    rt.blended = true;
   }
   // Bodies below other objects, parents first: a write-back above moves everything below it, so
   // those below are written again to keep their own simulated pose.
@@ -283,9 +293,7 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
       writePose(*rb, p, a, nullptr);
       rt.blended = true;
     } else {
-      const b2Transform& xf = body->GetTransform();
-      writePose(*rb, fromB2(xf.p), body->GetAngle(), &xf.q);
-      rt.blended = false;
+      writeBodyPose(*rb);
     }
   }
 }

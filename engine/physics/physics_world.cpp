@@ -226,6 +226,14 @@ void PhysicsWorld::keepMotionUsable(float dt) {
   bool recovered = false;
   restingBodies_ = 0;
   const float floor = settings_.worldFloor.value_or(-kInfinity);
+  // This walk also begins the write-back after the step: the bodies at the top of the hierarchy
+  // are written here, while the walk has them at hand, except those carrying out a move, which
+  // finishMoves may still put on their target (writeBack writes those, and the bodies below others).
+  ++writeStamp_;
+  auto writeTop = [](const Rigidbody2D& rb) {
+    const auto& rt = rb.rt_.value;
+    return !rt.nested && !rt.moving && rt.body->IsEnabled() && (rt.body->IsAwake() || rt.blended);
+  };
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     prefetchBodies(i);
     Rigidbody2D& rb = *bodies_[i];
@@ -233,6 +241,7 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     const b2Body* body = rt.body;
     if (!body->IsAwake()) {  // a body at rest was checked when it went to sleep
       rt.restTime = 0;       // and once woken, it settles anew
+      if (writeTop(rb)) writeBodyPose(rb);  // its own pose once more after it was shown blended
       continue;
     }
     const b2Vec2 v = body->GetLinearVelocity();
@@ -240,6 +249,7 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     if (!now.usable() || !std::isfinite(v.x + v.y + body->GetAngularVelocity())) {
       recover(rb);
       recovered = true;
+      if (writeTop(rb)) writeBodyPose(rb);
       continue;
     }
     if (now.position.y < floor && body->GetType() == b2_dynamicBody) {
@@ -258,6 +268,7 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     const bool slow = v.Length() + rt.sweepReach * std::abs(body->GetAngularVelocity()) <= kSettleSpeed;
     if ((!stayed && !slow) || rt.moving || !body->IsSleepingAllowed()) rt.restTime = 0;
     else if ((rt.restTime += dt) >= kSettleTime) ++restingBodies_;
+    if (writeTop(rb)) writeBodyPose(rb);
   }
   // Box2D writes its solver state back to every body of an island, static ones too, so a fault in
   // a step also reaches the scenery the faulty body touched.

@@ -143,6 +143,7 @@ class PhysicsWorld final : public System {
   enum class WriteMode { AfterStep, Blend };
   void writeBack(WriteMode mode, float alpha);
   void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
+  void writeBodyPose(Rigidbody2D& rb);  // the pose the last step left it in
   void sortNested();
   void keepMotionUsable(float dt);
   void settleIslands();
