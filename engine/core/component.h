@@ -93,6 +93,8 @@ class Component : public Tracked {
 
   /// Whether the engine has called start() yet.
   bool started() const { return started_; }
+  /// Whether it was destroyed and goes at the end of this frame.
+  bool pendingRemoval() const { return pendingRemoval_; }
 
  private:
   friend class GameObject;

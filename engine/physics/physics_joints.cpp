@@ -69,6 +69,9 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
     if (!rt.reportedProblem) j.authoringFault(what);
     rt.reportedProblem = true;
   };
+  // A joint destroyed in this frame goes at its end: made now, it would hold its body for a step
+  // (a world file's load replaces a template's joints so, and one of those holds to the world).
+  if (j.pendingRemoval() || obj.pendingRemoval()) return false;
   auto it = bodyByObject_.find(&obj);
   if (it == bodyByObject_.end()) return false;  // waits for its object's Rigidbody2D
   Rigidbody2D& own = *it->second;
