@@ -2,6 +2,7 @@
 
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider_2d.h"
@@ -76,6 +77,16 @@ void ContactEvents::EndContact(b2Contact* contact) {
   if (!a || !b) return;
   if (auto it = multiPieceTouches_.find(pairKey(a, b)); it != multiPieceTouches_.end())
     if (--it->second <= 0) multiPieceTouches_.erase(it);
+}
+
+void ContactEvents::recount(b2World& world) {
+  multiPieceTouches_.clear();
+  for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+    Collider2D* a = colliderOf(c->GetFixtureA());
+    Collider2D* b = colliderOf(c->GetFixtureB());
+    if (c->IsTouching() && a && b && (a->fixtures().size() > 1 || b->fixtures().size() > 1))
+      ++multiPieceTouches_[pairKey(a, b)];
+  }
 }
 
 void ContactEvents::PostSolve(b2Contact* contact, const b2ContactImpulse*) { unswept_.solved(*contact); }

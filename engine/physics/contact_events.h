@@ -12,6 +12,8 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 
+class b2World;
+
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/unswept_pairs.h"
@@ -45,6 +47,9 @@ class ContactEvents final : public b2ContactListener, public b2ContactFilter {
   /// The contacts that began since the last clear(), in order.
   const std::vector<ContactRecord>& records() const { return records_; }
   void clear() { records_.clear(); }
+  /// Counts the touching pieces of the world's contacts again, for contacts that were put in
+  /// place without the listener (a saved world's).
+  void recount(b2World& world);
 
  private:
   static std::uint64_t pairKey(const Collider2D* a, const Collider2D* b);

@@ -9,6 +9,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/exact_world.h"
 #include "engine/physics/joint_2d.h"
 #include "engine/physics/point_effector_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -159,6 +160,7 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   ++shapeEpoch_;  // the step moves bodies, and so do the moves before it
   movingBodies_.clear();
   syncFromScene();
+  if (pendingExact_) putBackExact();
   startMoves(dt);
   applyEffectors();
   events_.clear();

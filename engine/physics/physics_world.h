@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,7 @@ class b2Body;
 namespace pz {
 
 class Collider2D;
+struct ExactWorld;
 class Joint2D;
 class PointEffector2D;
 class Rigidbody2D;
@@ -95,6 +97,17 @@ class PhysicsWorld final : public System {
   /// carried impulses by how its time compares. A saved world keeps it, to go on exactly.
   float lastStepRate() const;
   void setLastStepRate(float perSecond);
+  /// What Box2D carries from step to step beyond the bodies' motion and the joints (see
+  /// exact_world.h), taken between steps.
+  ExactWorld captureExact() const;
+  /// Puts it back at the start of the next step, once the bodies, shapes and joints of a load
+  /// exist. A state that does not fit the world then (a body or shape it names is missing, the
+  /// world has one it does not name, or it is damaged) changes nothing: an info line says so, and
+  /// the world finds its contacts anew.
+  void restoreExact(ExactWorld state);
+  /// Whether the state last given to restoreExact has been put back (false while it waits for
+  /// the next step, and when it did not fit).
+  bool exactPutBack() const { return exactPutBack_; }
 
   // -- the engine's frame --------------------------------------------------------------------
   void fixedStep(Engine& engine) override;
@@ -151,6 +164,8 @@ class PhysicsWorld final : public System {
   void recover(Rigidbody2D& rb);
   void leaveWorld(Rigidbody2D& rb);  // fell below the world's floor
   void restoreScenery();
+  void putBackExact();
+  bool applyExact(const ExactWorld& s, std::string& why);
   // shapes and bodies
   Rigidbody2D* nearestBody(const GameObject& obj) const;
   Affine2 toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const;
@@ -208,6 +223,8 @@ class PhysicsWorld final : public System {
   std::uint32_t writeStamp_ = 0;  // bumps with every write-back pass
   int interpolatedBodies_ = 0;
   bool pendingJoints_ = false;
+  std::unique_ptr<ExactWorld> pendingExact_;  // to be put back at the next step
+  bool exactPutBack_ = false;
   std::uint64_t jointOrder_ = 0;  // counts joints asked for and made, for their order
   long long steps_ = 0;
   long long fixtureBuilds_ = 0, jointsMade_ = 0;

@@ -1,6 +1,7 @@
 #include "game/power/WorldDocument.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <unordered_set>
 
 #include "engine/core/engine.h"
+#include "engine/physics/exact_world.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/physics_world.h"
@@ -211,9 +213,97 @@ class Writer {
     return r;
   }
 
+  /// Any object: one of the file's, or one of the scene by its root's name and its path below.
+  json anyRef(const GameObject* obj) {
+    if (!obj) return nullptr;
+    if (auto it = refs_.find(obj); it != refs_.end()) return {{"object", it->second.object}, {"path", it->second.path}};
+    if (auto it = scenePaths_.find(obj); it != scenePaths_.end()) return it->second;
+    const GameObject* root = obj;
+    while (root->transform().parent()) root = root->transform().parent();
+    for (const PartPath& part : partPaths(const_cast<GameObject&>(*root)))
+      scenePaths_[part.obj] = {{"scene", root->name()}, {"path", part.path}};
+    auto it = scenePaths_.find(obj);
+    return it == scenePaths_.end() ? json() : it->second;
+  }
+
+ public:
+  /// The physics state between steps (see ExactWorld), or nothing when some body or shape of it
+  /// cannot be named in the file (a load could not match it anyway).
+  json physics(const ExactWorld& w) {
+    json bodies = json::array();
+    for (const ExactWorld::Body& b : w.bodies) {
+      json jb = json::object();
+      if (b.anchor) jb["anchor"] = true;
+      else {
+        jb["ref"] = anyRef(b.object.get());
+        if (jb["ref"].is_null()) return nullptr;
+        if (!b.awake) jb["asleep"] = true;
+        if (b.stillTime > 0) jb["stillTime"] = b.stillTime;
+        if (b.collider >= 0) jb["collider"] = b.collider;
+        else jb["clock"] = {b.restTime, b.restPosition.x, b.restPosition.y, b.restAngle, b.sweptFor};
+      }
+      json shapes = json::array();
+      for (const ExactWorld::Shape& sh : b.shapes) {
+        json proxies = json::array();
+        for (const auto& p : sh.proxies) proxies.push_back({p.id, p.box[0], p.box[1], p.box[2], p.box[3]});
+        json js = {
+            {"ref", anyRef(sh.object.get())}, {"collider", sh.collider}, {"piece", sh.piece}, {"proxies", proxies}};
+        if (js["ref"].is_null()) return nullptr;
+        shapes.push_back(std::move(js));
+      }
+      jb["shapes"] = std::move(shapes);
+      bodies.push_back(std::move(jb));
+    }
+    json nodes = json::array();
+    for (const ExactWorld::Node& n : w.nodes) {
+      if (n.height < 0) nodes.push_back({-1, n.parent});
+      else
+        nodes.push_back(
+            {n.height, n.parent, n.child1, n.child2, n.moved ? 1 : 0, n.box[0], n.box[1], n.box[2], n.box[3]});
+    }
+    json contacts = json::array();
+    for (const ExactWorld::Contact& c : w.contacts) {
+      const b2Manifold& m = c.manifold;
+      json jc = json::array();
+      for (long long v : {c.bodyA, c.shapeA, c.childA, c.bodyB, c.shapeB, c.childB}) jc.push_back(v);
+      for (long long v :
+           {static_cast<long long>(c.flags), static_cast<long long>(c.rankA), static_cast<long long>(c.rankB),
+            static_cast<long long>(c.toiCount), static_cast<long long>(m.type), static_cast<long long>(m.pointCount)})
+        jc.push_back(v);
+      for (float v : {c.friction, c.restitution, c.restitutionThreshold, c.tangentSpeed, c.toi, m.localNormal.x,
+                      m.localNormal.y, m.localPoint.x, m.localPoint.y})
+        jc.push_back(v);
+      for (int k = 0; k < m.pointCount; ++k) {
+        const b2ManifoldPoint& p = m.points[k];
+        for (json v : {json(p.localPoint.x), json(p.localPoint.y), json(p.normalImpulse), json(p.tangentImpulse),
+                       json(p.id.key)})
+          jc.push_back(std::move(v));
+      }
+      contacts.push_back(std::move(jc));
+    }
+    json out = {{"bodies", std::move(bodies)},
+                {"nodes", std::move(nodes)},
+                {"tree", {w.root, w.nodeCount, w.freeList, w.insertions, w.proxyCount}},
+                {"moves", w.moves},
+                {"contacts", std::move(contacts)},
+                {"flags", {w.newContacts, w.stepComplete}},
+                {"steps", w.steps}};
+    return allFinite(out) ? out : json();
+  }
+
+ private:
+  static bool allFinite(const json& j) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>());
+    if (j.is_array() || j.is_object())
+      for (const json& e : j)
+        if (!allFinite(e)) return false;
+    return true;
+  }
+
   Engine& engine_;
   json& doc_;
   std::map<const GameObject*, PartRef> refs_;
+  std::unordered_map<const GameObject*, json> scenePaths_;
   std::unordered_map<const GameObject*, std::string> sceneRefs_;
   std::unordered_map<const Sprite*, std::size_t> pictures_;
 };
@@ -263,6 +353,8 @@ json WorldDocument::capture(Engine& engine, const std::vector<Ref<GameObject>>& 
   for (GameObject* root : loose)
     if (!w.detachedPart(*root)) engine.log().info("world file: " + root->name() + " has no template and is left out");
   w.joints();
+  if (const PhysicsWorld* physics = engine.get<PhysicsWorld>())
+    if (json exact = w.physics(physics->captureExact()); !exact.is_null()) doc["physics"] = std::move(exact);
   return doc;
 }
 

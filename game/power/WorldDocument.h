@@ -16,14 +16,16 @@
 
 namespace pz {
 class Engine;
+struct ExactWorld;
 }
 
 namespace pz::game {
 
 class WorldDocument {
  public:
-  /// The version written; files of a later version are refused.
-  static constexpr int kVersion = 1;
+  /// The version written; files of a later version are refused. 2 added the physics state
+  /// between steps (contacts, broad phase, the order of bodies); a file of 1 loads without it.
+  static constexpr int kVersion = 2;
 
   /// The world as it stands. sceneObjects are the objects the scene was built with: they are
   /// kept by the scene and written as states of scene objects, not as spawns.
@@ -60,6 +62,7 @@ class WorldDocument {
   using Parts = std::unordered_map<std::string, Ref<GameObject>>;  // by path, freed parts too
   Parts spawnObject(Engine& engine, const nlohmann::json& o, std::vector<LatePart>& late) const;
   void makeJoint(Engine& engine, const nlohmann::json& j, const std::vector<Parts>& made) const;
+  ExactWorld exactWorld(Engine& engine, const nlohmann::json& physics, const std::vector<Parts>& made) const;
   nlohmann::json doc_;
   std::vector<std::shared_ptr<Sprite>> pictures_;
   std::vector<std::string> skipped_;

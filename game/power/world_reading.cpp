@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/physics/exact_world.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/physics_world.h"
@@ -104,6 +105,75 @@ void checkJoint(const json& j, const std::string& where, std::size_t objects) {
   }
 }
 
+bool wholes(const json& j, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i)
+    if (!j[i].is_number_integer()) return false;
+  return true;
+}
+
+void checkPlace(const json& r, const std::string& where, std::size_t objects) {
+  need(r.is_object(), where + " is not a reference");
+  if (r.contains("scene")) need(r["scene"].is_string(), where + ": scene must be a name");
+  else
+    need(r.contains("object") && r["object"].is_number_unsigned() && r["object"].get<std::size_t>() < objects,
+         where + " names no object of the file");
+  need(r.contains("path") && r["path"].is_string(), where + " has no path");
+}
+
+/// The physics state between steps: only its shape here; whether it fits the world loaded is
+/// for physics to say once the world stands.
+void checkPhysics(const json& ph, std::size_t objects) {
+  need(ph.is_object(), "physics is not an object");
+  for (const char* list : {"bodies", "nodes", "moves", "contacts"})
+    need(ph.contains(list) && ph[list].is_array(), std::string("physics has no ") + list + " list");
+  need(ph.contains("tree") && numbers(ph["tree"], 5) && wholes(ph["tree"], 0, 5),
+       "physics.tree needs five whole numbers");
+  need(ph.contains("flags") && ph["flags"].is_array() && ph["flags"].size() == 2 && ph["flags"][0].is_boolean() &&
+           ph["flags"][1].is_boolean(),
+       "physics.flags needs two truths");
+  need(ph.contains("steps") && ph["steps"].is_number_integer(), "physics.steps must be a whole number");
+  for (std::size_t i = 0; i < ph["bodies"].size(); ++i) {
+    const json& b = ph["bodies"][i];
+    const std::string where = "physics.bodies[" + std::to_string(i) + "]";
+    need(b.is_object() && b.contains("shapes") && b["shapes"].is_array(), where + " has no shapes");
+    if (!b.value("anchor", false)) {
+      need(b.contains("ref"), where + " names no object");
+      checkPlace(b["ref"], where + ".ref", objects);
+    }
+    if (b.contains("collider")) need(b["collider"].is_number_integer(), where + ": collider must be a whole number");
+    if (b.contains("asleep")) need(b["asleep"].is_boolean(), where + ": asleep must be true or false");
+    if (b.contains("stillTime")) need(b["stillTime"].is_number(), where + ": stillTime must be a number");
+    if (b.contains("clock"))
+      need(numbers(b["clock"], 5) && b["clock"][4].is_number_integer(), where + ": clock needs five numbers");
+    for (std::size_t k = 0; k < b["shapes"].size(); ++k) {
+      const json& sh = b["shapes"][k];
+      const std::string at = where + ".shapes[" + std::to_string(k) + "]";
+      need(sh.is_object() && sh.contains("ref"), at + " names no object");
+      checkPlace(sh["ref"], at + ".ref", objects);
+      need(sh.contains("collider") && sh["collider"].is_number_integer() && sh.contains("piece") &&
+               sh["piece"].is_number_integer(),
+           at + " needs a collider and a piece");
+      need(sh.contains("proxies") && sh["proxies"].is_array(), at + " has no proxies");
+      for (const json& p : sh["proxies"]) need(numbers(p, 5) && wholes(p, 0, 1), at + ": a proxy needs five numbers");
+    }
+  }
+  for (const json& n : ph["nodes"]) {
+    const bool free = numbers(n, 2) && wholes(n, 0, 2) && n[0].get<int>() == -1;
+    need(free || (numbers(n, 9) && wholes(n, 0, 5)), "physics.nodes: a node needs two or nine numbers");
+  }
+  for (const json& m : ph["moves"]) need(m.is_number_integer(), "physics.moves must be whole numbers");
+  for (const json& c : ph["contacts"]) {
+    constexpr std::size_t kHead = 21, kPoint = 5;
+    need(c.is_array() && c.size() >= kHead && wholes(c, 0, 12), "physics.contacts: a contact is cut short");
+    const int points = c[11].get<int>();
+    need(points >= 0 && points <= 2 && numbers(c, kHead + kPoint * static_cast<std::size_t>(points)),
+         "physics.contacts: a contact is damaged");
+    for (int k = 0; k < points; ++k)
+      need(c[kHead + kPoint * static_cast<std::size_t>(k) + 4].is_number_unsigned(),
+           "physics.contacts: a point id is damaged");
+  }
+}
+
 void checkObjects(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
   const std::size_t pictures = doc["pictures"].size();
   for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
@@ -144,6 +214,7 @@ void check(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
   checkObjects(engine, doc, skipped);
   for (std::size_t i = 0; i < doc["joints"].size(); ++i)
     checkJoint(doc["joints"][i], "joints[" + std::to_string(i) + "]", doc["objects"].size());
+  if (doc.contains("physics")) checkPhysics(doc["physics"], doc["objects"].size());
 }
 
 }  // namespace
@@ -187,8 +258,11 @@ namespace pz::game {
 
 namespace {
 
-Routine afterStarts(std::vector<WorldDocument::LatePart> looks, float timeScale, Engine* engine) {
+Routine afterStarts(std::vector<WorldDocument::LatePart> looks, float timeScale, Engine* engine, bool exact) {
   co_await nextFrame();
+  // Physics put back which bodies slept before its first step; the step since may have woken some.
+  const PhysicsWorld* physics = engine->get<PhysicsWorld>();
+  const bool slept = exact && physics && physics->exactPutBack();
   for (const WorldDocument::LatePart& l : looks) {
     GameObject* obj = l.part.get();
     if (!obj) continue;
@@ -196,7 +270,7 @@ Routine afterStarts(std::vector<WorldDocument::LatePart> looks, float timeScale,
       if (l.colour) r->color = *l.colour;
       if (l.hasPicture) r->sprite = l.picture;
     }
-    if (l.sleeps)
+    if (l.sleeps && !slept)
       if (auto* body = obj->getComponent<Rigidbody2D>()) body->sleep();
   }
   // The file's scale stands, also where a file from before clocks noted that they had run made
@@ -351,6 +425,99 @@ void WorldDocument::makeJoint(Engine& engine, const json& j, const std::vector<P
   if (j.value("marked", false)) markCopyOfJoint(engine, *joint);
 }
 
+ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::vector<Parts>& made) const {
+  // An object that is not here (of an unknown template) stays null: physics then finds that the
+  // state does not fit and leaves the contacts to be found anew.
+  auto place = [&](const json& r) -> GameObject* {
+    if (r.contains("scene")) {
+      GameObject* root = engine.scene().find(r["scene"].get<std::string>());
+      return root ? findPart(*root, r["path"].get<std::string>()) : nullptr;
+    }
+    const Parts& parts = made[r["object"].get<std::size_t>()];
+    const auto it = parts.find(r["path"].get<std::string>());
+    return it == parts.end() ? nullptr : it->second.get();
+  };
+  auto box = [](const json& j, std::size_t from) {
+    return std::array<float, 4>{j[from].get<float>(), j[from + 1].get<float>(), j[from + 2].get<float>(),
+                                j[from + 3].get<float>()};
+  };
+  ExactWorld w;
+  for (const json& jb : ph["bodies"]) {
+    ExactWorld::Body& b = w.bodies.emplace_back();
+    b.anchor = jb.value("anchor", false);
+    if (!b.anchor) b.object = place(jb["ref"]);
+    b.collider = jb.value("collider", -1);
+    b.awake = !jb.value("asleep", false);
+    b.stillTime = jb.value("stillTime", 0.0f);
+    if (jb.contains("clock")) {
+      const json& c = jb["clock"];
+      b.restTime = c[0].get<float>();
+      b.restPosition = {c[1].get<float>(), c[2].get<float>()};
+      b.restAngle = c[3].get<float>();
+      b.sweptFor = c[4].get<long long>();
+    }
+    for (const json& js : jb["shapes"]) {
+      ExactWorld::Shape& sh = b.shapes.emplace_back();
+      sh.object = place(js["ref"]);
+      sh.collider = js["collider"].get<int>();
+      sh.piece = js["piece"].get<int>();
+      for (const json& p : js["proxies"]) sh.proxies.push_back({p[0].get<int>(), box(p, 1)});
+    }
+  }
+  for (const json& jn : ph["nodes"]) {
+    ExactWorld::Node& n = w.nodes.emplace_back();
+    n.height = jn[0].get<int>();
+    n.parent = jn[1].get<int>();
+    if (n.height < 0) continue;
+    n.child1 = jn[2].get<int>();
+    n.child2 = jn[3].get<int>();
+    n.moved = jn[4].get<int>() != 0;
+    n.box = box(jn, 5);
+  }
+  const json& t = ph["tree"];
+  w.root = t[0].get<int>();
+  w.nodeCount = t[1].get<int>();
+  w.freeList = t[2].get<int>();
+  w.insertions = t[3].get<int>();
+  w.proxyCount = t[4].get<int>();
+  for (const json& m : ph["moves"]) w.moves.push_back(m.get<int>());
+  for (const json& jc : ph["contacts"]) {
+    ExactWorld::Contact& c = w.contacts.emplace_back();
+    c.bodyA = jc[0].get<int>();
+    c.shapeA = jc[1].get<int>();
+    c.childA = jc[2].get<int>();
+    c.bodyB = jc[3].get<int>();
+    c.shapeB = jc[4].get<int>();
+    c.childB = jc[5].get<int>();
+    c.flags = jc[6].get<std::uint32_t>();
+    c.rankA = jc[7].get<int>();
+    c.rankB = jc[8].get<int>();
+    c.toiCount = jc[9].get<int>();
+    b2Manifold& m = c.manifold;
+    m.type = static_cast<b2Manifold::Type>(jc[10].get<int>());
+    m.pointCount = jc[11].get<int>();
+    c.friction = jc[12].get<float>();
+    c.restitution = jc[13].get<float>();
+    c.restitutionThreshold = jc[14].get<float>();
+    c.tangentSpeed = jc[15].get<float>();
+    c.toi = jc[16].get<float>();
+    m.localNormal = {jc[17].get<float>(), jc[18].get<float>()};
+    m.localPoint = {jc[19].get<float>(), jc[20].get<float>()};
+    for (int k = 0; k < m.pointCount; ++k) {
+      const std::size_t at = 21 + 5 * static_cast<std::size_t>(k);
+      b2ManifoldPoint& p = m.points[k];
+      p.localPoint = {jc[at].get<float>(), jc[at + 1].get<float>()};
+      p.normalImpulse = jc[at + 2].get<float>();
+      p.tangentImpulse = jc[at + 3].get<float>();
+      p.id.key = jc[at + 4].get<std::uint32_t>();
+    }
+  }
+  w.newContacts = ph["flags"][0].get<bool>();
+  w.stepComplete = ph["flags"][1].get<bool>();
+  w.steps = ph["steps"].get<long long>();
+  return w;
+}
+
 std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,
                                               Component& owner) const {
   for (GameObject* old : dynamicRoots(engine, sceneObjects)) engine.scene().destroy(*old);
@@ -367,12 +534,14 @@ std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<
       if (GameObject* part = findPart(*obj, p["path"].get<std::string>())) applyPart(*part, p, late);
   }
   for (const json& j : doc_["joints"]) makeJoint(engine, j, made);
+  if (auto* physics = engine.get<PhysicsWorld>(); physics && doc_.contains("physics"))
+    physics->restoreExact(exactWorld(engine, doc_["physics"], made));
   engine.clock().timeScale = timeScale_;
   engine.random().setState(doc_["random"].get<std::string>());
   engine.setFixedStepBacklog(doc_.value("stepBacklog", 0.0));
   if (auto* physics = engine.get<PhysicsWorld>(); physics && doc_.contains("stepRate"))
     physics->setLastStepRate(doc_["stepRate"].get<float>());
-  owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine));
+  owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine, doc_.contains("physics")));
   std::vector<GameObject*> roots;
   for (Parts& parts : made)
     if (GameObject* root = parts.count("") ? parts[""].get() : nullptr) roots.push_back(root);

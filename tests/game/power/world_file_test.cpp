@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -103,29 +104,96 @@ std::string savedText(void (*build)(SandboxWorld&), int frames) {
   return readFile(files(saving).folder() / "Saved.json");
 }
 
-TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
-  constexpr int kSaveAt = 40, kRun = 300;
+/// How far a loaded world strays from the run that was never saved over the frames after a load.
+struct RunsApart {
+  int firstFrame = -1;   ///< the first frame whose world hash differs, -1 for none
+  float most = 0;        ///< the largest gap between a body's places in the two runs, metres
+  bool wentOff = false;  ///< the grenade lit before the save went off in both runs
+};
+
+/// Builds the world twice, saves one after saveAt frames and loads that into a third game, then
+/// runs the unsaved and the loaded one on side by side.
+RunsApart compareRuns(void (*build)(SandboxWorld&), int saveAt, int run) {
   SandboxWorld never;
-  busyWorld(never);
-  never.frames(kSaveAt);
-  const std::string text = savedText(busyWorld, kSaveAt);
+  build(never);
+  never.frames(saveAt);
+  const std::string text = savedText(build, saveAt);
   SandboxWorld loading;
   writeFile(files(loading).folder() / "Saved.json", text);
-  ASSERT_TRUE(files(loading).load("Saved"));
-  // Bit for bit: the bodies' centres, the joints' warm starts, the step rate and every item's
-  // state came back, so the same steps give the same numbers.
+  EXPECT_TRUE(files(loading).load("Saved"));
   auto hash = [](SandboxWorld& s) { return s.engine().get<PhysicsWorld>()->worldHash(); };
-  ASSERT_EQ(hash(never), hash(loading)) << "at the load";
-  bool wentOff = false;
-  for (int f = 0; f < kRun; ++f) {
+  RunsApart apart;
+  if (hash(never) != hash(loading)) apart.firstFrame = 0;
+  for (int f = 1; f <= run; ++f) {
     never.frames(1);
     loading.frames(1);
-    ASSERT_EQ(hash(never), hash(loading)) << "frame " << f;
-    ASSERT_EQ(poses(never), poses(loading)) << "frame " << f;
-    wentOff =
-        wentOff || (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
+    if (apart.firstFrame < 0 && hash(never) != hash(loading)) apart.firstFrame = f;
+    const std::vector<Vec3> a = poses(never), b = poses(loading);
+    if (a.size() != b.size()) {
+      apart.most = INFINITY;
+      if (apart.firstFrame < 0) apart.firstFrame = f;
+      break;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+      apart.most = std::max(apart.most, std::hypot(a[i].x - b[i].x, a[i].y - b[i].y));
+    apart.wentOff = apart.wentOff ||
+                    (never.scene().find("Lit Grenade") == nullptr && loading.scene().find("Lit Grenade") == nullptr);
   }
-  EXPECT_TRUE(wentOff) << "the grenade lit before the save went off in both runs";
+  return apart;
+}
+
+TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
+  // Bit for bit: the bodies' centres, the joints' warm starts, the step rate and every item's
+  // state came back, so the same steps give the same numbers. Saved at 20 the lid of the arms
+  // crate and the fireplace's grate have just been joined to their crates by their own start.
+  for (int saveAt : {20, 40}) {
+    const RunsApart apart = compareRuns(busyWorld, saveAt, 300);
+    EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": " << apart.most << " m apart at most";
+    EXPECT_TRUE(apart.wentOff) << "saved at frame " << saveAt;
+  }
+}
+
+/// The air scene of busyWorld, and on the ground below it every catalogue item dropped from a
+/// little height (some land and bounce after the save, some lie still or sleep by then) but the
+/// three that go off on touching (a blast under way is no object of a world file), a pile of
+/// crates settled on the ground and more crates thrown down turning onto it, so contacts begin,
+/// hold, slide and end on both sides of the save.
+void groundWorld(SandboxWorld& s) {
+  busyWorld(s);
+  const float top = s.groundTop();
+  auto& items = s.items();
+  int k = 0;  // between the walls, in two rows, the upper dropped onto the lower
+  for (std::size_t i = 0; i < items.Items.size(); ++i) {
+    const std::string& kind = items.Items[i].itemTemplate->name();
+    if (kind == "Nuke" || kind == "AntivoxBomb" || kind == "Frog") continue;
+    items.currentItemID = static_cast<int>(i);
+    const float x = -4.5f + 1.45f * static_cast<float>(k % 10) + 0.7f * static_cast<float>(k / 10);
+    items.spawnCurrent({x, top + 1.2f + 3.0f * static_cast<float>(k / 10), 0}, Quat::identity());
+    ++k;
+  }
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col + row < 4; ++col) {
+      GameObject& c = s.crate({-10 + 1.02f * col + 0.51f * row, top + 0.51f + 1.01f * row}, 2, "Pile");
+      c.getComponent<Rigidbody2D>()->setGravityScale(1);
+    }
+  for (int n = 0; n < 6; ++n) {
+    GameObject& c = s.crate({-9.6f + 0.5f * n, top + 6 + 1.1f * n}, 1.0f + n % 3, "Tumbling");
+    auto* body = c.getComponent<Rigidbody2D>();
+    body->setGravityScale(1);
+    body->setVelocity({n % 2 ? -1.5f : 1.5f, -3});
+    body->setAngularVelocity(120.0f * static_cast<float>(n % 3 - 1));
+  }
+}
+
+TEST(WorldFile, AWorldOnTheGroundRunsOnAsTheUnsavedOneFor300Frames) {
+  // Saved while items land and the thrown crates tumble, while the last of them settle, and with
+  // most at rest or asleep. The contacts come back with their warm starts and order, and the
+  // broad phase as it was, so the pairs found after the load are found in the same order too.
+  for (int saveAt : {30, 60, 100}) {
+    const RunsApart apart = compareRuns(groundWorld, saveAt, 300);
+    EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
+                                    << ", " << apart.most << " m apart at most";
+  }
 }
 
 /// A doll with a painted, shrunk arm and a deleted leg, a crate with an imported picture and a pin,
@@ -274,8 +342,9 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
     std::string text;
     const char* reason;
   };
-  std::string newer = good;
-  newer.replace(newer.find("\"version\":1"), 11, "\"version\":7");
+  nlohmann::json later = nlohmann::json::parse(good);
+  later["version"] = WorldDocument::kVersion + 1;
+  const std::string newer = later.dump();
   std::string badPicture = good;
   const std::size_t png = badPicture.find("\"png\":\"") + 7;
   badPicture.replace(png, 8, "AAAAAAAA");
