@@ -348,6 +348,9 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
   std::string badPicture = good;
   const std::size_t png = badPicture.find("\"png\":\"") + 7;
   badPicture.replace(png, 8, "AAAAAAAA");
+  nlohmann::json cutTree = nlohmann::json::parse(good);
+  cutTree["physics"]["tree"] = {1, 2};
+  const std::string badPhysics = cutTree.dump();
   std::string shortPosition = good;
   const std::size_t at = shortPosition.find("\"position\":[") + 12;
   shortPosition.replace(at, shortPosition.find(']', at) - at, "1,2");
@@ -362,6 +365,7 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
       {"Picture", badPicture, "not a picture"},
       {"Short", shortPosition, "position needs three numbers"},
       {"Mass", wordyMass, "body mass must be a number"},
+      {"Physics", badPhysics, "physics.tree needs five whole numbers"},
   };
   for (const Case& c : cases) {
     SandboxWorld s;
@@ -377,6 +381,54 @@ TEST(WorldFile, RefusedFilesLeaveTheWorldAsItWas) {
     EXPECT_EQ(poses(s).size(), before.size()) << c.name << ": nothing was removed";
     EXPECT_NE(s.scene().find("Box"), nullptr) << c.name;
   }
+}
+
+TEST(WorldFile, SavedContactsThatDoNotFitAreFoundAnewAndTheRestLoads) {
+  // Well-formed numbers that make no whole tree or contact list: physics checks all of it before
+  // it changes anything, so the world loads, steps and keeps every body.
+  const nlohmann::json saved = nlohmann::json::parse(savedText(changedWorld, 60));
+  const nlohmann::json& ph = saved["physics"];
+  ASSERT_FALSE(ph["contacts"].empty());
+  const int root = ph["tree"][0].get<int>();
+  ASSERT_GT(ph["nodes"][root][0].get<int>(), 0) << "the root is a branch";
+  ASSERT_TRUE(ph["bodies"][0].contains("ref")) << "the world's anchor, made first, is last";
+  using Damage = void (*)(nlohmann::json&, int root);
+  const std::pair<const char*, Damage> cases[] = {
+      {"a branch that holds itself", [](nlohmann::json& p, int r) { p["nodes"][r][2] = r; }},
+      {"a free list into the tree", [](nlohmann::json& p, int r) { p["tree"][2] = r; }},
+      {"a proxy on a branch", [](nlohmann::json& p, int r) { p["bodies"][0]["shapes"][0]["proxies"][0][0] = r; }},
+      {"a contact of no body", [](nlohmann::json& p, int) { p["contacts"][0][0] = 100000; }},
+      {"a contact list out of order", [](nlohmann::json& p, int) { p["contacts"][0][7] = 999; }},
+      {"a contact there twice", [](nlohmann::json& p, int) { p["contacts"].push_back(p["contacts"][0]); }},
+      {"a body of nothing here", [](nlohmann::json& p, int) { p["bodies"][0]["ref"]["scene"] = "Nowhere"; }},
+  };
+  for (const auto& [name, damage] : cases) {
+    nlohmann::json doc = saved;
+    damage(doc["physics"], root);
+    SandboxWorld s;
+    writeFile(files(s).folder() / "Saved.json", doc.dump());
+    ASSERT_TRUE(files(s).load("Saved")) << name;
+    s.frames(30);
+    EXPECT_EQ(linesWith(s, "saved contacts do not fit this world"), 1) << name;
+    EXPECT_NE(s.scene().find("Doll"), nullptr) << name;
+    EXPECT_NE(s.scene().find("Box"), nullptr) << name;
+  }
+}
+
+TEST(WorldFile, AFileOfTheFirstFormatLoadsWithoutTheContacts) {
+  nlohmann::json doc = nlohmann::json::parse(savedText(changedWorld, 60));
+  doc.erase("physics");
+  doc["version"] = 1;
+  SandboxWorld s;
+  writeFile(files(s).folder() / "Saved.json", doc.dump());
+  ASSERT_TRUE(files(s).load("Saved"));
+  s.frames(30);
+  EXPECT_EQ(linesWith(s, "do not fit"), 0) << "nothing to put back";
+  float savedY = NAN;
+  for (const nlohmann::json& o : doc["objects"])
+    if (o["name"] == "Box") savedY = o["parts"][0]["position"][1].get<float>();
+  ASSERT_NE(s.scene().find("Box"), nullptr);
+  EXPECT_NEAR(s.scene().find("Box")->transform().position().y, savedY, 0.1f) << "the pinned box stays where it was";
 }
 
 TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
@@ -397,6 +449,7 @@ TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
     EXPECT_TRUE(files(s).load("Saved")) << c.unknown;
     EXPECT_EQ(linesWith(s, "unknown template \"" + std::string(c.unknown) + "\""), 1);
     s.frames(1);
+    EXPECT_EQ(linesWith(s, "saved contacts do not fit this world"), 1) << c.unknown << ": found anew instead";
     EXPECT_EQ(s.scene().find(c.gone), nullptr) << c.unknown;
     EXPECT_NE(s.scene().find(c.kept), nullptr) << c.unknown;
   }
