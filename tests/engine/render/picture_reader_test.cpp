@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -277,6 +278,27 @@ TEST_F(PictureReaderTest, APngWhoseChunksRunPastTheEndIsRefusedBeforeDecoding) {
   writeBytes(dataDir() / "sprites" / "cut.png", cases[2].bytes);
   EXPECT_EQ(render().loadSprite("cut"), nullptr);
   EXPECT_TRUE(loggedError("cut.png: the PNG is cut short: its IDAT chunk claims"));
+}
+
+// The picture fuzzer's seeds of the formats the sprites lack must stay pictures that decode, or
+// fuzzing those decoders starts from nothing.
+TEST(PictureReader, TheFuzzersSeedsDecodeAtTheirHeadersSize) {
+  const std::filesystem::path seeds = std::filesystem::path(PZ_SOURCE_DIR) / "fuzz" / "picture" / "seeds";
+  std::set<PictureFormat> formats;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto header = checkPictureHeader(bytes, error);
+    ASSERT_TRUE(header) << error;
+    const auto texture = decodeCheckedPicture(bytes, "seed", error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->width(), header->width);
+    EXPECT_EQ(texture->height(), header->height);
+    formats.insert(header->format);
+  }
+  EXPECT_EQ(formats, (std::set<PictureFormat>{PictureFormat::Jpeg, PictureFormat::Gif, PictureFormat::Bmp}));
 }
 
 TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
