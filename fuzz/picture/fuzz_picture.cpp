@@ -1,7 +1,7 @@
 // libFuzzer target for reading a picture from outside: the header check that runs before any
 // decoding, then the game's own decode. Any bytes give a size within the limits or an error, and a
-// picture that passes decodes (when it decodes at all) to exactly the size its header declared,
-// so no file gets past the limits by lying.
+// picture that passes decodes (when it decodes at all) to exactly the size its header declared (a
+// GIF to no more than it), so no file gets past the limits by lying.
 #include <SDL.h>
 
 #include <cstdint>
@@ -56,8 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) fail("a failed decode without a reason", "");
     return 0;
   }
-  if (texture->width() != header->width || texture->height() != header->height)
-    fail("the decoder found another size than the header",
+  // A GIF's header counts the larger of its logical screen and its first image on each side, as a
+  // decoder may draw the image onto the screen; SDL_image makes the image alone, which may be
+  // smaller. Either way the decode must fit inside what was checked; other formats match exactly.
+  const bool gif = header->format == pz::PictureFormat::Gif;
+  const bool fits = gif ? texture->width() <= header->width && texture->height() <= header->height
+                        : texture->width() == header->width && texture->height() == header->height;
+  if (!fits)
+    fail(gif ? "the decoder made a GIF larger than its header" : "the decoder found another size than the header",
          std::to_string(texture->width()) + " x " + std::to_string(texture->height()) + " against " +
              std::to_string(header->width) + " x " + std::to_string(header->height));
   return 0;

@@ -280,6 +280,41 @@ TEST_F(PictureReaderTest, APngWhoseChunksRunPastTheEndIsRefusedBeforeDecoding) {
   EXPECT_TRUE(loggedError("cut.png: the PNG is cut short: its IDAT chunk claims"));
 }
 
+// A GIF's header counts the larger of its logical screen and its first image on each side, so
+// whether a decoder makes the image alone (SDL_image does) or draws it onto the screen, what it
+// makes fits inside the size the limits were checked against.
+TEST(PictureReader, AGifDecodesToNoMoreThanItsHeaderDeclared) {
+  // A two-colour screen of 1 x 1 and an image of 1 x 1 at 0, 0, LZW-coded: clear, pixel 0, end.
+  const Bytes onePixel{'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0, 0, 255, 255,
+                       255, 0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1, 0, 0x3B};
+  Bytes onWideScreen = onePixel;
+  onWideScreen[6] = 4;  // a screen of 4 x 3 around the one pixel
+  onWideScreen[8] = 3;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int width, height;  // as the header declares
+  };
+  const Case cases[] = {
+      {"one pixel", onePixel, 1, 1},
+      {"one pixel on a wider screen", onWideScreen, 4, 3},
+      // Found by the picture fuzzer: a screen of 1 x 2057 and an image of 256 x 511.
+      {"fuzzed, 24 bytes", fromHex("47494638376101000908460d002c47002c490001ff010000"), 256, 2057},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto header = checkPictureHeader(c.bytes, error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_EQ(header->width, c.width);
+    EXPECT_EQ(header->height, c.height);
+    const auto texture = decodeCheckedPicture(c.bytes, c.what, error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_LE(texture->width(), header->width);
+    EXPECT_LE(texture->height(), header->height);
+  }
+}
+
 // The picture fuzzer's seeds of the formats the sprites lack must stay pictures that decode, or
 // fuzzing those decoders starts from nothing.
 TEST(PictureReader, TheFuzzersSeedsDecodeAtTheirHeadersSize) {
