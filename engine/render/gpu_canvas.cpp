@@ -737,34 +737,54 @@ void GpuCanvas::runPost(const Command& c, const void* indices) {
   int steps = c.backdrop ? Programs::kBackdrop : 0;
   if (c.gain[0] != 1 || c.gain[1] != 1 || c.gain[2] != 1 || c.offset != 0) steps |= Programs::kGain;
   if (c.vignette[3] != 0) steps |= Programs::kVignette;
-  const Programs::Post& p = *programs_->postFor(steps);
   const PixelRect& view = c.view;
-  glUseProgram(p.id);
-  glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(c.h - (view.y + view.h)));
-  glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
-  glUniform3f(p.gain, c.gain[0], c.gain[1], c.gain[2]);
-  glUniform1f(p.offset, c.offset);
-  glUniform1f(p.saturation, c.saturation);
-  glUniform4f(p.vignetteColor, c.vignette[0], c.vignette[1], c.vignette[2], c.vignette[3]);
-  glUniform1f(p.edgeStart, c.edgeStart);
+  const int bottom = c.h - (view.y + view.h);  // the view's lowest row in the framebuffer
+  auto draw = [&](int programSteps, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const Programs::Post& p = *programs_->postFor(programSteps);
+    glUseProgram(p.id);
+    glUniform2f(p.corner, static_cast<float>(view.x), static_cast<float>(bottom));
+    glUniform2f(p.size, static_cast<float>(view.w), static_cast<float>(view.h));
+    glUniform3f(p.gain, c.gain[0], c.gain[1], c.gain[2]);
+    glUniform1f(p.offset, c.offset);
+    glUniform1f(p.saturation, c.saturation);
+    glUniform4f(p.vignetteColor, c.vignette[0], c.vignette[1], c.vignette[2], c.vignette[3]);
+    glUniform1f(p.edgeStart, c.edgeStart);
+    glScissor(view.x + x, bottom + y, w, h);
+    if (!c.backdrop) {
+      glViewport(0, 0, c.w, c.h);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      return;
+    }
+    // The backdrop's quad in the coordinates it had in the view's picture, so it samples as it
+    // would have there.
+    glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
+    glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
+    glUniform1i(p.tinted, c.tinted);
+    glViewport(view.x, bottom, view.w, view.h);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT, indices);
+  };
   glDisable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, c.backdrop ? c.texture : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, postTexture_);
-  if (!c.backdrop) {
-    glViewport(0, 0, c.w, c.h);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Inside edgeStart of the centre the vignette mixes in none of its colour, so there the pass
+  // leaves it out: the largest rectangle in that circle, a few pixels in from its edge, where the
+  // mix is exactly the graded colour.
+  const int inX = static_cast<int>(std::floor(view.w * (1 - c.edgeStart) * 0.5f)) + 3;
+  const int inY = static_cast<int>(std::floor(view.h * (1 - c.edgeStart) * 0.5f)) + 3;
+  const int inW = view.w - 2 * inX, inH = view.h - 2 * inY;
+  if (!(steps & Programs::kVignette) || inW < 64 || inH < 64) {
+    draw(steps, 0, 0, view.w, view.h);
     return;
   }
-  // The backdrop's quad in the coordinates it had in the view's picture, so it samples as it would
-  // have there.
-  glUniform2f(p.screen, static_cast<float>(view.w), static_cast<float>(view.h));
-  glUniform2f(p.origin, static_cast<float>(view.x), static_cast<float>(view.y));
-  glUniform1i(p.tinted, c.tinted);
-  glViewport(view.x, c.h - (view.y + view.h), view.w, view.h);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, c.texture);
-  glActiveTexture(GL_TEXTURE0);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT, indices);
+  draw(steps, 0, 0, view.w, inY);                          // below
+  draw(steps, 0, inY + inH, view.w, view.h - inY - inH);   // above
+  draw(steps, 0, inY, inX, inH);                           // left
+  draw(steps, inX + inW, inY, view.w - inX - inW, inH);    // right
+  draw(steps & ~Programs::kVignette, inX, inY, inW, inH);  // the centre
 }
 
 std::vector<Color32> GpuCanvas::readPixels() {

@@ -2,6 +2,8 @@
 // letterbox, overlays and post-processing, with a backdrop put under the world by the grade, and a
 // frame that asks what the last one did kept instead of drawn again.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/render/draw2d.h"
@@ -304,6 +306,32 @@ TEST_F(FrameTest, VignetteTakesItsColourIntoTheCorners) {
   EXPECT_EQ(shot->pixel(kCentreX, kCentreY), kWhite) << "inside 1 - smoothness the picture is untouched";
   const Color32 between = shot->pixel(1100, 620);
   EXPECT_TRUE(between.g > 20 && between.g < 235) << "a smooth way between: " << describe(between);
+}
+
+TEST_F(FrameTest, EveryPixelTakesTheVignetteOfItsDistanceFromTheCentre) {
+  // The pass leaves the vignette out where it mixes in nothing; every pixel, in there or not, must
+  // still show what the curve gives at its distance.
+  Camera& cam = addCamera({1, 1, 1, 1});
+  auto& post = cam.gameObject().addComponent<PostProcessing>();
+  post.vignetteIntensity = 0.8f;
+  post.vignetteSmoothness = 0.55f;
+  post.vignetteColor = {1, 0, 0, 1};
+  auto shot = shoot();
+  ASSERT_TRUE(shot);
+  const float edgeStart = 1 - 0.55f;
+  int worst = 0, wrong = 0;
+  for (int y = 0; y < shot->height(); ++y) {
+    for (int x = 0; x < shot->width(); ++x) {
+      const float u = (x + 0.5f) / shot->width() * 2 - 1, v = (shot->height() - y - 0.5f) / shot->height() * 2 - 1;
+      const float d = std::sqrt(u * u + v * v) * 0.70710678f;
+      const float t = std::clamp((d - edgeStart) / (1 - edgeStart), 0.0f, 1.0f);
+      const int expected = static_cast<int>(std::lround(255 * (1 - 0.8f * t * t * (3 - 2 * t))));
+      const int off = std::abs(shot->pixel(x, y).g - expected);
+      worst = std::max(worst, off);
+      wrong += off > 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the worst pixel is " << worst << " off";
 }
 
 // ---- a backdrop under the graded world -----------------------------------------------------------
