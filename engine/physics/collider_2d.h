@@ -49,6 +49,15 @@ class Collider2D : public Component {
   ~Collider2D() override;
   Collider2D(const Collider2D&) = default;
 
+  // The family is told by a tag, as a kind is (see ComponentOf): getComponent<Collider2D> and the
+  // walks of the physics world over a spawned doll's components made a dynamic_cast of each.
+  using KindType = Collider2D;
+  static const void* kindTag() {
+    static const char tag = 0;
+    return &tag;
+  }
+  bool hasKindTag(const void* tag) const override { return tag == kindTag() || Component::hasKindTag(tag); }
+
   /// A trigger (Box2D sensor) reports overlaps with onTriggerEnter and does not push back.
   bool isTrigger() const { return isTrigger_; }
   void setTrigger(bool on);

@@ -377,7 +377,7 @@ void PhysicsWorld::adoptColliders(Rigidbody2D& rb) {
   const std::function<void(GameObject&)> visit = [&](GameObject& obj) {
     if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return;
     for (std::size_t i = 0; i < obj.components().size(); ++i) {
-      auto* c = dynamic_cast<Collider2D*>(obj.components()[i].get());
+      auto* c = detail::asKind<Collider2D>(obj.components()[i].get());
       if (!c || !c->rt_->world || c->rt_->body == &rb) continue;
       destroyFixtures(*c, true);
       buildFixtures(*c);

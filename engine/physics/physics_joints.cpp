@@ -283,7 +283,7 @@ void PhysicsWorld::applyEffectors() {
     query.stamp = ++effectorStamp_;
     query.variation = e->forceVariation > 0 ? engine_.random().range(0.0f, e->forceVariation) : 0.0f;
     for (const auto& comp : obj.components()) {
-      auto* c = dynamic_cast<Collider2D*>(comp.get());
+      auto* c = detail::asKind<Collider2D>(comp.get());
       if (!c) continue;
       for (b2Fixture* f : c->rt_->fixtures) {
         query.area = f;

@@ -37,6 +37,20 @@ std::shared_ptr<Sprite> solidSprite(int w, int h, Vec2 pivot = {0.5f, 0.5f}) {
   return std::make_shared<Sprite>(tex, 32.0f, pivot);
 }
 
+// Every shape kind is found as a Collider2D, and nothing else is: the family is told apart by a
+// tag rather than a cast, so a kind that lost its place in the family would go unseen.
+TEST_F(Shapes, EveryShapeKindIsACollider2DAndNothingElseIs) {
+  GameObject& o = scene().create("shapes");
+  o.addComponent<Rigidbody2D>();
+  Collider2D* kinds[] = {&o.addComponent<BoxCollider2D>(), &o.addComponent<CircleCollider2D>(),
+                         &o.addComponent<PolygonCollider2D>()};
+  EXPECT_EQ(o.getComponent<Collider2D>(), kinds[0]) << "the first shape, not the body before it";
+  const std::vector<Collider2D*> found = o.getComponents<Collider2D>();
+  EXPECT_EQ(found, std::vector<Collider2D*>(std::begin(kinds), std::end(kinds)));
+  EXPECT_EQ(scene().create("bare").getComponent<Collider2D>(), nullptr);
+  EXPECT_EQ(o.getComponent<CircleCollider2D>(), kinds[1]);
+}
+
 TEST_F(Shapes, ShrinkingABodyByHalfHalvesItsBoxAndGrowingRestoresIt) {
   GameObject& o = box("b", {0, 5}, {1, 2});
   rb(o).setGravityScale(0);
