@@ -1,5 +1,5 @@
-// A game controller as SDL reports it, in a windowed run: a virtual pad (SDL's own, no device
-// needed) plugged in, its stick pushed half way, read through the named axes of input.json.
+// The keys SDL reports, named as the game names them; a game controller as SDL reports it, in a windowed run: a virtual
+// pad (SDL's own, no device needed) plugged in, its stick pushed half way, read through the named axes of input.json.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,9 +9,34 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/input_sdl.h"
 
 namespace pz::test {
 namespace {
+
+TEST(SdlKeys, EachRangeAndNamedKeyMapsToItsOwnKey) {
+  struct Case {
+    SDL_Keycode sym;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {SDLK_a, Key::A},
+      {SDLK_z, Key::Z},
+      {SDLK_0, Key::Digit0},
+      {SDLK_9, Key::Digit9},
+      {SDLK_F1, Key::F1},
+      {SDLK_F12, Key::F12},
+      {SDLK_KP_1, Key::Keypad1},
+      {SDLK_KP_9, Key::Keypad9},
+      {SDLK_SPACE, Key::Space},
+      {SDLK_ESCAPE, Key::Escape},
+      {SDLK_RETURN, Key::Return},
+      {SDLK_LSHIFT, Key::LeftShift},
+      {SDLK_CAPSLOCK, Key::CapsLock},
+      {SDLK_F13, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InputSdl::keyFromSdl(c.sym), c.key) << SDL_GetKeyName(c.sym);
+}
 
 TEST(SdlController, AVirtualPadsStickReachesTheNamedAxisInTheStickRange) {
   EngineConfig config;

@@ -87,6 +87,7 @@ TEST(Recording, AReplayShowsTheGameTheInputOfTheRecordedRunFrameByFrame) {
         },
         [&] {
           in.touchMove(7, {11, 21});
+          in.touchMove(7, {15, 21});  // along one axis only
           in.touchUp(8);
         },
         [&] {
