@@ -59,7 +59,20 @@ TEST(SdlController, AVirtualPadsStickReachesTheNamedAxisInTheStickRange) {
   // Half way is past the 0.19 dead zone and stretched back to the full range beyond it.
   EXPECT_NEAR(input.getAxisRaw("Horizontal Controller"), (0.5f - 0.19f) / (1 - 0.19f), 0.01f);
   EXPECT_EQ(input.getAxisRaw("Horizontal Controller 2"), 0) << "the second player's pad is not plugged in";
+  EXPECT_EQ(input.controllerCount(), 1);
+  // Unplugged with its stick still pushed: the stick no longer counts.
   SDL_JoystickDetachVirtual(index);
+  for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60);
+  EXPECT_EQ(input.getAxisRaw("Horizontal Controller"), 0) << "an unplugged pad moves nothing";
+  EXPECT_EQ(input.controllerCount(), 0);
+}
+
+// Paste and copy go through the system clipboard once the window's video subsystem is up.
+TEST(SdlClipboard, TextSetIsTheTextRead) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+  InputSdl::setClipboardText("crate \xc3\xa9");
+  EXPECT_EQ(InputSdl::clipboardText(), std::optional<std::string>("crate \xc3\xa9"));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
