@@ -44,6 +44,12 @@ struct ExactWorld {
     std::vector<Shape> shapes;  ///< in the body's fixture order
     bool awake = true;
     float stillTime = 0;  ///< Box2D's time it has moved too little to stay awake, seconds
+    /// Its pose as Box2D holds it: the origin (x, y) and the sine and cosine of the turn, and the
+    /// mass centre where the step starts and stands (x, y each), the angles there and how far the
+    /// step has gone. A step moves the centre and works the origin out from it, which rounds, so a
+    /// pose set from the origin alone can be a unit in the last place off.
+    std::array<float, 4> transform{};
+    std::array<float, 7> sweep{};
     // The engine's clocks of a Rigidbody2D (see PhysicsWorld::settleIslands and sweepFastBodies).
     float restTime = 0;
     Vec2 restPosition;

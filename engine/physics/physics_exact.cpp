@@ -38,6 +38,7 @@ PZ_HIDDEN(BodyPrev, b2Body, b2Body*, m_prev)
 PZ_HIDDEN(BodyNext, b2Body, b2Body*, m_next)
 PZ_HIDDEN(BodyContacts, b2Body, b2ContactEdge*, m_contactList)
 PZ_HIDDEN(BodyFixtures, b2Body, b2Fixture*, m_fixtureList)
+PZ_HIDDEN(BodyTransform, b2Body, b2Transform, m_xf)
 PZ_HIDDEN(Tree, b2BroadPhase, b2DynamicTree, m_tree)
 PZ_HIDDEN(PhaseProxies, b2BroadPhase, int32, m_proxyCount)
 PZ_HIDDEN(MoveBuffer, b2BroadPhase, int32*, m_moveBuffer)
@@ -79,6 +80,7 @@ template struct Reach<BodyPrev, &b2Body::m_prev>;
 template struct Reach<BodyNext, &b2Body::m_next>;
 template struct Reach<BodyContacts, &b2Body::m_contactList>;
 template struct Reach<BodyFixtures, &b2Body::m_fixtureList>;
+template struct Reach<BodyTransform, &b2Body::m_xf>;
 template struct Reach<Tree, &b2BroadPhase::m_tree>;
 template struct Reach<PhaseProxies, &b2BroadPhase::m_proxyCount>;
 template struct Reach<MoveBuffer, &b2BroadPhase::m_moveBuffer>;
@@ -147,6 +149,10 @@ ExactWorld PhysicsWorld::captureExact() const {
     bodyIndex[b] = static_cast<int>(s.bodies.size() - 1);
     e.awake = b->IsAwake();
     e.stillTime = box2d_hidden::stillTime(*b);
+    const b2Transform& xf = b->GetTransform();
+    e.transform = {xf.p.x, xf.p.y, xf.q.s, xf.q.c};
+    const b2Sweep& sw = box2d_hidden::sweep(*b);
+    e.sweep = {sw.c0.x, sw.c0.y, sw.c.x, sw.c.y, sw.a0, sw.a, sw.alpha0};
     if (b == anchorBody_) {
       e.anchor = true;
     } else if (auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)) {
@@ -498,6 +504,26 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
     if (!e.awake) b.SetAwake(false);
     else if (!b.IsAwake()) b.SetAwake(true);
     if (std::isfinite(e.stillTime) && e.stillTime >= 0) box2d_hidden::stillTime(b) = e.stillTime;
+    // The pose to the last bit, where the shapes' boxes (put back above) already stand; only a
+    // body that is where the file has it (it was put there on load) takes it.
+    const b2Vec2 origin{e.transform[0], e.transform[1]};
+    const b2Sweep& now = box2d_hidden::sweep(b);
+    const b2Vec2 centre{e.sweep[2], e.sweep[3]};
+    const float unit = e.transform[2] * e.transform[2] + e.transform[3] * e.transform[3];
+    if (b2DistanceSquared(origin, b.GetPosition()) < 1e-6f && b2DistanceSquared(centre, now.c) < 1e-6f &&
+        std::abs(e.sweep[5] - now.a) < 1e-4f && std::abs(unit - 1) < 1e-4f &&
+        std::isfinite(e.sweep[0] + e.sweep[1] + e.sweep[4] + e.sweep[6])) {
+      b2Transform& xf = hidden<BodyTransform>(b);
+      xf.p = origin;
+      xf.q.s = e.transform[2];
+      xf.q.c = e.transform[3];
+      b2Sweep& sw = box2d_hidden::sweep(b);
+      sw.c0 = {e.sweep[0], e.sweep[1]};
+      sw.c = centre;
+      sw.a0 = e.sweep[4];
+      sw.a = e.sweep[5];
+      sw.alpha0 = e.sweep[6];
+    }
   }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     auto* rb = reinterpret_cast<Rigidbody2D*>(bodies[i]->GetUserData().pointer);

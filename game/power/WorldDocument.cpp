@@ -238,6 +238,9 @@ class Writer {
         jb["ref"] = anyRef(b.object.get());
         if (jb["ref"].is_null()) return nullptr;
         if (!b.awake) jb["asleep"] = true;
+        jb["pose"] = json::array();
+        for (float v : b.transform) jb["pose"].push_back(v);
+        for (float v : b.sweep) jb["pose"].push_back(v);
         if (b.stillTime > 0) jb["stillTime"] = b.stillTime;
         if (b.collider >= 0) jb["collider"] = b.collider;
         else jb["clock"] = {b.restTime, b.restPosition.x, b.restPosition.y, b.restAngle, b.sweptFor};

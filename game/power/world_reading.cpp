@@ -142,6 +142,7 @@ void checkPhysics(const json& ph, std::size_t objects) {
     }
     if (b.contains("collider")) need(b["collider"].is_number_integer(), where + ": collider must be a whole number");
     if (b.contains("asleep")) need(b["asleep"].is_boolean(), where + ": asleep must be true or false");
+    if (b.contains("pose")) need(numbers(b["pose"], 11), where + ": pose needs eleven numbers");
     if (b.contains("stillTime")) need(b["stillTime"].is_number(), where + ": stillTime must be a number");
     if (b.contains("clock"))
       need(numbers(b["clock"], 5) && b["clock"][4].is_number_integer(), where + ": clock needs five numbers");
@@ -449,6 +450,11 @@ ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::
     b.collider = jb.value("collider", -1);
     b.awake = !jb.value("asleep", false);
     b.stillTime = jb.value("stillTime", 0.0f);
+    if (jb.contains("pose")) {
+      const json& p = jb["pose"];
+      for (std::size_t k = 0; k < b.transform.size(); ++k) b.transform[k] = p[k].get<float>();
+      for (std::size_t k = 0; k < b.sweep.size(); ++k) b.sweep[k] = p[b.transform.size() + k].get<float>();
+    }
     if (jb.contains("clock")) {
       const json& c = jb["clock"];
       b.restTime = c[0].get<float>();

@@ -186,10 +186,12 @@ void groundWorld(SandboxWorld& s) {
 }
 
 TEST(WorldFile, AWorldOnTheGroundRunsOnAsTheUnsavedOneFor300Frames) {
-  // Saved while items land and the thrown crates tumble, while the last of them settle, and with
-  // most at rest or asleep. The contacts come back with their warm starts and order, and the
-  // broad phase as it was, so the pairs found after the load are found in the same order too.
-  for (int saveAt : {30, 60, 100}) {
+  // Saved as the items first touch (their bodies turned by a hair, where a pose set from the
+  // origin alone is a unit in the last place off), while they land and the thrown crates
+  // tumble, while the last of them settle, and with most at rest or asleep. The contacts come
+  // back with their warm starts and order, and the broad phase as it was, so the pairs found
+  // after the load are found in the same order too.
+  for (int saveAt : {5, 30, 60, 100}) {
     const RunsApart apart = compareRuns(groundWorld, saveAt, 300);
     EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
                                     << ", " << apart.most << " m apart at most";
