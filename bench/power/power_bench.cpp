@@ -162,10 +162,12 @@ void frameAt(benchmark::State& state, int presses) {
   run.t.frames(60);
   const long long steps = run.t->get<PhysicsWorld>()->stepCount();
   long long frames = 0;
+  run.t->profile().reset();
   for (auto _ : state) {
     run.t.frames(1);
     ++frames;
   }
+  bench::reportProfile(state, run.t->profile());
   state.counters["speed"] = ff->held();
   state.counters["steps_per_frame"] =
       static_cast<double>(run.t->get<PhysicsWorld>()->stepCount() - steps) / static_cast<double>(frames);
