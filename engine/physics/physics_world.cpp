@@ -176,13 +176,13 @@ void PhysicsWorld::fixedStep(Engine& engine) {
   noteJointGaps();
   for (int i = 0; i < parts; ++i) {
     world_.Step(dt / parts, settings_.velocityIterations, settings_.positionIterations);
+    profileBox2D();
     events_.unswept().restore();                 // before the next part's collide can remove any of them
     if (i + 1 < parts) breakJoints(parts / dt);  // a joint overloaded in any part breaks
   }
   if (parts > 1) world_.ClearForces();
   ++shapeEpoch_;
   profile(Section::Step, timer.lap());
-  profileBox2D();
   ++steps_;
   breakTornJoints();
   keepMotionUsable(dt);
@@ -207,10 +207,12 @@ void PhysicsWorld::profile(Section s, double ms) {
 }
 
 void PhysicsWorld::profileBox2D() {
+  // Box2D times the time-of-impact pass only in a step that runs it and keeps the last figure
+  // otherwise: a settled pile went on reporting the pass of the last step that swept something.
   const b2Profile& b = world_.GetProfile();
   profile(Section::Collide, b.collide);
   profile(Section::Solve, b.solve);
-  profile(Section::SolveTOI, b.solveTOI);
+  if (world_.GetContinuousPhysics()) profile(Section::SolveTOI, b.solveTOI);
   profile(Section::Broadphase, b.broadphase);
 }
 

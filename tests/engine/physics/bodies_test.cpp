@@ -371,5 +371,21 @@ TEST_F(PhysicsTest, PairsLeftOutOfASweepAreBackAfterTheStep) {
   EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
 }
 
+// The frame profile's time-of-impact section counts only the steps that ran the pass: Box2D keeps
+// the last figure it took, and a pile left alone after a throw went on reporting it.
+TEST_F(PhysicsTest, TheSweepIsProfiledOnlyInStepsThatSweep) {
+  box("ground", {0, -0.5f}, {40, 1}, false);
+  GameObject& fast = box("fast", {0, 30}, {0.2f, 0.2f});
+  fast.getComponent<Rigidbody2D>()->setVelocity({0, -60});
+  steps(1);
+  ASSERT_TRUE(physics().box2d().GetContinuousPhysics());
+  for (int i = 0; i < 120 && physics().box2d().GetContinuousPhysics(); ++i) steps(1);
+  ASSERT_FALSE(physics().box2d().GetContinuousPhysics()) << "the sweep ends once the body rests";
+  engine().profile().reset();
+  steps(30);
+  EXPECT_EQ(engine().profile().meanMs("box2d.solveTOI"), 0.0);
+  EXPECT_GT(engine().profile().meanMs("box2d.solve"), 0.0);
+}
+
 }  // namespace
 }  // namespace pz::test
