@@ -226,6 +226,13 @@ TEST(SliderValue, DraggingAlongTheSlideAreaSetsTheValue) {
   ASSERT_EQ(recorder.values.size(), 2u);
   EXPECT_EQ(recorder.values[0], BindingArg(3));
   EXPECT_EQ(recorder.values[1], BindingArg(10));
+  // Turned round, the same point is the other end's share.
+  slider.direction = SliderDirection::RightToLeft;
+  t.pointer({areaRect.x + areaRect.w * 0.3f, 360}, true);
+  t.frames();
+  EXPECT_EQ(slider.value, 7);
+  t.pointer({areaRect.x + areaRect.w * 0.3f, 360}, false);
+  t.frames();
 }
 
 TEST(Bindings, DynamicValuesConvertToTheOperationsType) {

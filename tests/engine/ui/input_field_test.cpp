@@ -87,6 +87,11 @@ TEST(InputFieldTyping, CaretMovesAndTypingGoesInAtIt) {
   t.input().pressKey(Key::Delete, true);  // at the end: nothing to delete
   t.frames();
   EXPECT_EQ(s.field->text, ">abc");
+  t.input().pressKey(Key::Left, true);
+  t.input().pressKey(Key::Backspace, true);
+  t.input().typeText("X");  // where the b was
+  t.frames();
+  EXPECT_EQ(s.field->text, ">aXc");
 }
 
 TEST(InputFieldTyping, FocusSelectsAllSoTypingReplacesTheShownText) {

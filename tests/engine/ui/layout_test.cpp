@@ -46,10 +46,11 @@ TEST(CanvasSpace, ScalesByTheSmallerRatio) {
     Vec2 size;
   };
   const Case cases[] = {
-      {{1920, 1080}, 1, {1920, 1080}},
-      {{1280, 720}, 2.0f / 3, {1920, 1080}},
+      {{1920, 1080}, 1, {1920, 1080}},       {{1280, 720}, 2.0f / 3, {1920, 1080}},
       {{1080, 1080}, 0.5625f, {1920, 1920}},  // narrow: height gains room
       {{3840, 1080}, 1, {3840, 1080}},        // wide: width gains room
+      {{0, 720}, 1, {1920, 1080}},            // no width (being minimised): the reference as it is
+      {{1280, 0}, 1, {1920, 1080}},
   };
   for (const Case& c : cases) {
     const CanvasSpace s = CanvasSpace::fit(c.window, {1920, 1080});
