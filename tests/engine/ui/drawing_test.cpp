@@ -118,6 +118,11 @@ TEST(Drawing, FocusedFieldShowsItsSelectionThenACaretAfterItsText) {
   Shot after = screenshot(t, "plimzot-ui-caret2.png");
   ASSERT_TRUE(after.pixels);
   EXPECT_GT(after.count({x - 2, 330, 6, 60}, redColumn), 20);
+  // As tall as a line and centred on the field, as the text is: nothing of it above or below.
+  const float margin = (60 - t.render().text().lineHeight(30)) / 2;
+  ASSERT_GT(margin, 3);
+  EXPECT_EQ(after.count({x - 2, 330, 6, margin - 1.5f}, redColumn), 0);
+  EXPECT_EQ(after.count({x - 2, 390 - margin + 1.5f, 6, margin - 1.5f}, redColumn), 0);
   EXPECT_EQ(after.count({440, 330, x - 445, 60}, redColumn), 0);
   EXPECT_EQ(after.count({440, 330, 400, 60}, green), 0);
 }
