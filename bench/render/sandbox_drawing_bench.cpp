@@ -2,7 +2,8 @@
 // takes of the whole frame with 200 dolls and 1,000 props. Headless frames do not draw, so each
 // measured frame is the engine's frame followed by drawing it (waited for on the GPU). Frames are
 // drawn as the game draws them: one that asks what the last did is kept (the `kept` counter is the
-// share of such frames); BM_UnchangedFrameKept times a kept frame against drawing it afresh.
+// share of such frames). Each frame is then drawn once more afresh, timed apart (the `fresh_`
+// counters), so one run gives both; BM_UnchangedFrameKept checks the two give the same pixels.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
 #include "bench/support/profile_counters.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/gpu_canvas.h"
 #include "engine/render/render_system.h"
 #include "game/common/ValueHolder.h"
@@ -55,20 +60,37 @@ struct Sandbox {
       items->spawnCurrent({x0 + (i % perRow) * step, y0 + (i / perRow) * step, 0}, Quat::identity());
   }
   bool ready() const { return render && render->canvas() && items; }
+  /// Dynamic bodies that are enabled and awake: 0 for a settled pile.
+  int awakeBodies() {
+    int awake = 0;
+    for (b2Body* b = PhysicsWorld::of(t.engine()).box2d().GetBodyList(); b; b = b->GetNext())
+      awake += b->GetType() == b2_dynamicBody && b->IsEnabled() && b->IsAwake();
+    return awake;
+  }
 };
 
-/// Runs the frame, then draws it; adds each part's milliseconds to the lists.
-void frameAndDraw(Sandbox& s, std::vector<double>& updateMs, std::vector<double>& drawMs,
-                  std::vector<double>& wholeMs) {
+struct Times {
+  std::vector<double> update, draw, whole, fresh;
+};
+
+/// Runs the frame, then draws it as the game does, then draws it again afresh; adds each part's
+/// milliseconds to the lists.
+void frameAndDraw(Sandbox& s, Times& times) {
   const auto start = Clock::now();
   s.t.frames(1);
   const auto drawStart = Clock::now();
   s.render->renderFrame();
   s.render->finishDrawing();
   const auto end = Clock::now();
-  updateMs.push_back(msBetween(start, drawStart));
-  drawMs.push_back(msBetween(drawStart, end));
-  wholeMs.push_back(msBetween(start, end));
+  times.update.push_back(msBetween(start, drawStart));
+  times.draw.push_back(msBetween(drawStart, end));
+  times.whole.push_back(msBetween(start, end));
+  s.render->canvas()->setKeepUnchangedFrames(false);
+  const auto freshStart = Clock::now();
+  s.render->renderFrame();
+  s.render->finishDrawing();
+  times.fresh.push_back(msBetween(freshStart, Clock::now()));
+  s.render->canvas()->setKeepUnchangedFrames(true);
 }
 
 /// The canvas's counters when the measured frames start.
@@ -82,17 +104,20 @@ struct Counts {
   }
 };
 
-void report(benchmark::State& state, Sandbox& s, const std::vector<double>& update, const std::vector<double>& draw,
-            const std::vector<double>& whole, const Counts& before) {
-  const auto frames = static_cast<double>(std::max<std::size_t>(draw.size(), 1));
-  state.counters["update_ms"] = median(update);
-  state.counters["draw_ms"] = median(draw);
-  state.counters["frame_ms"] = median(whole);
-  state.counters["draw_share"] = median(draw) / median(whole);
-  state.counters["draw_of_60hz"] = median(draw) / (1000.0 / 60);
+void report(benchmark::State& state, Sandbox& s, const Times& t, const Counts& before) {
+  const auto frames = static_cast<double>(std::max<std::size_t>(t.draw.size(), 1));
+  state.counters["update_ms"] = median(t.update);
+  state.counters["draw_ms"] = median(t.draw);
+  state.counters["frame_ms"] = median(t.whole);
+  state.counters["draw_share"] = median(t.draw) / median(t.whole);
+  state.counters["draw_of_60hz"] = median(t.draw) / (1000.0 / 60);
+  state.counters["fresh_ms"] = median(t.fresh);
+  state.counters["fresh_share"] = median(t.fresh) / (median(t.update) + median(t.fresh));
+  state.counters["fresh_of_60hz"] = median(t.fresh) / (1000.0 / 60);
   bench::reportCores(state);
-  state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - before.calls) / frames;
-  state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - before.triangles) / frames;
+  // Each frame is drawn twice (as the game does, then afresh), and each drawing counts its calls.
+  state.counters["calls"] = static_cast<double>(s.render->canvas()->drawCalls() - before.calls) / (2 * frames);
+  state.counters["triangles"] = static_cast<double>(s.render->canvas()->triangles() - before.triangles) / (2 * frames);
   state.counters["kept"] = static_cast<double>(s.render->canvas()->framesKept() - before.kept) / frames;
 }
 
@@ -100,10 +125,10 @@ void BM_EmptySandboxDrawing(benchmark::State& state) {
   Sandbox s;
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   s.t.frames(30);
-  std::vector<double> update, draw, whole;
+  Times times;
   const Counts before(s);
-  for (auto _ : state) frameAndDraw(s, update, draw, whole);
-  if (s.ready()) report(state, s, update, draw, whole, before);
+  for (auto _ : state) frameAndDraw(s, times);
+  if (s.ready()) report(state, s, times, before);
 }
 BENCHMARK(BM_EmptySandboxDrawing)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -191,7 +216,7 @@ void BM_UnchangedFrameKept(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrameKept)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-/// range(0): 0 while the pile tumbles, 1 once it has settled.
+/// range(0): 0 while the pile tumbles, 1 once it has settled: asleep, or a minute of game time on.
 void BM_SandboxDrawingShare(benchmark::State& state) {
   Sandbox s;
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
@@ -199,12 +224,17 @@ void BM_SandboxDrawingShare(benchmark::State& state) {
     s.fill("Doll", 200, -10, 20, -2, 1.0f);
     s.fill("crate", 500, -10, 20, 8, 0.8f);
     s.fill("ball", 500, -10, 20, 16, 0.7f);
-    s.t.frames(state.range(0) ? 900 : 2);
+    s.t.frames(2);
+    if (state.range(0))
+      for (int i = 0; i < 3600 && s.awakeBodies() > 0; i += 60) s.t.frames(60);
   }
-  std::vector<double> update, draw, whole;
+  Times times;
   const Counts before(s);
-  for (auto _ : state) frameAndDraw(s, update, draw, whole);
-  if (s.ready()) report(state, s, update, draw, whole, before);
+  for (auto _ : state) frameAndDraw(s, times);
+  if (s.ready()) {
+    report(state, s, times, before);
+    state.counters["awake"] = s.awakeBodies();
+  }
 }
 BENCHMARK(BM_SandboxDrawingShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 
