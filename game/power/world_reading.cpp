@@ -1,11 +1,13 @@
 // Reading a world file: every check first, then the one step that replaces the world.
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/engine.h"
 #include "engine/physics/exact_world.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/point_effector_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/pictures.h"
@@ -527,6 +529,15 @@ ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::
 std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,
                                               Component& owner) const {
   for (GameObject* old : dynamicRoots(engine, sceneObjects)) engine.scene().destroy(*old);
+  // A blast under way belongs to the world being replaced (a file keeps none): left, it would
+  // throw the loaded objects about, and its shape would be a body the saved world never had.
+  std::unordered_set<const GameObject*> scenery;
+  for (const auto& r : sceneObjects)
+    if (r) scenery.insert(r.get());
+  for (const auto& o : engine.scene().objects())
+    if (!o->transform().parent() && !o->pendingRemoval() && !scenery.count(o.get()) &&
+        o->getComponentInChildren<PointEffector2D>())
+      engine.scene().destroy(*o);
   std::vector<LatePart> late;
   std::vector<Parts> made;
   for (const json& o : doc_["objects"]) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -111,16 +112,30 @@ struct RunsApart {
   bool wentOff = false;  ///< the grenade lit before the save went off in both runs
 };
 
-/// Builds the world twice, saves one after saveAt frames and loads that into a third game, then
-/// runs the unsaved and the loaded one on side by side.
-RunsApart compareRuns(void (*build)(SandboxWorld&), int saveAt, int run) {
+/// Builds the world twice, saves one after saveAt frames and loads that into a fresh game (or,
+/// with ranOn >= 0, into the same game after it ran on that many frames), then runs the unsaved
+/// and the loaded one on side by side.
+RunsApart compareRuns(void (*build)(SandboxWorld&), int saveAt, int run, int ranOn = -1) {
   SandboxWorld never;
   build(never);
   never.frames(saveAt);
-  const std::string text = savedText(build, saveAt);
-  SandboxWorld loading;
-  writeFile(files(loading).folder() / "Saved.json", text);
+  std::optional<SandboxWorld> fresh, same;
+  SandboxWorld* at;
+  if (ranOn < 0) {
+    const std::string text = savedText(build, saveAt);
+    at = &fresh.emplace();
+    writeFile(files(*at).folder() / "Saved.json", text);
+  } else {
+    at = &same.emplace();
+    build(*at);
+    at->frames(saveAt);
+    EXPECT_TRUE(files(*at).save("Saved"));
+    at->frames(ranOn);
+  }
+  SandboxWorld& loading = *at;
   EXPECT_TRUE(files(loading).load("Saved"));
+  // As at the end of the frame whose key press loaded the file: the replaced objects go.
+  loading.scene().flushRemovals();
   auto hash = [](SandboxWorld& s) { return s.engine().get<PhysicsWorld>()->worldHash(); };
   RunsApart apart;
   if (hash(never) != hash(loading)) apart.firstFrame = 0;
@@ -182,6 +197,17 @@ void groundWorld(SandboxWorld& s) {
     body->setGravityScale(1);
     body->setVelocity({n % 2 ? -1.5f : 1.5f, -3});
     body->setAngularVelocity(120.0f * static_cast<float>(n % 3 - 1));
+  }
+}
+
+TEST(WorldFile, AWorldLoadedOverTheOneThatRanOnRunsOnAsTheUnsavedOne) {
+  // The player's way: save, play on, load. The world's own bodies, shapes and broad phase have a
+  // history of their own by then, and 90 frames on the grenade has gone off: its blast goes with
+  // the world it belongs to.
+  for (int ranOn : {1, 90}) {
+    const RunsApart apart = compareRuns(groundWorld, 60, 300, ranOn);
+    EXPECT_EQ(apart.firstFrame, -1) << "loaded after " << ranOn << " frames more: the runs part at frame "
+                                    << apart.firstFrame << ", " << apart.most << " m apart at most";
   }
 }
 
