@@ -34,8 +34,9 @@ void BoxCollider2D::setSize(Vec2 s) {
 void BoxCollider2D::buildShapes(const Affine2& toBody, ShapeList& out) {
   const Vec2 h = {std::abs(size_.x) * 0.5f, std::abs(size_.y) * 0.5f};
   const Vec2 o = offset();
-  out.addPolygon({toBody.apply({o.x - h.x, o.y - h.y}), toBody.apply({o.x + h.x, o.y - h.y}),
-                  toBody.apply({o.x + h.x, o.y + h.y}), toBody.apply({o.x - h.x, o.y + h.y})});
+  const Vec2 corners[] = {toBody.apply({o.x - h.x, o.y - h.y}), toBody.apply({o.x + h.x, o.y - h.y}),
+                          toBody.apply({o.x + h.x, o.y + h.y}), toBody.apply({o.x - h.x, o.y + h.y})};
+  out.addPolygon(corners, 4);
 }
 
 }  // namespace pz

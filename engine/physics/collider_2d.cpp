@@ -19,21 +19,33 @@ constexpr float kMinPolygonArea = 1e-6f;
 constexpr float kMinRadius = 0.0025f;
 }  // namespace
 
-bool ShapeList::addPolygon(const std::vector<Vec2>& corners) {
-  std::vector<Vec2> kept;
-  for (Vec2 p : corners) {
-    if (!physics::usable(p, physics::kMaxCoordinate)) return false;
-    const bool near =
-        std::any_of(kept.begin(), kept.end(), [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
-    if (!near) kept.push_back(p);
+bool ShapeList::addPolygon(const std::vector<Vec2>& corners) { return addPolygon(corners.data(), corners.size()); }
+
+bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
+  // A box, the most common shape by far, and any small polygon are worked on the stack.
+  constexpr std::size_t kSmall = 16;
+  Vec2 smallKept[kSmall], smallHull[2 * kSmall];
+  std::vector<Vec2> bigKept, bigHull;
+  if (n > kSmall) {
+    bigKept.resize(n);
+    bigHull.resize(2 * n);
   }
-  const std::vector<Vec2> hull = convexHull(kept);
-  if (hull.size() < 3 || hull.size() > b2_maxPolygonVertices) return false;
-  if (signedArea2(hull) * 0.5f < kMinPolygonArea) return false;
+  Vec2* kept = n > kSmall ? bigKept.data() : smallKept;
+  Vec2* hull = n > kSmall ? bigHull.data() : smallHull;
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec2 p = corners[i];
+    if (!physics::usable(p, physics::kMaxCoordinate)) return false;
+    const bool near = std::any_of(kept, kept + m, [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
+    if (!near) kept[m++] = p;
+  }
+  const std::size_t count = convexHullInto(kept, m, hull);
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
+  if (signedArea2(hull, count) * 0.5f < kMinPolygonArea) return false;
   b2Vec2 v[b2_maxPolygonVertices];
-  for (std::size_t i = 0; i < hull.size(); ++i) v[i] = {hull[i].x, hull[i].y};
+  for (std::size_t i = 0; i < count; ++i) v[i] = {hull[i].x, hull[i].y};
   b2PolygonShape shape;
-  shape.Set(v, static_cast<int32>(hull.size()));
+  shape.Set(v, static_cast<int32>(count));
   polygons.push_back(shape);
   return true;
 }

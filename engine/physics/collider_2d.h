@@ -31,6 +31,7 @@ struct ShapeList {
   /// Adds a convex polygon given by its corners (any order); false, adding nothing, when the
   /// corners are degenerate (too small, collinear) or more than eight survive.
   bool addPolygon(const std::vector<Vec2>& corners);
+  bool addPolygon(const Vec2* corners, std::size_t n);
   /// Adds a circle; false when the radius is too small to simulate.
   bool addCircle(Vec2 centre, float radius);
 };

@@ -203,30 +203,39 @@ void mergePieces(const std::vector<Vec2>& p, std::vector<std::vector<int>>& piec
 
 }  // namespace
 
-float signedArea2(const std::vector<Vec2>& poly) {
+float signedArea2(const Vec2* poly, std::size_t n) {
   float a = 0;
-  for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const Vec2 p = poly[i], q = poly[(i + 1) % n];
     a += p.x * q.y - q.x * p.y;
   }
   return a;
 }
 
-std::vector<Vec2> convexHull(std::vector<Vec2> pts) {
-  std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
-  if (pts.size() < 3) return pts;
-  std::vector<Vec2> hull(2 * pts.size());
+float signedArea2(const std::vector<Vec2>& poly) { return signedArea2(poly.data(), poly.size()); }
+
+std::size_t convexHullInto(Vec2* pts, std::size_t n, Vec2* hull) {
+  std::sort(pts, pts + n, [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  n = static_cast<std::size_t>(std::unique(pts, pts + n) - pts);
+  if (n < 3) {
+    std::copy(pts, pts + n, hull);
+    return n;
+  }
   std::size_t k = 0;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
     hull[k++] = pts[i];
   }
-  for (std::size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+  for (std::size_t i = n - 1, t = k + 1; i > 0; --i) {
     while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
     hull[k++] = pts[i - 1];
   }
-  hull.resize(k - 1);
+  return k - 1;
+}
+
+std::vector<Vec2> convexHull(std::vector<Vec2> pts) {
+  std::vector<Vec2> hull(2 * pts.size());
+  hull.resize(convexHullInto(pts.data(), pts.size(), hull.data()));
   return hull;
 }
 

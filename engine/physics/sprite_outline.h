@@ -29,9 +29,13 @@ std::vector<std::vector<Vec2>> convexPieces(const std::vector<Vec2>& polygon, in
 
 /// Twice the signed area; positive for counter-clockwise.
 float signedArea2(const std::vector<Vec2>& polygon);
+float signedArea2(const Vec2* polygon, std::size_t n);
 
 /// The convex hull, counter-clockwise, without collinear corners.
 std::vector<Vec2> convexHull(std::vector<Vec2> points);
+/// The same hull written into out, which has room for 2n corners; sorts the n points in place
+/// and returns the hull's corner count. For the many small shapes of a spawn, without allocating.
+std::size_t convexHullInto(Vec2* points, std::size_t n, Vec2* out);
 
 /// Outlines of a sprite's pixels with alpha at least alphaThreshold, in the sprite's local space
 /// (world units around its pivot), simplified to within about one pixel.
