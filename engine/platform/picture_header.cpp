@@ -80,7 +80,10 @@ std::optional<PictureHeader> jpegHeader(Bytes b, std::string& error) {
 }
 
 // GIF: the decoder makes the first image at the size its image descriptor gives, which may
-// differ from the logical screen's: both are checked, the larger counts.
+// differ from the logical screen's: both are checked, the larger counts. That first image must
+// also start well: SDL_image's decoder, when it cannot start an image's data, goes on through the
+// bytes that follow to the next byte that reads as an image descriptor and makes that image at
+// whatever size it declares, unchecked.
 std::optional<PictureHeader> gifHeader(Bytes b, std::string& error) {
   if (b.size() < 13) {
     error = "the GIF header is cut short";
@@ -92,8 +95,24 @@ std::optional<PictureHeader> gifHeader(Bytes b, std::string& error) {
   while (at < b.size()) {
     const std::uint8_t block = b[at];
     if (block == 0x2C) {
-      if (at + 9 > b.size()) break;
+      if (at + 10 > b.size()) break;
       const std::uint32_t w = littleEndian(b, at + 5, 2), h = littleEndian(b, at + 7, 2);
+      const std::uint8_t flags = b[at + 9];
+      // The data starts with the LZW code size, after any local colour table.
+      const std::size_t data = at + 10 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0u);
+      if (w == 0 || h == 0) {
+        error = "the GIF's first image has no pixels";
+        return std::nullopt;
+      }
+      if (data >= b.size()) {
+        error = "the GIF is cut short before its first image's data";
+        return std::nullopt;
+      }
+      if (b[data] < 2 || b[data] > 8) {
+        error = "the GIF's first image is broken: its data starts with an LZW code size of " + std::to_string(b[data]) +
+                ", not 2 to 8";
+        return std::nullopt;
+      }
       return sized(PictureFormat::Gif, std::max(w, screenW), std::max(h, screenH), error);
     }
     if (block != 0x21 || at + 2 >= b.size()) break;  // only extensions may come before the image

@@ -41,7 +41,8 @@ Bytes jpegDeclaring(std::uint16_t w, std::uint16_t h) {
   return b;
 }
 
-/// A GIF with a logical screen of sw × sh, a comment extension, then an image of w × h.
+/// A GIF with a logical screen of sw × sh, a comment extension, then an image of w × h up to the
+/// LZW code size that starts its data.
 Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uint16_t h) {
   Bytes b{'G', 'I', 'F', '8', '9', 'a'};
   put(b, sw, 2, false);
@@ -51,7 +52,7 @@ Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uin
   b.insert(b.end(), {0x2C, 0, 0, 0, 0});
   put(b, w, 2, false);
   put(b, h, 2, false);
-  b.push_back(0);
+  b.insert(b.end(), {0, 2});  // no local colour table; code size 2
   return b;
 }
 
@@ -298,8 +299,6 @@ TEST(PictureReader, AGifDecodesToNoMoreThanItsHeaderDeclared) {
   const Case cases[] = {
       {"one pixel", onePixel, 1, 1},
       {"one pixel on a wider screen", onWideScreen, 4, 3},
-      // Found by the picture fuzzer: a screen of 1 x 2057 and an image of 256 x 511.
-      {"fuzzed, 24 bytes", fromHex("47494638376101000908460d002c47002c490001ff010000"), 256, 2057},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,6 +311,44 @@ TEST(PictureReader, AGifDecodesToNoMoreThanItsHeaderDeclared) {
     ASSERT_TRUE(texture) << error;
     EXPECT_LE(texture->width(), header->width);
     EXPECT_LE(texture->height(), header->height);
+  }
+}
+
+// A GIF's first image must start well before any decoding: when SDL_image cannot start an image's
+// data it goes on through the bytes that follow, takes the next 0x2C it meets for an image
+// descriptor and makes that image at whatever size it declares, unchecked.
+TEST(PictureReader, AGifWhoseFirstImageCannotStartIsRefused) {
+  Bytes codeSize1 = gifDeclaring(4, 4, 4, 4);
+  codeSize1.back() = 1;
+  Bytes codeSize9 = codeSize1;
+  codeSize9.back() = 9;
+  Bytes noData = codeSize1;
+  noData.pop_back();
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"code size 1", codeSize1, "its data starts with an LZW code size of 1, not 2 to 8"},
+      {"code size 9", codeSize9, "its data starts with an LZW code size of 9, not 2 to 8"},
+      {"cut before the data", noData, "the GIF is cut short before its first image's data"},
+      {"an image of no pixels on a screen that has some", gifDeclaring(4, 4, 0, 4),
+       "the GIF's first image has no pixels"},
+      // Found by the picture fuzzer: a first image of 84 x 3398 with a code size of 44; SDL_image
+      // went on to a "descriptor" inside the bytes after it and asked for 3.5 GB for 65534 x 54271.
+      {"fuzzed, 42 bytes",
+       fromHex("474946383761d8005400460d002c4761d8005400460d002c47002cc0fffe00feffffd3490001ff010000"),
+       "an LZW code size of 44"},
+      // Also found by it: a screen of 1 x 2057 and an image of 256 x 511 with a code size of 0.
+      {"fuzzed, 24 bytes", fromHex("47494638376101000908460d002c47002c490001ff010000"), "an LZW code size of 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(readPictureHeader(c.bytes, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(decodeCheckedPicture(c.bytes, c.what, error), nullptr);
   }
 }
 
