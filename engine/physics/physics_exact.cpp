@@ -296,7 +296,22 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
     }
     bodies.push_back(body);
   }
-  if (static_cast<int>(bodies.size()) != world_.GetBodyCount()) return refuse("this world has bodies the file lacks");
+  // The bodies of objects on their way out (those the load replaced, when it ran between frames)
+  // go at the end of this frame; they sit this step out, and the file need not name them.
+  std::vector<b2Body*> going;
+  {
+    std::unordered_map<const b2Body*, const Collider2D*> ownBodies;
+    for (const Collider2D* c : colliders_)
+      if (c->rt_->ownBody) ownBodies[c->rt_->ownBody] = c;
+    for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+      if (named.count(b)) continue;
+      const auto* rb = reinterpret_cast<const Rigidbody2D*>(b->GetUserData().pointer);
+      const auto own = ownBodies.find(b);
+      const GameObject* owner = rb ? &rb->gameObject() : own != ownBodies.end() ? &own->second->gameObject() : nullptr;
+      if (!owner || !owner->pendingRemoval()) return refuse("this world has bodies the file lacks");
+      going.push_back(b);
+    }
+  }
   if (static_cast<int>(proxyById.size()) != s.proxyCount) return refuse("the broad phase's count is damaged");
 
   // The tree: every node reached from the root once, with its parent; the free nodes in one chain.
@@ -388,15 +403,20 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
 
   // -- it fits: put it back ----------------------------------------------------------------------
   ++shapeEpoch_;
+  for (b2Body* b : going) b->SetEnabled(false);  // drops their contacts and broad-phase proxies
+  std::vector<b2Body*> order = bodies;
+  order.insert(order.end(), going.begin(), going.end());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    hidden<BodyPrev>(*order[i]) = i > 0 ? order[i - 1] : nullptr;
+    hidden<BodyNext>(*order[i]) = i + 1 < order.size() ? order[i + 1] : nullptr;
+  }
+  hidden<BodyList>(world_) = order.empty() ? nullptr : order.front();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
-    hidden<BodyPrev>(*bodies[i]) = i > 0 ? bodies[i - 1] : nullptr;
-    hidden<BodyNext>(*bodies[i]) = i + 1 < bodies.size() ? bodies[i + 1] : nullptr;
     const std::vector<b2Fixture*>& mine = shapes[i];
     hidden<BodyFixtures>(*bodies[i]) = mine.empty() ? nullptr : mine.front();
     for (std::size_t k = 0; k < mine.size(); ++k)
       mine[k]->*FixtureAccess::next = k + 1 < mine.size() ? mine[k + 1] : nullptr;
   }
-  hidden<BodyList>(world_) = bodies.empty() ? nullptr : bodies.front();
 
   // The contacts of the rebuild go without a word to the listener: they are replaced, not ended.
   auto& manager = const_cast<b2ContactManager&>(world_.GetContactManager());

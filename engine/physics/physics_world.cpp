@@ -98,7 +98,8 @@ bool PhysicsWorld::sweepFastBodies(float dt) {
     auto& rt = rb.rt_.value;
     const b2Body* body = rt.body;
     rt.swept = false;
-    if (!body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
+    // A disabled body sits the step out: it neither cuts the step nor turns the pass on.
+    if (!body->IsAwake() || !body->IsEnabled() || body->GetType() != b2_dynamicBody) continue;
     // A body that was fast stays swept a little while: the joints and contacts that stop it can
     // throw its parts about in the following steps, faster than their velocity before.
     const float share = travelShare(rb, dt);

@@ -134,11 +134,10 @@ RunsApart compareRuns(void (*build)(SandboxWorld&), int saveAt, int run, int ran
   }
   SandboxWorld& loading = *at;
   EXPECT_TRUE(files(loading).load("Saved"));
-  // As at the end of the frame whose key press loaded the file: the replaced objects go.
-  loading.scene().flushRemovals();
   auto hash = [](SandboxWorld& s) { return s.engine().get<PhysicsWorld>()->worldHash(); };
   RunsApart apart;
-  if (hash(never) != hash(loading)) apart.firstFrame = 0;
+  // Between frames the replaced objects are still there (they go at the end of the next one).
+  if (ranOn < 0 && hash(never) != hash(loading)) apart.firstFrame = 0;
   for (int f = 1; f <= run; ++f) {
     never.frames(1);
     loading.frames(1);
