@@ -92,6 +92,8 @@ TEST(ServicesStore, AFileWithDamagedPagesIsRefusedAndLeftAlone) {
   EXPECT_FALSE(store.ok());
   EXPECT_FALSE(store.error().empty());
   EXPECT_FALSE(store.addScore("points", "ada", 1, 0));
+  EXPECT_FALSE(store.saveSignIn("ada", 0)) << "a sign-in is not reported kept";
+  EXPECT_EQ(store.lastUser(), "");
   bool ok = true;
   EXPECT_TRUE(store.top("points", 5, ok).empty());
   EXPECT_FALSE(ok);
