@@ -22,6 +22,8 @@ TEST(Browser, OnlyHttpAndHttpsAddressesWithAHostAreOpened) {
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"ftp://example.org", false},
+      {"hxxps://example.org", false},  // the same length and first letter as https
+      {"httpx://example.org", false},
       {"example.org", false},
       {"https:", false},
       {"https:///path", false},

@@ -63,6 +63,9 @@ TEST(Files, AtomicWriteReplacesAndAFailedWriteKeepsTheOld) {
   ASSERT_TRUE(writeFileAtomic(target, one, why));
   ASSERT_TRUE(writeFileAtomic(target, two, why));
   EXPECT_EQ(readWholeFile(target, why).value(), two);
+  // The folders on the way are made, as a first save into a fresh profile needs.
+  ASSERT_TRUE(writeFileAtomic(d.path / "worlds" / "new" / "b.bin", one, why)) << why;
+  EXPECT_EQ(readWholeFile(d.path / "worlds" / "new" / "b.bin", why).value(), one);
   // A target inside a path that is a file cannot be written; nothing is lost or left behind.
   EXPECT_FALSE(writeFileAtomic(target / "inside", one, why));
   EXPECT_FALSE(why.empty());
