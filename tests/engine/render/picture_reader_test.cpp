@@ -41,13 +41,14 @@ Bytes jpegDeclaring(std::uint16_t w, std::uint16_t h) {
   return b;
 }
 
-/// A GIF with a logical screen of sw × sh, a comment extension, then an image of w × h up to the
-/// LZW code size that starts its data.
-Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uint16_t h) {
+/// A GIF with a logical screen of sw × sh, a global colour table of 2 << tableBits entries, a
+/// comment extension, then an image of w × h up to the LZW code size that starts its data.
+Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uint16_t h, int tableBits = 0) {
   Bytes b{'G', 'I', 'F', '8', '9', 'a'};
   put(b, sw, 2, false);
   put(b, sh, 2, false);
-  b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global colour table of two entries
+  b.insert(b.end(), {static_cast<std::uint8_t>(0x80 | tableBits), 0, 0});
+  b.insert(b.end(), std::size_t{3} << (tableBits + 1), 255);
   b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});     // comment
   b.insert(b.end(), {0x2C, 0, 0, 0, 0});
   put(b, w, 2, false);
@@ -76,6 +77,7 @@ TEST(PictureHeader, TheSizeComesFromTheHeaderOfEachFormat) {
       {"png", pngDeclaring(20000, 20000), PictureFormat::Png, 20000, 20000},
       {"jpeg", jpegDeclaring(640, 480), PictureFormat::Jpeg, 640, 480},
       {"gif, image larger than its screen", gifDeclaring(10, 10, 20000, 7), PictureFormat::Gif, 20000, 10},
+      {"gif with a 16-colour table", gifDeclaring(10, 10, 300, 7, 3), PictureFormat::Gif, 300, 10},
       {"bmp, rows top down", bmpDeclaring(300, -200), PictureFormat::Bmp, 300, 200},
   };
   for (const Case& c : cases) {
