@@ -57,7 +57,8 @@ Routine reapplyLooks(std::vector<GameObject*> made, std::vector<Looks> looks) {
 template <class Kind, class F>
 void forEachJoint(Scene& scene, F&& fn) {
   scene.forEachOfKind<Kind>([&](Kind& j) {
-    if (!j.gameObject().pendingRemoval()) fn(static_cast<Joint2D&>(j));
+    // A joint already on its way out (broken this frame) is no part of what comes back.
+    if (!j.pendingRemoval() && !j.gameObject().pendingRemoval()) fn(static_cast<Joint2D&>(j));
   });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_system.h"
@@ -165,6 +166,28 @@ TEST(Undo, JointsOfOtherObjectsHoldingTheDeletedOneComeBack) {
   ASSERT_NE(back->connectedBody(), nullptr);
   EXPECT_EQ(back->connectedBody()->gameObject().name(), "A");
   EXPECT_TRUE(back->isMade());
+}
+
+// A joint that broke (or was taken off) in the frame its connected body is deleted went before
+// the body did: undoing the delete brings the body back without it.
+TEST(Undo, AJointGoneInTheFrameOfTheDeleteStaysGone) {
+  SandboxWorld s;
+  GameObject& a = s.crate({0, 1}, 2, "A");
+  GameObject& b = s.crate({1.5f, 1}, 2, "B");
+  b2World& world = PhysicsWorld::of(s.engine()).box2d();
+  const int joints = world.GetJointCount();
+  auto& hinge = b.addComponent<HingeJoint2D>();
+  hinge.setConnectedBody(a.getComponent<Rigidbody2D>());
+  s.frames(2);
+  ASSERT_TRUE(hinge.isMade());
+  s.scene().destroy(hinge);
+  history(s).deleting(a);
+  s.scene().destroy(a);
+  s.frames(1);
+  history(s).Undo();
+  s.frames(2);
+  EXPECT_EQ(b.getComponent<HingeJoint2D>(), nullptr);
+  EXPECT_EQ(world.GetJointCount(), joints);
 }
 
 TEST(Undo, ASweepOfTheDeleteToolIsOneStep) {
