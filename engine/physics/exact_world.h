@@ -29,11 +29,7 @@ struct ExactWorld {
     Ref<GameObject> object;
     int collider = 0;
     int piece = 0;
-    struct Proxy {
-      int id = -1;                 ///< its node in the broad-phase tree
-      std::array<float, 4> box{};  ///< the tight box of the last update: lower x, y, upper x, y
-    };
-    std::vector<Proxy> proxies;  ///< one per child of the shape
+    std::vector<int> proxies;  ///< its children's nodes in the broad-phase tree
   };
   /// A Box2D body: the Rigidbody2D of object; or, with collider >= 0, the static body of that
   /// collider of object (one with no body above it); or, with anchor, the world's own anchor.
@@ -57,7 +53,7 @@ struct ExactWorld {
     long long sweptFor = 0;  ///< steps it stays swept
   };
   /// A node of the broad-phase tree as Box2D keeps it; a free node has height -1 and parent the
-  /// next free node.
+  /// next free node. A branch's box is its children's together: put back, it is worked out anew.
   struct Node {
     std::array<float, 4> box{};
     int parent = -1, child1 = -1, child2 = -1, height = -1;
@@ -70,6 +66,9 @@ struct ExactWorld {
     int rankA = 0, rankB = 0;  ///< its place in body A's and body B's contact lists
     float friction = 0, restitution = 0, restitutionThreshold = 0, tangentSpeed = 0, toi = 1;
     int toiCount = 0;
+    /// Friction, restitution and its threshold as Box2D mixes them from the two shapes, no speed
+    /// along the surface and no time of impact: a new contact of its shapes has the same.
+    bool plain = false;
     b2Manifold manifold{};  ///< the points, with the impulses the next step starts from
   };
 

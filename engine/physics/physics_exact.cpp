@@ -67,6 +67,7 @@ struct ContactAccess : b2Contact {
   static constexpr auto toiCount = &ContactAccess::m_toiCount;
   static constexpr auto toi = &ContactAccess::m_toi;
   static constexpr std::uint32_t filterFlag = e_filterFlag;
+  static constexpr std::uint32_t toiFlag = e_toiFlag;
   static b2Contact* create(b2Fixture* a, int32 ia, b2Fixture* b, int32 ib, b2BlockAllocator* allocator) {
     return Create(a, ia, b, ib, allocator);
   }
@@ -176,8 +177,7 @@ ExactWorld PhysicsWorld::captureExact() const {
         sh.piece = static_cast<int>(std::find(pieces.begin(), pieces.end(), f) - pieces.begin());
       }
       const b2FixtureProxy* proxies = f->*FixtureAccess::proxies;
-      for (int k = 0; k < f->*FixtureAccess::proxyCount; ++k)
-        sh.proxies.push_back({proxies[k].proxyId, boxOf(proxies[k].aabb)});
+      for (int k = 0; k < f->*FixtureAccess::proxyCount; ++k) sh.proxies.push_back(proxies[k].proxyId);
     }
   }
   auto& phase = const_cast<b2BroadPhase&>(world.GetContactManager().m_broadPhase);
@@ -227,6 +227,11 @@ ExactWorld PhysicsWorld::captureExact() const {
     e.tangentSpeed = c->GetTangentSpeed();
     e.toi = c->*ContactAccess::toi;
     e.toiCount = c->*ContactAccess::toiCount;
+    e.plain = e.friction == b2MixFriction(fa->GetFriction(), fb->GetFriction()) &&
+              e.restitution == b2MixRestitution(fa->GetRestitution(), fb->GetRestitution()) &&
+              e.restitutionThreshold ==
+                  b2MixRestitutionThreshold(fa->GetRestitutionThreshold(), fb->GetRestitutionThreshold()) &&
+              e.tangentSpeed == 0 && e.toiCount == 0 && (e.flags & ContactAccess::toiFlag) == 0;
     e.manifold = *c->GetManifold();
     if (e.manifold.pointCount == 0) e.manifold = {};  // a manifold never worked out holds no numbers
   }
@@ -288,8 +293,7 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
       if (f->*FixtureAccess::proxyCount != static_cast<int>(sh.proxies.size()))
         return refuse("a shape is in the broad phase otherwise here");
       for (std::size_t k = 0; k < sh.proxies.size(); ++k) {
-        if (!finiteBox(sh.proxies[k].box)) return refuse("a shape's box is damaged");
-        if (!proxyById.emplace(sh.proxies[k].id, &(f->*FixtureAccess::proxies)[k]).second)
+        if (!proxyById.emplace(sh.proxies[k], &(f->*FixtureAccess::proxies)[k]).second)
           return refuse("two shapes share a broad-phase proxy");
       }
       mine.push_back(f);
@@ -319,6 +323,7 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
   if (capacity < 1 || capacity > (1 << 24)) return refuse("the broad-phase tree has no nodes");
   auto inRange = [&](int i) { return i >= 0 && i < capacity; };
   std::vector<char> seen(s.nodes.size(), 0);
+  std::vector<int> branches;
   int reached = 0, leaves = 0;
   if (s.root != b2_nullNode) {
     if (!inRange(s.root) || s.nodes[static_cast<std::size_t>(s.root)].parent != b2_nullNode)
@@ -328,14 +333,15 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
       const int i = stack.back();
       stack.pop_back();
       const ExactWorld::Node& n = s.nodes[static_cast<std::size_t>(i)];
-      if (seen[static_cast<std::size_t>(i)]++ || !finiteBox(n.box)) return refuse("the broad-phase tree is damaged");
+      if (seen[static_cast<std::size_t>(i)]++) return refuse("the broad-phase tree is damaged");
       ++reached;
       if (n.child1 == b2_nullNode) {
-        if (n.child2 != b2_nullNode || n.height != 0 || !proxyById.count(i))
+        if (n.child2 != b2_nullNode || n.height != 0 || !proxyById.count(i) || !finiteBox(n.box))
           return refuse("a leaf of the broad-phase tree is damaged");
         ++leaves;
         continue;
       }
+      branches.push_back(i);
       for (int child : {n.child1, n.child2})
         if (!inRange(child) || s.nodes[static_cast<std::size_t>(child)].parent != i)
           return refuse("a branch of the broad-phase tree is damaged");
@@ -379,8 +385,8 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
     const b2Fixture* fa = shapes[static_cast<std::size_t>(c.bodyA)][static_cast<std::size_t>(c.shapeA)];
     const b2Fixture* fb = shapes[static_cast<std::size_t>(c.bodyB)][static_cast<std::size_t>(c.shapeB)];
     if (!keepsOrder(fa->GetType(), fb->GetType())) return refuse("a contact's shapes are the wrong way round");
-    const auto idA = static_cast<std::uint64_t>(pa[static_cast<std::size_t>(c.childA)].id);
-    const auto idB = static_cast<std::uint64_t>(pb[static_cast<std::size_t>(c.childB)].id);
+    const auto idA = static_cast<std::uint64_t>(pa[static_cast<std::size_t>(c.childA)]);
+    const auto idB = static_cast<std::uint64_t>(pb[static_cast<std::size_t>(c.childB)]);
     if (!pairs.insert(std::min(idA, idB) << 32 | std::max(idA, idB)).second) return refuse("a contact is there twice");
     const b2Manifold& m = c.manifold;
     if ((c.flags & ~kContactFlags) != 0 || m.pointCount < 0 || m.pointCount > b2_maxManifoldPoints ||
@@ -445,11 +451,16 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
       b2FixtureProxy* proxies = shapes[b][k]->*FixtureAccess::proxies;
       const auto& saved = s.bodies[b].shapes[k].proxies;
       for (std::size_t p = 0; p < saved.size(); ++p) {
-        proxies[p].proxyId = saved[p].id;
-        proxies[p].aabb = aabbOf(saved[p].box);
-        nodes[saved[p].id].userData = &proxies[p];
+        proxies[p].proxyId = saved[p];
+        proxies[p].aabb = nodes[saved[p]].aabb;  // worked out anew before it is read
+        nodes[saved[p]].userData = &proxies[p];
       }
     }
+  // The branches' boxes, each its children's together, lower ones first.
+  std::sort(branches.begin(), branches.end(), [&](int a, int b) {
+    return s.nodes[static_cast<std::size_t>(a)].height < s.nodes[static_cast<std::size_t>(b)].height;
+  });
+  for (int i : branches) nodes[i].aabb.Combine(nodes[nodes[i].child1].aabb, nodes[nodes[i].child2].aabb);
   hidden<TreeNodes>(tree) = nodes;
   hidden<TreeCapacity>(tree) = capacity;
   hidden<TreeRoot>(tree) = s.root;
@@ -474,12 +485,14 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
     b2Fixture* fb = shapes[static_cast<std::size_t>(e.bodyB)][static_cast<std::size_t>(e.shapeB)];
     b2Contact* c = ContactAccess::create(fa, e.childA, fb, e.childB, manager.m_allocator);
     c->*ContactAccess::flags = e.flags;
-    c->SetFriction(e.friction);
-    c->SetRestitution(e.restitution);
-    c->SetRestitutionThreshold(e.restitutionThreshold);
-    c->SetTangentSpeed(e.tangentSpeed);
-    c->*ContactAccess::toi = e.toi;
-    c->*ContactAccess::toiCount = e.toiCount;
+    if (!e.plain) {
+      c->SetFriction(e.friction);
+      c->SetRestitution(e.restitution);
+      c->SetRestitutionThreshold(e.restitutionThreshold);
+      c->SetTangentSpeed(e.tangentSpeed);
+      c->*ContactAccess::toi = e.toi;
+      c->*ContactAccess::toiCount = e.toiCount;
+    }
     *c->GetManifold() = e.manifold;
     c->*ContactAccess::prev = previous;
     c->*ContactAccess::next = nullptr;

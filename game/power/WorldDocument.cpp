@@ -1,6 +1,7 @@
 #include "game/power/WorldDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -41,6 +42,17 @@ json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 json vec(Vec2 v) { return json::array({v.x, v.y}); }
 json quat(Quat q) { return json::array({q.x, q.y, q.z, q.w}); }
 json colour(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+/// A float as the shortest number that reads back as the same float: 0.6, not the double
+/// 0.6000000238418579 it stands for. The physics state is mostly such numbers.
+json tight(float f) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, f);
+  double d = 0;
+  const auto read = std::from_chars(text, written.ptr, d);
+  if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != f) return static_cast<double>(f);
+  return d;
+}
 
 float physicsRate(Engine& engine) {
   const PhysicsWorld* world = engine.get<PhysicsWorld>();
@@ -228,30 +240,38 @@ class Writer {
 
  public:
   /// The physics state between steps (see ExactWorld), or nothing when some body or shape of it
-  /// cannot be named in the file (a load could not match it anyway).
+  /// cannot be named in the file (a load could not match it anyway). Kept small, as there is a
+  /// lot of it: a shape on its body's own object names none, the tree's branches keep no boxes
+  /// (each is its children's together, worked out again on load), and only contacts whose
+  /// material or time of impact is not what a new contact of their shapes has say so.
   json physics(const ExactWorld& w) {
     json bodies = json::array();
     for (const ExactWorld::Body& b : w.bodies) {
       json jb = json::object();
+      json ref;
       if (b.anchor) jb["anchor"] = true;
       else {
-        jb["ref"] = anyRef(b.object.get());
-        if (jb["ref"].is_null()) return nullptr;
+        ref = anyRef(b.object.get());
+        if (ref.is_null()) return nullptr;
+        jb["ref"] = ref;
         if (!b.awake) jb["asleep"] = true;
         jb["pose"] = json::array();
-        for (float v : b.transform) jb["pose"].push_back(v);
-        for (float v : b.sweep) jb["pose"].push_back(v);
-        if (b.stillTime > 0) jb["stillTime"] = b.stillTime;
+        for (float v : b.transform) jb["pose"].push_back(tight(v));
+        for (float v : b.sweep) jb["pose"].push_back(tight(v));
+        if (b.stillTime > 0) jb["stillTime"] = tight(b.stillTime);
         if (b.collider >= 0) jb["collider"] = b.collider;
-        else jb["clock"] = {b.restTime, b.restPosition.x, b.restPosition.y, b.restAngle, b.sweptFor};
+        else
+          jb["clock"] = {tight(b.restTime), tight(b.restPosition.x), tight(b.restPosition.y), tight(b.restAngle),
+                         b.sweptFor};
       }
       json shapes = json::array();
       for (const ExactWorld::Shape& sh : b.shapes) {
         json proxies = json::array();
-        for (const auto& p : sh.proxies) proxies.push_back({p.id, p.box[0], p.box[1], p.box[2], p.box[3]});
-        json js = {
-            {"ref", anyRef(sh.object.get())}, {"collider", sh.collider}, {"piece", sh.piece}, {"proxies", proxies}};
-        if (js["ref"].is_null()) return nullptr;
+        for (int id : sh.proxies) proxies.push_back(id);
+        json js = {{"collider", sh.collider}, {"piece", sh.piece}, {"proxies", std::move(proxies)}};
+        const json at = anyRef(sh.object.get());
+        if (at.is_null()) return nullptr;
+        if (at != ref) js["ref"] = at;
         shapes.push_back(std::move(js));
       }
       jb["shapes"] = std::move(shapes);
@@ -260,35 +280,40 @@ class Writer {
     json nodes = json::array();
     for (const ExactWorld::Node& n : w.nodes) {
       if (n.height < 0) nodes.push_back({-1, n.parent});
+      else if (n.height > 0) nodes.push_back({n.height, n.parent, n.child1, n.child2});
       else
         nodes.push_back(
-            {n.height, n.parent, n.child1, n.child2, n.moved ? 1 : 0, n.box[0], n.box[1], n.box[2], n.box[3]});
+            {0, n.parent, n.moved ? 1 : 0, tight(n.box[0]), tight(n.box[1]), tight(n.box[2]), tight(n.box[3])});
     }
-    json contacts = json::array();
-    for (const ExactWorld::Contact& c : w.contacts) {
+    json contacts = json::array(), extras = json::array();
+    for (std::size_t i = 0; i < w.contacts.size(); ++i) {
+      const ExactWorld::Contact& c = w.contacts[i];
       const b2Manifold& m = c.manifold;
       json jc = json::array();
       for (long long v : {c.bodyA, c.shapeA, c.childA, c.bodyB, c.shapeB, c.childB}) jc.push_back(v);
-      for (long long v :
-           {static_cast<long long>(c.flags), static_cast<long long>(c.rankA), static_cast<long long>(c.rankB),
-            static_cast<long long>(c.toiCount), static_cast<long long>(m.type), static_cast<long long>(m.pointCount)})
+      for (long long v : {static_cast<long long>(c.flags), static_cast<long long>(c.rankA),
+                          static_cast<long long>(c.rankB), static_cast<long long>(m.pointCount)})
         jc.push_back(v);
-      for (float v : {c.friction, c.restitution, c.restitutionThreshold, c.tangentSpeed, c.toi, m.localNormal.x,
-                      m.localNormal.y, m.localPoint.x, m.localPoint.y})
-        jc.push_back(v);
+      if (m.pointCount > 0) {
+        jc.push_back(static_cast<int>(m.type));
+        for (float v : {m.localNormal.x, m.localNormal.y, m.localPoint.x, m.localPoint.y}) jc.push_back(tight(v));
+      }
       for (int k = 0; k < m.pointCount; ++k) {
         const b2ManifoldPoint& p = m.points[k];
-        for (json v : {json(p.localPoint.x), json(p.localPoint.y), json(p.normalImpulse), json(p.tangentImpulse),
-                       json(p.id.key)})
-          jc.push_back(std::move(v));
+        for (float v : {p.localPoint.x, p.localPoint.y, p.normalImpulse, p.tangentImpulse}) jc.push_back(tight(v));
+        jc.push_back(p.id.key);
       }
       contacts.push_back(std::move(jc));
+      if (!c.plain)
+        extras.push_back({i, c.toiCount, tight(c.toi), tight(c.friction), tight(c.restitution),
+                          tight(c.restitutionThreshold), tight(c.tangentSpeed)});
     }
     json out = {{"bodies", std::move(bodies)},
                 {"nodes", std::move(nodes)},
                 {"tree", {w.root, w.nodeCount, w.freeList, w.insertions, w.proxyCount}},
                 {"moves", w.moves},
                 {"contacts", std::move(contacts)},
+                {"contactExtras", std::move(extras)},
                 {"flags", {w.newContacts, w.stepComplete}},
                 {"steps", w.steps}};
     return allFinite(out) ? out : json();

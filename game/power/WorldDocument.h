@@ -24,8 +24,9 @@ namespace pz::game {
 class WorldDocument {
  public:
   /// The version written; files of a later version are refused. 2 added the physics state
-  /// between steps (contacts, broad phase, the order of bodies); a file of 1 loads without it.
-  static constexpr int kVersion = 2;
+  /// between steps (contacts, broad phase, the order of bodies); 3 keeps it in fewer bytes. A
+  /// file of 1 or 2 loads without it.
+  static constexpr int kVersion = 3;
 
   /// The world as it stands. sceneObjects are the objects the scene was built with: they are
   /// kept by the scene and written as states of scene objects, not as spawns.

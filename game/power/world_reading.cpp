@@ -126,7 +126,7 @@ void checkPlace(const json& r, const std::string& where, std::size_t objects) {
 /// for physics to say once the world stands.
 void checkPhysics(const json& ph, std::size_t objects) {
   need(ph.is_object(), "physics is not an object");
-  for (const char* list : {"bodies", "nodes", "moves", "contacts"})
+  for (const char* list : {"bodies", "nodes", "moves", "contacts", "contactExtras"})
     need(ph.contains(list) && ph[list].is_array(), std::string("physics has no ") + list + " list");
   need(ph.contains("tree") && numbers(ph["tree"], 5) && wholes(ph["tree"], 0, 5),
        "physics.tree needs five whole numbers");
@@ -151,30 +151,43 @@ void checkPhysics(const json& ph, std::size_t objects) {
     for (std::size_t k = 0; k < b["shapes"].size(); ++k) {
       const json& sh = b["shapes"][k];
       const std::string at = where + ".shapes[" + std::to_string(k) + "]";
-      need(sh.is_object() && sh.contains("ref"), at + " names no object");
-      checkPlace(sh["ref"], at + ".ref", objects);
+      need(sh.is_object(), at + " is not an object");
+      if (sh.contains("ref")) checkPlace(sh["ref"], at + ".ref", objects);
+      else need(b.contains("ref"), at + " names no object");
       need(sh.contains("collider") && sh["collider"].is_number_integer() && sh.contains("piece") &&
                sh["piece"].is_number_integer(),
            at + " needs a collider and a piece");
       need(sh.contains("proxies") && sh["proxies"].is_array(), at + " has no proxies");
-      for (const json& p : sh["proxies"]) need(numbers(p, 5) && wholes(p, 0, 1), at + ": a proxy needs five numbers");
+      for (const json& p : sh["proxies"]) need(p.is_number_integer(), at + ": a proxy is a whole number");
     }
   }
   for (const json& n : ph["nodes"]) {
-    const bool free = numbers(n, 2) && wholes(n, 0, 2) && n[0].get<int>() == -1;
-    need(free || (numbers(n, 9) && wholes(n, 0, 5)), "physics.nodes: a node needs two or nine numbers");
+    // Free: height -1 and the next; a leaf: 0, its parent, moved and its box; a branch: its
+    // height, parent and children.
+    need(n.is_array() && !n.empty() && n[0].is_number_integer(), "physics.nodes: a node has no height");
+    const int height = n[0].get<int>();
+    const bool ok = height < 0    ? numbers(n, 2) && wholes(n, 0, 2) && height == -1
+                    : height == 0 ? numbers(n, 7) && wholes(n, 0, 3)
+                                  : numbers(n, 4) && wholes(n, 0, 4);
+    need(ok, "physics.nodes: a node is damaged");
   }
   for (const json& m : ph["moves"]) need(m.is_number_integer(), "physics.moves must be whole numbers");
   for (const json& c : ph["contacts"]) {
-    constexpr std::size_t kHead = 21, kPoint = 5;
-    need(c.is_array() && c.size() >= kHead && wholes(c, 0, 12), "physics.contacts: a contact is cut short");
-    const int points = c[11].get<int>();
-    need(points >= 0 && points <= 2 && numbers(c, kHead + kPoint * static_cast<std::size_t>(points)),
+    // Ten whole numbers; with points, the manifold's type, normal and point, and five per point.
+    constexpr std::size_t kHead = 10, kManifold = 15, kPoint = 5;
+    need(c.is_array() && c.size() >= kHead && wholes(c, 0, kHead), "physics.contacts: a contact is cut short");
+    const int points = c[9].get<int>();
+    const std::size_t size = points == 0 ? kHead : kManifold + kPoint * static_cast<std::size_t>(points);
+    need(points >= 0 && points <= 2 && numbers(c, size) && (points == 0 || c[10].is_number_integer()),
          "physics.contacts: a contact is damaged");
     for (int k = 0; k < points; ++k)
-      need(c[kHead + kPoint * static_cast<std::size_t>(k) + 4].is_number_unsigned(),
+      need(c[kManifold + kPoint * static_cast<std::size_t>(k) + 4].is_number_unsigned(),
            "physics.contacts: a point id is damaged");
   }
+  for (const json& e : ph["contactExtras"])
+    need(numbers(e, 7) && wholes(e, 0, 2) && e[0].is_number_unsigned() &&
+             e[0].get<std::size_t>() < ph["contacts"].size(),
+         "physics.contactExtras: an entry is damaged");
 }
 
 void checkObjects(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
@@ -217,7 +230,8 @@ void check(Engine& engine, const json& doc, std::vector<std::string>& skipped) {
   checkObjects(engine, doc, skipped);
   for (std::size_t i = 0; i < doc["joints"].size(); ++i)
     checkJoint(doc["joints"][i], "joints[" + std::to_string(i) + "]", doc["objects"].size());
-  if (doc.contains("physics")) checkPhysics(doc["physics"], doc["objects"].size());
+  // Format 2 kept the physics state otherwise; such a file loads without it.
+  if (version >= 3 && doc.contains("physics")) checkPhysics(doc["physics"], doc["objects"].size());
 }
 
 }  // namespace
@@ -466,21 +480,23 @@ ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::
     }
     for (const json& js : jb["shapes"]) {
       ExactWorld::Shape& sh = b.shapes.emplace_back();
-      sh.object = place(js["ref"]);
+      sh.object = js.contains("ref") ? place(js["ref"]) : b.object.get();  // none: on the body's own object
       sh.collider = js["collider"].get<int>();
       sh.piece = js["piece"].get<int>();
-      for (const json& p : js["proxies"]) sh.proxies.push_back({p[0].get<int>(), box(p, 1)});
+      for (const json& p : js["proxies"]) sh.proxies.push_back(p.get<int>());
     }
   }
   for (const json& jn : ph["nodes"]) {
     ExactWorld::Node& n = w.nodes.emplace_back();
     n.height = jn[0].get<int>();
     n.parent = jn[1].get<int>();
-    if (n.height < 0) continue;
-    n.child1 = jn[2].get<int>();
-    n.child2 = jn[3].get<int>();
-    n.moved = jn[4].get<int>() != 0;
-    n.box = box(jn, 5);
+    if (n.height > 0) {
+      n.child1 = jn[2].get<int>();
+      n.child2 = jn[3].get<int>();
+    } else if (n.height == 0) {
+      n.moved = jn[2].get<int>() != 0;
+      n.box = box(jn, 3);
+    }
   }
   const json& t = ph["tree"];
   w.root = t[0].get<int>();
@@ -500,25 +516,31 @@ ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::
     c.flags = jc[6].get<std::uint32_t>();
     c.rankA = jc[7].get<int>();
     c.rankB = jc[8].get<int>();
-    c.toiCount = jc[9].get<int>();
+    c.plain = true;  // unless an extra says otherwise
     b2Manifold& m = c.manifold;
+    m.pointCount = jc[9].get<int>();
+    if (m.pointCount == 0) continue;
     m.type = static_cast<b2Manifold::Type>(jc[10].get<int>());
-    m.pointCount = jc[11].get<int>();
-    c.friction = jc[12].get<float>();
-    c.restitution = jc[13].get<float>();
-    c.restitutionThreshold = jc[14].get<float>();
-    c.tangentSpeed = jc[15].get<float>();
-    c.toi = jc[16].get<float>();
-    m.localNormal = {jc[17].get<float>(), jc[18].get<float>()};
-    m.localPoint = {jc[19].get<float>(), jc[20].get<float>()};
+    m.localNormal = {jc[11].get<float>(), jc[12].get<float>()};
+    m.localPoint = {jc[13].get<float>(), jc[14].get<float>()};
     for (int k = 0; k < m.pointCount; ++k) {
-      const std::size_t at = 21 + 5 * static_cast<std::size_t>(k);
+      const std::size_t at = 15 + 5 * static_cast<std::size_t>(k);
       b2ManifoldPoint& p = m.points[k];
       p.localPoint = {jc[at].get<float>(), jc[at + 1].get<float>()};
       p.normalImpulse = jc[at + 2].get<float>();
       p.tangentImpulse = jc[at + 3].get<float>();
       p.id.key = jc[at + 4].get<std::uint32_t>();
     }
+  }
+  for (const json& e : ph["contactExtras"]) {
+    ExactWorld::Contact& c = w.contacts[e[0].get<std::size_t>()];
+    c.plain = false;
+    c.toiCount = e[1].get<int>();
+    c.toi = e[2].get<float>();
+    c.friction = e[3].get<float>();
+    c.restitution = e[4].get<float>();
+    c.restitutionThreshold = e[5].get<float>();
+    c.tangentSpeed = e[6].get<float>();
   }
   w.newContacts = ph["flags"][0].get<bool>();
   w.stepComplete = ph["flags"][1].get<bool>();
@@ -551,14 +573,15 @@ std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<
       if (GameObject* part = findPart(*obj, p["path"].get<std::string>())) applyPart(*part, p, late);
   }
   for (const json& j : doc_["joints"]) makeJoint(engine, j, made);
-  if (auto* physics = engine.get<PhysicsWorld>(); physics && doc_.contains("physics"))
+  const bool exact = doc_.contains("physics") && doc_["version"].get<int>() >= 3;
+  if (auto* physics = engine.get<PhysicsWorld>(); physics && exact)
     physics->restoreExact(exactWorld(engine, doc_["physics"], made));
   engine.clock().timeScale = timeScale_;
   engine.random().setState(doc_["random"].get<std::string>());
   engine.setFixedStepBacklog(doc_.value("stepBacklog", 0.0));
   if (auto* physics = engine.get<PhysicsWorld>(); physics && doc_.contains("stepRate"))
     physics->setLastStepRate(doc_["stepRate"].get<float>());
-  owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine, doc_.contains("physics")));
+  owner.startRoutine(afterStarts(std::move(late), timeScale_, &engine, exact));
   std::vector<GameObject*> roots;
   for (Parts& parts : made)
     if (GameObject* root = parts.count("") ? parts[""].get() : nullptr) roots.push_back(root);

@@ -423,7 +423,7 @@ TEST(WorldFile, SavedContactsThatDoNotFitAreFoundAnewAndTheRestLoads) {
   const std::pair<const char*, Damage> cases[] = {
       {"a branch that holds itself", [](nlohmann::json& p, int r) { p["nodes"][r][2] = r; }},
       {"a free list into the tree", [](nlohmann::json& p, int r) { p["tree"][2] = r; }},
-      {"a proxy on a branch", [](nlohmann::json& p, int r) { p["bodies"][0]["shapes"][0]["proxies"][0][0] = r; }},
+      {"a proxy on a branch", [](nlohmann::json& p, int r) { p["bodies"][0]["shapes"][0]["proxies"][0] = r; }},
       {"a contact of no body", [](nlohmann::json& p, int) { p["contacts"][0][0] = 100000; }},
       {"a contact list out of order", [](nlohmann::json& p, int) { p["contacts"][0][7] = 999; }},
       {"a contact there twice", [](nlohmann::json& p, int) { p["contacts"].push_back(p["contacts"][0]); }},
@@ -442,20 +442,26 @@ TEST(WorldFile, SavedContactsThatDoNotFitAreFoundAnewAndTheRestLoads) {
   }
 }
 
-TEST(WorldFile, AFileOfTheFirstFormatLoadsWithoutTheContacts) {
-  nlohmann::json doc = nlohmann::json::parse(savedText(changedWorld, 60));
-  doc.erase("physics");
-  doc["version"] = 1;
-  SandboxWorld s;
-  writeFile(files(s).folder() / "Saved.json", doc.dump());
-  ASSERT_TRUE(files(s).load("Saved"));
-  s.frames(30);
-  EXPECT_EQ(linesWith(s, "do not fit"), 0) << "nothing to put back";
+TEST(WorldFile, FilesOfEarlierFormatsLoadWithoutTheContacts) {
+  // 1 had no physics state; 2 kept it in another layout, which is left unread.
+  const nlohmann::json saved = nlohmann::json::parse(savedText(changedWorld, 60));
   float savedY = NAN;
-  for (const nlohmann::json& o : doc["objects"])
+  for (const nlohmann::json& o : saved["objects"])
     if (o["name"] == "Box") savedY = o["parts"][0]["position"][1].get<float>();
-  ASSERT_NE(s.scene().find("Box"), nullptr);
-  EXPECT_NEAR(s.scene().find("Box")->transform().position().y, savedY, 0.1f) << "the pinned box stays where it was";
+  for (int version : {1, 2}) {
+    nlohmann::json doc = saved;
+    doc["version"] = version;
+    if (version == 1) doc.erase("physics");
+    else doc["physics"]["nodes"] = {{"a layout", "of its own"}};
+    SandboxWorld s;
+    writeFile(files(s).folder() / "Saved.json", doc.dump());
+    ASSERT_TRUE(files(s).load("Saved")) << version;
+    s.frames(30);
+    EXPECT_EQ(linesWith(s, "do not fit"), 0) << version << ": nothing to put back";
+    ASSERT_NE(s.scene().find("Box"), nullptr) << version;
+    EXPECT_NEAR(s.scene().find("Box")->transform().position().y, savedY, 0.1f)
+        << version << ": the pinned box stays where it was";
+  }
 }
 
 TEST(WorldFile, AnUnknownTemplateIsLeftOutAndNamedAndTheRestLoads) {
