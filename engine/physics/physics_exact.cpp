@@ -363,6 +363,7 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
   if (freeNodes != capacity - s.nodeCount) return refuse("the broad-phase tree's free nodes are damaged");
   for (int m : s.moves)
     if (m != b2_nullNode && !proxyById.count(m)) return refuse("a moved proxy is not in the tree");
+  if (s.steps < 0 || s.steps > (1ll << 50)) return refuse("the step count is damaged");
 
   // The contacts: shapes that exist, in the order Box2D keeps them, each pair once, and each
   // body's list a whole ranking.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -427,6 +428,7 @@ TEST(WorldFile, SavedContactsThatDoNotFitAreFoundAnewAndTheRestLoads) {
       {"a contact of no body", [](nlohmann::json& p, int) { p["contacts"][0][0] = 100000; }},
       {"a contact list out of order", [](nlohmann::json& p, int) { p["contacts"][0][7] = 999; }},
       {"a contact there twice", [](nlohmann::json& p, int) { p["contacts"].push_back(p["contacts"][0]); }},
+      {"a step count past any run", [](nlohmann::json& p, int) { p["steps"] = std::numeric_limits<long long>::max(); }},
       {"a body of nothing here", [](nlohmann::json& p, int) { p["bodies"][0]["ref"]["scene"] = "Nowhere"; }},
   };
   for (const auto& [name, damage] : cases) {
