@@ -17,6 +17,7 @@
 
 #include "bench/support/profile_counters.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/draw2d.h"
 #include "engine/render/gpu_canvas.h"
 #include "engine/render/render_system.h"
 #include "game/common/ValueHolder.h"
@@ -237,6 +238,67 @@ void BM_SandboxDrawingShare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SandboxDrawingShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+/// A square over the world that changes colour every frame, as a widget under the pointer does.
+class BlinkingWidget : public OverlayDrawer {
+ public:
+  void drawOverlay(Draw2D& d) override {
+    d.fillRect({600, 300, 80, 80}, on ? Color{1, 0.8f, 0, 1} : Color{0, 0.4f, 1, 1});
+  }
+  bool on = false;
+};
+
+/// The settled pile under a widget that changes every frame: each frame drawn as the game draws it
+/// (the world under the grade is the last frame's, so only the grade and the widgets are drawn)
+/// and afresh, alternately; the two must give the same pixels.
+void BM_WidgetOverAStillPile(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  BlinkingWidget widget;
+  if (s.ready()) {
+    s.fill("Doll", 200, -10, 20, -2, 1.0f);
+    s.fill("crate", 500, -10, 20, 8, 0.8f);
+    s.fill("ball", 500, -10, 20, 16, 0.7f);
+    for (int i = 0; i < 3600 && s.awakeBodies() > 0; i += 60) s.t.frames(60);
+    s.render->addOverlay(&widget);
+  }
+  std::vector<double> game, fresh;
+  auto drawWith = [&](bool keep, std::vector<double>* ms) {
+    s.render->canvas()->setKeepUnchangedFrames(keep);
+    const auto start = Clock::now();
+    s.render->renderFrame();
+    s.render->finishDrawing();
+    if (ms) ms->push_back(msBetween(start, Clock::now()));
+  };
+  const long long viewsBefore = s.ready() ? s.render->canvas()->viewsKept() : 0;
+  for (auto _ : state) {
+    if (!s.ready()) break;
+    widget.on = !widget.on;
+    s.t.frames(1);
+    drawWith(true, &game);
+    drawWith(false, &fresh);
+  }
+  if (!s.ready()) return;
+  const double viewsKept = static_cast<double>(s.render->canvas()->viewsKept() - viewsBefore) /
+                           static_cast<double>(std::max<std::size_t>(game.size(), 1));
+  widget.on = !widget.on;
+  drawWith(true, nullptr);
+  const std::uint64_t gameHash = hashOf(s.render->canvas()->readPixels());
+  drawWith(false, nullptr);
+  const std::uint64_t freshHash = hashOf(s.render->canvas()->readPixels());
+  s.render->canvas()->setKeepUnchangedFrames(true);
+  s.render->removeOverlay(&widget);
+  state.counters["game_hash"] = static_cast<double>(gameHash & 0xffffffffffffull);
+  state.counters["fresh_hash"] = static_cast<double>(freshHash & 0xffffffffffffull);
+  state.counters["game_ms"] = median(game);
+  state.counters["fresh_ms"] = median(fresh);
+  state.counters["ratio"] = median(game) / median(fresh);
+  state.counters["views_kept"] = viewsKept;
+  state.counters["awake"] = s.awakeBodies();
+  bench::reportCores(state);
+  if (gameHash != freshHash) state.SkipWithError("the frame over the kept world shows other pixels than drawn afresh");
+}
+BENCHMARK(BM_WidgetOverAStillPile)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 }  // namespace pz

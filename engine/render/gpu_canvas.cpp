@@ -318,6 +318,20 @@ bool GpuCanvas::FrameRecord::operator==(const FrameRecord& o) const {
           std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(GpuVertex)) == 0);
 }
 
+bool GpuCanvas::FrameRecord::sameView(const FrameRecord& o) const {
+  if (!hasView || !o.hasView || manyViews || o.manyViews || width != o.width || height != o.height) return false;
+  // The same indices at the same places, so the commands' ranges of them are the same too.
+  if (viewIndices != o.viewIndices || viewVertices != o.viewVertices ||
+      viewCommands.end - viewCommands.begin != o.viewCommands.end - o.viewCommands.begin)
+    return false;
+  auto at = [](const auto& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+  return std::equal(at(commands, viewCommands.begin), at(commands, viewCommands.end),
+                    at(o.commands, o.viewCommands.begin)) &&
+         std::equal(at(indices, viewIndices.begin), at(indices, viewIndices.end), at(o.indices, viewIndices.begin)) &&
+         std::memcmp(vertices.data() + viewVertices.begin, o.vertices.data() + viewVertices.begin,
+                     (viewVertices.end - viewVertices.begin) * sizeof(GpuVertex)) == 0;
+}
+
 void GpuCanvas::resizeTarget(int width, int height) {
   if (width == targetW_ && height == targetH_ && frameBuffer_) return;
   lastUsable_ = false;  // the framebuffer's pixels go with its old storage
@@ -529,6 +543,11 @@ void GpuCanvas::beginGradedView(const PixelRect& view) {
   clearPending_ = false;
   backdrop_.reset();
   target(postBuffer_, view.x, view.y, view.w, view.h);
+  frame_.manyViews = frame_.manyViews || frame_.hasView || frame_.viewOpen;
+  frame_.viewOpen = true;
+  frame_.viewCommands.begin = frame_.commands.size();
+  frame_.viewIndices.begin = frame_.indices.size();
+  frame_.viewVertices.begin = frame_.vertices.size();
 }
 
 bool GpuCanvas::takeBackdrop(Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color32 color) {
@@ -612,6 +631,13 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
   if (!ok_ || !gradedView_) return;
   flush();
   settleGradedView();
+  if (frame_.viewOpen) {
+    frame_.viewOpen = false;
+    frame_.hasView = true;
+    frame_.viewCommands.end = frame_.commands.size();
+    frame_.viewIndices.end = frame_.indices.size();
+    frame_.viewVertices.end = frame_.vertices.size();
+  }
   const PixelRect view = *gradedView_;
   gradedView_.reset();
   gradedFresh_ = false;
@@ -655,12 +681,19 @@ void GpuCanvas::end() {
   if (!ok_) return;
   flush();
   if (sentCommands_ == frame_.commands.size()) return;
-  if (keepUnchanged_ && frameOpen_ && sentCommands_ == 0 && !frameBroken_ && lastUsable_ && frame_ == last_) {
+  const bool comparable = keepUnchanged_ && frameOpen_ && sentCommands_ == 0 && !frameBroken_ && lastUsable_;
+  if (comparable && frame_ == last_) {
     // The framebuffer already holds these pixels.
     sentCommands_ = frame_.commands.size();
     sentVertices_ = batchVertices_;
     sentIndices_ = batchIndices_;
     ++framesKept_;
+    return;
+  }
+  if (comparable && frame_.sameView(last_)) {
+    // The view's picture holds this world already: the grade and what follows it are drawn on it.
+    ++viewsKept_;
+    send(frame_.viewCommands.begin, frame_.viewCommands.end);
     return;
   }
   send();
@@ -671,7 +704,7 @@ void GpuCanvas::sendEarly() {
   send();
 }
 
-void GpuCanvas::send() {
+void GpuCanvas::send(std::size_t skipFrom, std::size_t skipTo) {
   if (sentCommands_ == frame_.commands.size()) return;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -686,7 +719,8 @@ void GpuCanvas::send() {
     for (std::uint32_t& i : sendIndices_) i -= shift;
     upload(GL_ELEMENT_ARRAY_BUFFER, sendIndices_.data(), sendIndices_.size() * sizeof(std::uint32_t));
   }
-  for (std::size_t i = sentCommands_; i < frame_.commands.size(); ++i) run(frame_.commands[i]);
+  for (std::size_t i = sentCommands_; i < frame_.commands.size(); ++i)
+    if (i < skipFrom || i >= skipTo) run(frame_.commands[i]);
   sentCommands_ = frame_.commands.size();
   sentVertices_ = batchVertices_;
   sentIndices_ = batchIndices_;

@@ -16,7 +16,9 @@
 // Nothing goes to the GPU while a frame is drawn: its commands and vertices are kept until the frame
 // is handed on (end, or reading or showing it). A frame that asks exactly what the one before it
 // asked, with no picture uploaded meanwhile, already is in the framebuffer and is not drawn again:
-// a still scene costs only the building of its commands. A picture uploaded mid-frame sends what
+// a still scene costs only the building of its commands. When only the graded view's commands are
+// the last frame's (a widget changed over a still world), the view's picture still holds the
+// world and only the grade and what follows it are drawn. A picture uploaded mid-frame sends what
 // came before it first, so every quad still sees the pixels it was drawn with.
 //
 // Coordinates are window pixels: origin top-left, x right, y down.
@@ -93,6 +95,9 @@ class GpuCanvas {
   void setKeepUnchangedFrames(bool on) { keepUnchanged_ = on; }
   /// Frames not drawn again since the canvas was made, because they were the frame before them.
   long long framesKept() const { return framesKept_; }
+  /// Frames since the canvas was made whose graded view's world was not drawn again, because it
+  /// was the last frame's (the frame itself was not).
+  long long viewsKept() const { return viewsKept_; }
 
   /// The frame's pixels, row 0 at the top.
   std::vector<Color32> readPixels();
@@ -157,8 +162,9 @@ class GpuCanvas {
   };
   /// A command on the current target and scissor.
   Command command(Op op) const;
-  /// Sends the commands not yet sent, and the vertices they use.
-  void send();
+  /// Sends the commands not yet sent, and the vertices they use, but for those from skipFrom up to
+  /// skipTo.
+  void send(std::size_t skipFrom = 0, std::size_t skipTo = 0);
   /// Sends what is waiting now, mid-frame: the frame is then not one to keep or compare with.
   void sendEarly();
   void run(const Command& c);
@@ -171,12 +177,24 @@ class GpuCanvas {
     std::vector<GpuVertex> vertices;
     std::vector<std::uint32_t> indices;
     int width = 0, height = 0;
+    /// The graded view's world: its commands (up to the grade), and the indices and vertices
+    /// they use, as ranges; viewOpen while it is being drawn. A frame with two views has none.
+    struct Range {
+      std::size_t begin = 0, end = 0;
+      bool operator==(const Range&) const = default;
+    };
+    Range viewCommands, viewIndices, viewVertices;
+    bool hasView = false, viewOpen = false, manyViews = false;
     void clear() {
       commands.clear();
       vertices.clear();
       indices.clear();
+      viewCommands = viewIndices = viewVertices = {};
+      hasView = viewOpen = manyViews = false;
     }
     bool operator==(const FrameRecord& o) const;
+    /// Both frames' graded views draw the same world, at the same size.
+    bool sameView(const FrameRecord& o) const;
   };
   FrameRecord frame_, last_;
   bool lastUsable_ = false;   // last_ is what the framebuffer holds
@@ -186,7 +204,7 @@ class GpuCanvas {
   std::size_t batchVertices_ = 0, batchIndices_ = 0;  // where the open batch starts
   std::vector<std::uint32_t> sendIndices_;
   bool keepUnchanged_ = true;
-  long long framesKept_ = 0;
+  long long framesKept_ = 0, viewsKept_ = 0;
 
   Log& log_;
   bool ok_ = false;

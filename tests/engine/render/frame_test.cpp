@@ -179,6 +179,7 @@ class FillOverlay : public OverlayDrawer {
     ++calls;
   }
   int overlayOrder() const override { return order_; }
+  void setColor(Color c) { color_ = c; }
   int calls = 0;
 
  private:
@@ -452,12 +453,14 @@ struct StillScene {
   PostProcessing* post = nullptr;
   SpriteRenderer* crate = nullptr;
   SpriteRenderer* glass = nullptr;
+  FillOverlay* widget = nullptr;
 };
 
 struct KeptCase {
   const char* name;
   std::function<void(StillScene&)> change;
   bool kept;
+  bool viewKept = false;  // the frame is drawn, but not the graded view's world
 };
 
 TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDrawn) {
@@ -476,17 +479,33 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
          addSprite("new", solidSprite(2, 2, kRed), {-4, 2, 0});
        },
        false},
-      {"the vignette", [](StillScene& s) { s.post->vignetteIntensity = 0.5f; }, false},
+      {"the vignette (the world under it is the same)", [](StillScene& s) { s.post->vignetteIntensity = 0.5f; }, false,
+       true},
       {"the background",
        [](StillScene& s) {
          s.camera->backgroundColor = {0.3f, 0.3f, 0.3f, 1};
        },
        false},
+      {"only a widget over the world",
+       [](StillScene& s) {
+         s.widget->setColor({0, 1, 0, 1});
+       },
+       false, true},
+      {"a widget and a sprite",
+       [](StillScene& s) {
+         s.widget->setColor({0, 1, 0, 1});
+         s.glass->color.a = 0.45f;
+       },
+       false},
   };
+  FillOverlay widget({100, 100, 200, 120}, {1, 0, 0, 1}, 0);
+  render().addOverlay(&widget);
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.name);
     scene().clearForLoad();
     StillScene still;
+    widget.setColor({1, 0, 0, 1});
+    still.widget = &widget;
     still.camera = &addCamera({0.2f, 0.4f, 0.6f, 1});
     still.post = &still.camera->gameObject().addComponent<PostProcessing>();
     still.post->vignetteIntensity = 0.3f;
@@ -499,10 +518,11 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
     GpuCanvas& canvas = *render().canvas();
     shoot();  // uploads its pictures
     const auto before = shoot();
-    const long long kept = canvas.framesKept();
+    const long long kept = canvas.framesKept(), viewsKept = canvas.viewsKept();
     c.change(still);
     const auto shot = shoot();
     EXPECT_EQ(canvas.framesKept() - kept, c.kept ? 1 : 0);
+    EXPECT_EQ(canvas.viewsKept() - viewsKept, c.viewKept ? 1 : 0);
     canvas.setKeepUnchangedFrames(false);
     const auto drawn = shoot();
     canvas.setKeepUnchangedFrames(true);
@@ -513,6 +533,7 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
     EXPECT_EQ(differing, 0) << "pixels of the frame against the same frame drawn afresh";
     if (c.kept) EXPECT_TRUE(before->pixels() == shot->pixels());
   }
+  render().removeOverlay(&widget);
 }
 
 }  // namespace
