@@ -20,6 +20,4 @@ Collider2D* pointerPick(Engine& engine, Vec2 worldPoint) {
   return world ? world->overlapPoint(worldPoint) : nullptr;
 }
 
-Collider2D* pickUnderPointer(Engine& engine) { return pointerPick(engine, pointerWorldPoint(engine).xy()); }
-
 }  // namespace pz::game

@@ -16,7 +16,5 @@ namespace pz::game {
 Vec3 pointerWorldPoint(Engine& engine);
 /// The collider under a world point over the default ray layers, or null.
 Collider2D* pointerPick(Engine& engine, Vec2 worldPoint);
-/// The pointer pick at the pointer world point.
-Collider2D* pickUnderPointer(Engine& engine);
 
 }  // namespace pz::game
