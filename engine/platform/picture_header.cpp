@@ -81,9 +81,8 @@ std::optional<PictureHeader> jpegHeader(Bytes b, std::string& error) {
 
 // GIF: the decoder makes the first image at the size its image descriptor gives, which may
 // differ from the logical screen's: both are checked, the larger counts. That first image must
-// also start well: SDL_image's decoder, when it cannot start an image's data, goes on through the
-// bytes that follow to the next byte that reads as an image descriptor and makes that image at
-// whatever size it declares, unchecked.
+// also start well: a decoder that cannot start an image's data may go on to whatever later bytes
+// read as an image descriptor and make that image at its size, unchecked (SDL_image's did).
 std::optional<PictureHeader> gifHeader(Bytes b, std::string& error) {
   if (b.size() < 13) {
     error = "the GIF header is cut short";

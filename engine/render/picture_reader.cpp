@@ -6,6 +6,8 @@
 #include <chrono>
 #include <future>
 
+#include "engine/render/gif_decoder.h"
+
 namespace pz {
 
 namespace {
@@ -46,10 +48,23 @@ SDL_Surface* decodeAs(PictureFormat format, SDL_RWops* rw) {
   switch (format) {
     case PictureFormat::Png: return IMG_LoadPNG_RW(rw);
     case PictureFormat::Jpeg: return IMG_LoadJPG_RW(rw);
-    case PictureFormat::Gif: return IMG_LoadGIF_RW(rw);
+    case PictureFormat::Gif: break;  // decoded by decodeGif, never by SDL_image
     case PictureFormat::Bmp: return IMG_LoadBMP_RW(rw);
   }
   return nullptr;
+}
+
+/// A GIF through the game's own decoder, which makes the first image alone: never larger than the
+/// header check's size, which counted the logical screen too.
+std::shared_ptr<Texture> decodeCheckedGif(std::span<const std::uint8_t> bytes, const PictureHeader& header,
+                                          const std::string& name, std::string& error, const PictureLimits& limits) {
+  auto image = decodeGif(bytes, error);
+  if (!image) return nullptr;
+  error = pictureSizeFault({header.format, image->width, image->height}, limits);
+  if (!error.empty()) return nullptr;
+  auto texture = std::make_shared<Texture>(image->width, image->height, std::move(image->pixels));
+  texture->name = name;
+  return texture;
 }
 
 }  // namespace
@@ -66,6 +81,7 @@ std::shared_ptr<Texture> decodeCheckedPicture(std::span<const std::uint8_t> byte
     error = pngChunksFault(bytes);
     if (!error.empty()) return nullptr;
   }
+  if (header->format == PictureFormat::Gif) return decodeCheckedGif(bytes, *header, name, error, limits);
   prepareDecoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = rw ? decodeAs(header->format, rw) : nullptr;

@@ -375,6 +375,42 @@ TEST(PictureReader, TheFuzzersSeedsDecodeAtTheirHeadersSize) {
   EXPECT_EQ(formats, (std::set<PictureFormat>{PictureFormat::Jpeg, PictureFormat::Gif, PictureFormat::Bmp}));
 }
 
+// GIFs are decoded by the game itself, not SDL_image; on GIFs from a real encoder (ImageMagick:
+// interlaced, with a transparent colour, one of 256 colours) the two agree pixel for pixel.
+TEST(PictureReader, TheGamesGifDecoderAgreesWithSdlImageOnRealGifs) {
+  const std::filesystem::path seeds = std::filesystem::path(PZ_SOURCE_DIR) / "fuzz" / "picture" / "seeds";
+  for (const char* file : {"gradient-interlaced.gif", "circle-transparent.gif", "wide.gif"}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(seeds / file, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto texture = decodeCheckedPicture(bytes, file, error);
+    ASSERT_TRUE(texture) << error;
+    SDL_Surface* loaded = IMG_LoadGIF_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(texture->width(), rgba->w);
+    ASSERT_EQ(texture->height(), rgba->h);
+    int wrong = 0, clear = 0;
+    for (int y = 0; y < rgba->h; ++y) {
+      for (int x = 0; x < rgba->w; ++x) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + 4 * x;
+        const Color32 theirs{p[0], p[1], p[2], p[3]}, ours = texture->pixel(x, y);
+        clear += ours.a == 0;
+        // A transparent pixel's colour is nobody's business.
+        wrong += theirs.a == 0 && ours.a == 0 ? 0 : theirs != ours;
+      }
+    }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(wrong, 0);
+    if (std::string_view(file) == "circle-transparent.gif") {
+      EXPECT_GT(clear, 0);
+    }
+  }
+}
+
 TEST_F(PictureReaderTest, ARealPictureWithinTheLimitsDecodesInTheBackground) {
   std::vector<Color32> pixels(6, kRed);
   pixels[0] = kGreen;
