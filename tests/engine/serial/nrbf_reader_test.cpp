@@ -121,6 +121,27 @@ TEST(NrbfReaderRecords, NullRunsCostTheirRecordAndValuesAreCapped) {
   EXPECT_TRUE(read(many).ok());
 }
 
+// Writing into a run of nulls gives that one element a slot and leaves the nulls on both sides,
+// and the stored values after the run, where they were.
+TEST(NrbfElements, AnElementSetInsideANullRunSplitsTheRun) {
+  for (std::size_t at : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+    SCOPED_TRACE(at);
+    Elements e;
+    e.push_back(Value(std::int32_t{-1}));
+    e.appendNulls(5);
+    e.push_back(Value(std::int32_t{99}));
+    e[1 + at] = Value(std::int32_t{7});
+    const Elements& read = e;  // reading through the const side gives no slots
+    ASSERT_EQ(read.size(), 7u);
+    EXPECT_EQ(read[0].asInt32(), -1);
+    for (std::size_t i = 1; i < 6; ++i)
+      if (i == 1 + at) EXPECT_EQ(read[i].asInt32(), 7);
+      else EXPECT_TRUE(read[i].isNull()) << i;
+    EXPECT_EQ(read[6].asInt32(), 99);
+    EXPECT_EQ(read.storedCount(), 3u);
+  }
+}
+
 TEST(NrbfReaderRecords, StopsAtMessageEndAndIgnoresTheRest) {
   StreamBytes s;
   s.header().string(1, "root").end().raw({0xDE, 0xAD, 0xBE, 0xEF, 0x07});
