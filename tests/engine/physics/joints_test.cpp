@@ -37,6 +37,26 @@ TEST_F(Joints, WeldKeepsTheRelativePoseThroughAFallAndATumble) {
   EXPECT_NE(rb(a).rotation(), 0) << "the pair did tumble";
 }
 
+// A weld with a frequency gives under a twist and springs back; one without holds its angle.
+TEST_F(Joints, ASpringyWeldGivesUnderATwistAndARigidOneDoesNot) {
+  for (float frequency : {0.0f, 1.0f}) {
+    SCOPED_TRACE(frequency);
+    GameObject& a = box(frequency > 0 ? "a springy" : "a rigid", {frequency * 10, 6});
+    auto& weld = a.addComponent<FixedJoint2D>();  // to the world
+    weld.frequency = frequency;
+    weld.dampingRatio = 0.1f;
+    steps(1);
+    rb(a).addTorque(20, ForceMode2D::Impulse);
+    float most = 0;
+    for (int i = 0; i < 30; ++i) {
+      steps(1);
+      most = std::max(most, std::abs(rb(a).rotation()));
+    }
+    if (frequency > 0) EXPECT_GT(most, 10) << "it gives";
+    else EXPECT_LT(most, 1) << "it holds";
+  }
+}
+
 TEST_F(Joints, WeldToTheWorldHoldsInPlace) {
   GameObject& a = box("a", {2, 6});
   auto& joint = a.addComponent<FixedJoint2D>();
