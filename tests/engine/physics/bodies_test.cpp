@@ -12,6 +12,20 @@ namespace {
 
 class Bodies : public PhysicsTest {};
 
+// The pose written back to the object is the body's, at every angle round the circle.
+TEST_F(Bodies, ASpinningBodyIsShownAtItsOwnAngleAllTheWayRound) {
+  GameObject& a = box("a", {0, 6});
+  rb(a).setGravityScale(0);
+  rb(a).setAngularVelocity(400);  // 8 degrees a step: every quarter is passed through
+  for (int i = 0; i < 45; ++i) {
+    steps(1);
+    const float shown = a.transform().rotation().eulerAngles().z;
+    const float body = std::fmod(std::fmod(rb(a).rotation(), 360.0f) + 360.0f, 360.0f);
+    const float off = std::abs(std::remainder(shown - body, 360.0f));
+    ASSERT_LT(off, 0.05f) << "body at " << body << " degrees, shown at " << shown;
+  }
+}
+
 TEST_F(Bodies, ImpulseChangesVelocityAtOnceByForceOverMass) {
   GameObject& o = box("b", {0, 5});
   rb(o).setMass(2);
