@@ -46,6 +46,23 @@ TEST(Outline, TracesEachIslandCounterClockwiseWithHolesFilled) {
   EXPECT_FLOAT_EQ(areas[1], 12);  // the ring, hole filled
 }
 
+// Space reached from any edge, the sides as well as the top and bottom, is outside: a mouth open
+// to one side is not a hole to fill.
+TEST(Outline, AMouthOpenToASideIsNotFilled) {
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "open to the right" : "open to the left");
+    const auto mask = maskFrom({
+        "########",
+        left ? "#......." : ".......#",
+        left ? "#......." : ".......#",
+        "########",
+    });
+    const auto loops = traceMask(mask, 8, 4);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_FLOAT_EQ(signedArea2(loops[0]) * 0.5f, 18);
+  }
+}
+
 TEST(Outline, CornerTouchingPixelsGiveOneSimpleOutline) {
   const auto mask = maskFrom({
       "##..",
