@@ -133,6 +133,13 @@ bool keepsOrder(b2Shape::Type a, b2Shape::Type b) {
   return b == T::e_polygon && a != T::e_circle;
 }
 
+bool finitePose(const ExactWorld::Body& e) {
+  float sum = 0;
+  for (float v : e.transform) sum += v;
+  for (float v : e.sweep) sum += v;
+  return std::isfinite(sum);
+}
+
 constexpr std::uint32_t kContactFlags = 63;  // island, touching, enabled, filter, bullet hit, time of impact
 
 }  // namespace
@@ -544,9 +551,12 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
     const b2Sweep& now = box2d_hidden::sweep(b);
     const b2Vec2 centre{e.sweep[2], e.sweep[3]};
     const float unit = e.transform[2] * e.transform[2] + e.transform[3] * e.transform[3];
-    if (b2DistanceSquared(origin, b.GetPosition()) < 1e-6f && b2DistanceSquared(centre, now.c) < 1e-6f &&
-        std::abs(e.sweep[5] - now.a) < 1e-4f && std::abs(unit - 1) < 1e-4f &&
-        std::isfinite(e.sweep[0] + e.sweep[1] + e.sweep[4] + e.sweep[6])) {
+    // A static body of a collider takes it wherever it stands: its shape's box in the tree (put
+    // back above) is the saved one already.
+    const bool near = b.GetType() == b2_staticBody ||
+                      (b2DistanceSquared(origin, b.GetPosition()) < 1e-6f && b2DistanceSquared(centre, now.c) < 1e-6f);
+    if (near && (b.GetType() == b2_staticBody || std::abs(e.sweep[5] - now.a) < 1e-4f) && std::abs(unit - 1) < 1e-4f &&
+        finitePose(e)) {
       b2Transform& xf = hidden<BodyTransform>(b);
       xf.p = origin;
       xf.q.s = e.transform[2];

@@ -1,6 +1,7 @@
 #include "game/behaviours/ExplosionBlast.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
@@ -25,7 +26,7 @@ void ExplosionBlast::fixedUpdate() {
 }
 
 void ExplosionBlast::update() {
-  if (started()) age_ += engine().clock().deltaTime;
+  if (started() && !std::exchange(resumed_, false)) age_ += engine().clock().deltaTime;
   const float t = flashTime > 0 ? std::clamp(age_ / flashTime, 0.0f, 1.0f) : 1.0f;
   const float scale = startScale + (endScale - startScale) * t;
   if (GameObject* shown = flash.get()) {

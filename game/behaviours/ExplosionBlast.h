@@ -5,6 +5,8 @@
 // object removes itself, once its particles have had time to settle. Its particles and sound are the template's own
 // emitters and audio source (playOnAwake).
 
+#include <cmath>
+
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
@@ -33,10 +35,19 @@ class ExplosionBlast : public ComponentOf<ExplosionBlast> {
 
   /// Seconds of game time since the blast started.
   float age() const { return age_; }
+  /// Seconds of physics steps it has pushed for.
+  float pushedFor() const { return pushedFor_; }
+  /// Goes on as a blast that has lasted so long (a saved world's): not from its start.
+  void resume(float age, float pushedFor) {
+    if (std::isfinite(age) && age >= 0) age_ = age;
+    if (std::isfinite(pushedFor) && pushedFor >= 0) pushedFor_ = pushedFor;
+    resumed_ = true;
+  }
 
  private:
   float age_ = 0;
   float pushedFor_ = 0;
+  bool resumed_ = false;  // its start shows the flash as it is, not a frame older
 };
 
 /// Adds the kind (and its button operations) to the component registry.

@@ -1,5 +1,7 @@
 #include "game/behaviours/SpikeMaster.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -27,8 +29,24 @@ Routine SpikeMaster::DoSpike(std::string ColliderName) {
   spikeEnabled = true;
   look->sprite = spikeEnabledS;
   body->addForce(Vec2{0, 1} * spikeForce, ForceMode2D::Impulse);
+  downAt_ = e.clock().time + timeToStayEnabled;
   co_await wait(timeToStayEnabled);
   look->sprite = spikeDisabledS;
+  spikeEnabled = false;
+}
+
+float SpikeMaster::upLeft() const {
+  if (!spikeEnabled) return -1;
+  return static_cast<float>(std::max(0.0, downAt_ - engine().clock().time));
+}
+
+Routine SpikeMaster::StayUp(float seconds) {
+  SpriteRenderer* look = gameObject().getComponent<SpriteRenderer>();
+  spikeEnabled = true;
+  if (look) look->sprite = spikeEnabledS;
+  downAt_ = engine().clock().time + seconds;
+  co_await wait(seconds);
+  if (look) look->sprite = spikeDisabledS;
   spikeEnabled = false;
 }
 

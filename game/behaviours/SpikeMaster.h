@@ -26,6 +26,13 @@ class SpikeMaster : public ComponentOf<SpikeMaster> {
   /// Springs the spike unless it is up already. ColliderName (the entering object's name) is only
   /// carried along.
   Routine DoSpike(std::string ColliderName);
+  /// Seconds of game time the spike stays up yet; < 0 while it is down.
+  float upLeft() const;
+  /// Keeps the spike up for seconds more, without springing it (a saved world's spike that was up).
+  Routine StayUp(float seconds);
+
+ private:
+  double downAt_ = 0;  // the game time it goes down at, while up
 };
 
 }  // namespace pz::game

@@ -1,6 +1,7 @@
 #pragma once
 // ObjectState: what a copy of an object does not carry by itself and a restore or a world file
-// must put back: the body's motion and sleep, a lit grenade's fuse and a fire's burn under way.
+// must put back: the body's motion and sleep, a lit grenade's fuse, a fire's burn under way and
+// a sprung spike's time up.
 
 #include "engine/core/math.h"
 
@@ -18,6 +19,7 @@ struct ObjectState {
   float fuseLeft = -1;        ///< seconds of game time until a lit grenade goes off; < 0 unlit
   float burnLeft = -1;        ///< seconds of game time left of a burn; < 0 not burning
   bool clockApplied = false;  ///< a clock that has multiplied the time scale already
+  float spikeUpLeft = -1;     ///< seconds of game time a sprung spike stays up; < 0 down
 
   /// The state of obj itself (not of its children).
   static ObjectState of(const GameObject& obj);

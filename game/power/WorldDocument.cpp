@@ -16,12 +16,14 @@
 #include "engine/physics/exact_world.h"
 #include "engine/physics/fixed_joint_2d.h"
 #include "engine/physics/hinge_joint_2d.h"
+#include "engine/physics/point_effector_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/CollarAttach.h"
+#include "game/behaviours/ExplosionBlast.h"
 #include "game/behaviours/Fire.h"
 #include "game/common/joint_marks.h"
 #include "game/items/ItemManager.h"
@@ -158,6 +160,12 @@ class Writer {
                    {"angularDrag", b.angularDrag()},         {"constraints", static_cast<int>(b.constraints())}};
     }
     if (s.fuseLeft >= 0) p["fuseLeft"] = s.fuseLeft;
+    if (s.spikeUpLeft >= 0) p["spikeUpLeft"] = s.spikeUpLeft;
+    // A blast made in this frame has not started: its copy starts as fresh as it would.
+    if (const auto* blast = obj.getComponent<ExplosionBlast>(); blast && blast->started()) {
+      const auto* push = obj.getComponent<PointEffector2D>();
+      p["blast"] = {{"age", blast->age()}, {"pushedFor", blast->pushedFor()}, {"pushing", push && push->enabled()}};
+    }
     if (s.clockApplied) p["clockApplied"] = true;
     if (const auto* fire = obj.getComponent<Fire>()) {
       p["burnLeft"] = s.burnLeft;
@@ -348,7 +356,9 @@ std::vector<GameObject*> WorldDocument::dynamicRoots(Engine& engine, const std::
   for (const auto& o : engine.scene().objects()) {
     GameObject& obj = *o;
     if (obj.transform().parent() || obj.pendingRemoval() || !obj.activeInHierarchy()) continue;
-    if (scene.count(&obj) || !obj.getComponentInChildren<Rigidbody2D>()) continue;
+    // A blast under way pushes bodies about with no body of its own.
+    if (scene.count(&obj) || !(obj.getComponentInChildren<Rigidbody2D>() || obj.getComponent<PointEffector2D>()))
+      continue;
     out.push_back(&obj);
   }
   return out;

@@ -45,7 +45,8 @@ class WorldDocument {
   const std::vector<std::string>& skipped() const { return skipped_; }
   float timeScale() const { return timeScale_; }
 
-  /// The objects a capture writes as spawns: live roots with a body, not among sceneObjects.
+  /// The objects a capture writes as spawns: live roots with a body or a blast's push, not among
+  /// sceneObjects.
   static std::vector<GameObject*> dynamicRoots(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects);
 
   /// A part's looks and sleep, put back once the starts of the new copies have run (doll parts

@@ -13,6 +13,7 @@
 #include "engine/render/pictures.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/behaviours/CollarAttach.h"
+#include "game/behaviours/ExplosionBlast.h"
 #include "game/behaviours/Fire.h"
 #include "game/common/joint_marks.h"
 #include "game/power/ItemState.h"
@@ -62,11 +63,17 @@ void checkPart(const json& p, const std::string& where, std::size_t pictures) {
     for (const char* key : {"mass", "gravityScale", "drag", "angularDrag"})
       need(b.contains(key) && b[key].is_number(), where + ": body " + key + " must be a number");
   }
-  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime"})
+  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime", "spikeUpLeft"})
     if (p.contains(key)) need(p[key].is_number(), where + ": " + key + " must be a number");
   for (const char* key : {"awake", "burnt", "active", "clockApplied"})
     if (p.contains(key)) need(p[key].is_boolean(), where + ": " + key + " must be true or false");
   if (p.contains("world")) need(p["world"].is_boolean(), where + ": world must be true or false");
+  if (p.contains("blast")) {
+    const json& b = p["blast"];
+    need(b.is_object() && b.contains("age") && b["age"].is_number() && b.contains("pushedFor") &&
+             b["pushedFor"].is_number() && b.contains("pushing") && b["pushing"].is_boolean(),
+         where + ": blast needs its age, how long it pushed and whether it pushes");
+  }
   if (p.contains("color")) need(numbers(p["color"], 4), where + ": color needs four numbers");
   if (p.contains("picture") && !p["picture"].is_null()) {
     const json& pic = p["picture"];
@@ -331,6 +338,7 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   s.fuseLeft = p.value("fuseLeft", -1.0f);
   s.burnLeft = p.value("burnLeft", -1.0f);
   s.clockApplied = p.value("clockApplied", false);
+  s.spikeUpLeft = p.value("spikeUpLeft", -1.0f);
   s.applyTo(obj);
   if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
     // The pose and motion as physics held them, not as rounded through the transform.
@@ -345,6 +353,11 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
     if (!s.awake) rb->sleep();
   }
   if (auto* fire = obj.getComponent<Fire>()) fire->burnt = p.value("burnt", false);
+  if (auto* blast = obj.getComponent<ExplosionBlast>(); blast && p.contains("blast")) {
+    const json& b = p["blast"];
+    blast->resume(b["age"].get<float>(), b["pushedFor"].get<float>());
+    if (auto* push = obj.getComponent<PointEffector2D>()) push->setEnabled(b["pushing"].get<bool>());
+  }
   LatePart l{Ref<GameObject>(&obj)};
   l.sleeps = s.hasBody && !s.awake;
   if (p.contains("color")) {
@@ -550,16 +563,8 @@ ExactWorld WorldDocument::exactWorld(Engine& engine, const json& ph, const std::
 
 std::vector<GameObject*> WorldDocument::apply(Engine& engine, const std::vector<Ref<GameObject>>& sceneObjects,
                                               Component& owner) const {
+  // The blasts under way go too: left, one would throw the loaded objects about.
   for (GameObject* old : dynamicRoots(engine, sceneObjects)) engine.scene().destroy(*old);
-  // A blast under way belongs to the world being replaced (a file keeps none): left, it would
-  // throw the loaded objects about, and its shape would be a body the saved world never had.
-  std::unordered_set<const GameObject*> scenery;
-  for (const auto& r : sceneObjects)
-    if (r) scenery.insert(r.get());
-  for (const auto& o : engine.scene().objects())
-    if (!o->transform().parent() && !o->pendingRemoval() && !scenery.count(o.get()) &&
-        o->getComponentInChildren<PointEffector2D>())
-      engine.scene().destroy(*o);
   std::vector<LatePart> late;
   std::vector<Parts> made;
   for (const json& o : doc_["objects"]) {

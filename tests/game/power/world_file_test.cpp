@@ -170,17 +170,16 @@ TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
 
 /// The air scene of busyWorld, and on the ground below it every catalogue item dropped from a
 /// little height (some land and bounce after the save, some lie still or sleep by then) but the
-/// three that go off on touching (a blast under way is no object of a world file), a pile of
-/// crates settled on the ground and more crates thrown down turning onto it, so contacts begin,
-/// hold, slide and end on both sides of the save.
-void groundWorld(SandboxWorld& s) {
+/// three that go off on touching, a pile of crates settled on the ground and more crates thrown
+/// down turning onto it, so contacts begin, hold, slide and end on both sides of the save.
+void groundWorldOf(SandboxWorld& s, bool everyItem) {
   busyWorld(s);
   const float top = s.groundTop();
   auto& items = s.items();
   int k = 0;  // between the walls, in two rows, the upper dropped onto the lower
   for (std::size_t i = 0; i < items.Items.size(); ++i) {
     const std::string& kind = items.Items[i].itemTemplate->name();
-    if (kind == "Nuke" || kind == "AntivoxBomb" || kind == "Frog") continue;
+    if (!everyItem && (kind == "Nuke" || kind == "AntivoxBomb" || kind == "Frog")) continue;
     items.currentItemID = static_cast<int>(i);
     const float x = -4.5f + 1.45f * static_cast<float>(k % 10) + 0.7f * static_cast<float>(k / 10);
     items.spawnCurrent({x, top + 1.2f + 3.0f * static_cast<float>(k / 10), 0}, Quat::identity());
@@ -200,6 +199,11 @@ void groundWorld(SandboxWorld& s) {
   }
 }
 
+void groundWorld(SandboxWorld& s) { groundWorldOf(s, false); }
+/// With the three that go off on touching too: a nuke's blast, a frog's, an eraser, and the spike
+/// they spring.
+void groundWorldOfEveryItem(SandboxWorld& s) { groundWorldOf(s, true); }
+
 TEST(WorldFile, AWorldLoadedOverTheOneThatRanOnRunsOnAsTheUnsavedOne) {
   // The player's way: save, play on, load. The world's own bodies, shapes and broad phase have a
   // history of their own by then, and 90 frames on the grenade has gone off: its blast goes with
@@ -216,11 +220,22 @@ TEST(WorldFile, AWorldOnTheGroundRunsOnAsTheUnsavedOneFor300Frames) {
   // origin alone is a unit in the last place off), while they land and the thrown crates
   // tumble, while the last of them settle, and with most at rest or asleep. The contacts come
   // back with their warm starts and order, and the broad phase as it was, so the pairs found
-  // after the load are found in the same order too.
-  for (int saveAt : {5, 30, 60, 100}) {
+  // after the load are found in the same order too. At 121 the grenade's blast has just begun to
+  // push, at 200 it fades: it is saved with its age.
+  for (int saveAt : {5, 30, 60, 100, 121, 200}) {
     const RunsApart apart = compareRuns(groundWorld, saveAt, 300);
     EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
                                     << ", " << apart.most << " m apart at most";
+  }
+}
+
+TEST(WorldFile, EveryBodyOfAWorldWithBlastsOnTheGroundKeepsItsPlaceAfterALoad) {
+  // The blasts are saved with their age, a sprung spike with its time up. Their own resting
+  // sensor bodies are not turned in the loaded world after the first frame, so the world hash is
+  // not compared here: the places of every moving body are, frame by frame.
+  for (int saveAt : {60, 100, 150}) {
+    const RunsApart apart = compareRuns(groundWorldOfEveryItem, saveAt, 300);
+    EXPECT_EQ(apart.most, 0) << "saved at frame " << saveAt;
   }
 }
 
