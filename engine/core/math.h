@@ -100,7 +100,14 @@ struct Color32 {
   constexpr bool operator==(const Color32&) const = default;
   constexpr Color toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
   static Color32 fromColor(Color c) {
-    auto ch = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+    // Rounded half away from zero, as std::lround does, without its call: the fraction of a value
+    // in [0, 255] is exact. (Not a number gives 0.)
+    auto ch = [](float f) {
+      const float x = std::clamp(f, 0.0f, 1.0f) * 255;
+      if (!(x >= 0)) return std::uint8_t{0};
+      const int whole = static_cast<int>(x);
+      return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f));
+    };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
   }
   /// "#rrggbb" or "#rrggbbaa" (either case) as bytes, alpha 255 when left out; nullopt for

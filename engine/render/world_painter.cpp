@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <tuple>
 
 #include "engine/core/game_object.h"
@@ -81,11 +83,28 @@ void WorldPainter::drawScene(Scene& scene) {
     if (shown(e) && e.particleCount() > 0)
       items.push_back({e.sortingOrder, e.gameObject().creationIndex(), order++, DrawKind::Particles, &e});
   });
-  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-    return std::tie(a.sortingOrder, a.creation, a.componentIndex) <
-           std::tie(b.sortingOrder, b.creation, b.componentIndex);
-  });
+  // By sorting order, then creation, then the order collected (componentIndex is the place in
+  // items). A pile sorts thousands a frame, so the first two are packed into one key beside the
+  // place and sorted as pairs of integers: the same order, at a fraction of the cost.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted;
+  sorted.reserve(items.size());
+  bool packed = items.size() <= UINT32_MAX;
   for (const DrawItem& item : items) {
+    packed = packed && item.creation <= UINT32_MAX;
+    const std::uint64_t order = static_cast<std::uint32_t>(item.sortingOrder) ^ 0x80000000u;
+    sorted.emplace_back(order << 32 | (item.creation & UINT32_MAX), static_cast<std::uint32_t>(sorted.size()));
+  }
+  if (packed) {
+    std::sort(sorted.begin(), sorted.end());
+  } else {
+    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+      const DrawItem &x = items[a.second], &y = items[b.second];
+      return std::tie(x.sortingOrder, x.creation, x.componentIndex) <
+             std::tie(y.sortingOrder, y.creation, y.componentIndex);
+    });
+  }
+  for (const auto& place : sorted) {
+    const DrawItem& item = items[place.second];
     switch (item.kind) {
       case DrawKind::Sprite: drawSprite(static_cast<const SpriteRenderer&>(*item.component)); break;
       case DrawKind::Line: drawLine(static_cast<const LineRenderer&>(*item.component)); break;
