@@ -35,15 +35,20 @@ TEST(CameraMath, LetterboxedViewportKeepsTheAspect) {
   struct Case {
     Vec2 window;
     Rect expected;
+    float aspect = 16.0f / 9;
   };
   const Case cases[] = {
       {{1280, 720}, {0, 0, 1280, 720}},
       {{1000, 1000}, {0, 218.75f, 1000, 562.5f}},
       {{2000, 720}, {360, 0, 1280, 720}},
       {{0, 720}, {}},
+      {{1000, 1000}, {0, 0, 1000, 1000}, 1},  // a square view fills a square window
+      {{1200, 600}, {200, 0, 800, 600}, 4.0f / 3},
+      {{1280, 720}, {0, 0, 1280, 720}, 0},  // no aspect given: 16:9
   };
   for (const auto& c : cases) {
-    const Rect r = Camera::viewportFor(c.window, 16.0f / 9);
+    SCOPED_TRACE(c.aspect);
+    const Rect r = Camera::viewportFor(c.window, c.aspect);
     EXPECT_FLOAT_EQ(r.x, c.expected.x);
     EXPECT_FLOAT_EQ(r.y, c.expected.y);
     EXPECT_FLOAT_EQ(r.w, c.expected.w);

@@ -1,6 +1,9 @@
 // What the canvases draw: blocks of colour where their rectangles are, canvases in sorting order,
-// text coloured by its markup, a caret in a focused field. Checked on the pixels of a screenshot.
+// pictures stretched, mirrored and nine-sliced, text coloured by its markup, a caret in a focused
+// field. Checked on the pixels of a screenshot.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/render/pictures.h"
 #include "engine/ui/image.h"
@@ -60,6 +63,44 @@ TEST(Drawing, BlocksLandOnTheirRectanglesInCanvasOrder) {
   EXPECT_EQ(s.count({545, 265, 190, 190}, blue), 190 * 190);  // the overlap is blue: Top is above
   EXPECT_EQ(s.count({0, 0, 430, 720}, red), 0);
   EXPECT_EQ(s.count({750, 0, 530, 720}, blue), 0);
+}
+
+/// A picture of w × h whose pixel (x, y) is colour(x, y).
+std::shared_ptr<Sprite> picture(int w, int h, const std::function<Color32(int, int)>& colour) {
+  std::vector<Color32> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.push_back(colour(x, y));
+  return spriteFromTexture(std::make_shared<Texture>(w, h, std::move(px)));
+}
+
+TEST(Drawing, PicturesAreStretchedMirroredAndNineSliced) {
+  test::WidgetFixture t;
+  GameObject& canvas = t.canvas();
+  const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  auto isRed = [](Color32 c) { return near(c, 255, 0, 0); };
+  auto isBlue = [](Color32 c) { return near(c, 0, 0, 255); };
+  auto isGreen = [](Color32 c) { return near(c, 0, 255, 0); };
+  // Left half red, right half blue; window 140..340 and 740..940 × 310..410.
+  const auto halves = picture(8, 1, [&](int x, int) { return x < 4 ? red : blue; });
+  t.widget("Plain", canvas, {300, 150}, {-600, 0}).addComponent<Image>().sprite = halves;
+  auto& mirrored = t.widget("Mirrored", canvas, {300, 150}, {300, 0}).addComponent<Image>();
+  mirrored.sprite = halves;
+  mirrored.flipX = true;
+  // A red ring two pixels wide round a green middle; window 440..640 × 310..410, a 20-pixel border.
+  auto& sliced = t.widget("Sliced", canvas, {300, 150}, {-150, 0}).addComponent<Image>();
+  sliced.sprite = picture(6, 6, [&](int x, int y) { return x < 2 || x > 3 || y < 2 || y > 3 ? red : green; });
+  sliced.sliceBorder = 2;
+  sliced.sliceScale = 15;
+  const Shot s = screenshot(t, "plimzot-ui-pictures.png");
+  ASSERT_TRUE(s.pixels);
+  EXPECT_EQ(s.count({145, 315, 70, 90}, isRed), 70 * 90);
+  EXPECT_EQ(s.count({265, 315, 70, 90}, isBlue), 70 * 90);
+  EXPECT_EQ(s.count({745, 315, 70, 90}, isBlue), 70 * 90) << "mirrored: blue on the left";
+  EXPECT_EQ(s.count({865, 315, 70, 90}, isRed), 70 * 90);
+  EXPECT_EQ(s.count({443, 313, 12, 12}, isRed), 144) << "a corner";
+  EXPECT_EQ(s.count({625, 395, 12, 12}, isRed), 144) << "the opposite corner";
+  EXPECT_EQ(s.count({443, 350, 12, 20}, isRed), 240) << "the left edge keeps its width";
+  EXPECT_EQ(s.count({470, 340, 140, 40}, isGreen), 140 * 40) << "the middle stretches";
 }
 
 TEST(Drawing, MarkupColoursItsSpanOnly) {
