@@ -48,23 +48,6 @@ Quat Quat::normalized() const {
   return {x / n, y / n, z / n, w / n};
 }
 
-std::optional<Color32> Color32::fromHex(std::string_view text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  const auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::uint8_t channels[4] = {255, 255, 255, 255};
-  for (std::size_t i = 1; i < text.size(); i += 2) {
-    const int hi = digit(text[i]), lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    channels[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-  }
-  return Color32{channels[0], channels[1], channels[2], channels[3]};
-}
-
 std::optional<Color> Color::fromHex(std::string_view text) {
   if (const std::optional<Color32> bytes = Color32::fromHex(text)) return bytes->toColor();
   return std::nullopt;
