@@ -15,8 +15,14 @@ namespace {
 TEST(Color32, FromColorRoundsEachChannelAsLroundWouldAtEveryEdge) {
   // Each byte's rounding edge, (k + 0.5) / 255, and its float neighbours on both sides; the ends;
   // out of range; not a number.
-  std::vector<float> values = {0, 1, -0.0f, -1, 2, std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  std::vector<float> values = {0,
+                               1,
+                               -0.0f,
+                               -1,
+                               2,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
   for (int k = 0; k < 255; ++k) {
     float v = (k + 0.5f) / 255;
     for (int i = 0; i < 4; ++i) v = std::nextafter(v, 0.0f);

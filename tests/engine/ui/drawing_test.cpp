@@ -127,6 +127,41 @@ TEST(Drawing, MarkupColoursItsSpanOnly) {
   EXPECT_EQ(s.count({split, 310, 1140 - split, 100}, green), 0);
 }
 
+// A label sits where its anchor says inside its box: left, centred or right; top, middle or bottom.
+TEST(Drawing, TextSitsWhereItsAnchorPutsIt) {
+  struct Case {
+    TextAnchor anchor;
+    int column, row;  // 0, 1, 2: left / centre / right, top / middle / bottom
+  };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column * 3 + c.row);
+    test::WidgetFixture t;
+    if (!t.render().text().available()) GTEST_SKIP() << "no font";
+    GameObject& canvas = t.canvas();
+    GameObject& box = block(t, "Box", canvas, {900, 300}, {}, {0, 0, 0, 1});  // window 340..940 × 260..460
+    auto& label = t.widget("Label", box, {900, 300}).addComponent<Text>();
+    label.text = "WWWW";
+    label.fontSize = 60;
+    label.color = {1, 1, 1, 1};
+    label.alignment = c.anchor;
+    const Shot s = screenshot(t, "plimzot-ui-anchor.png");
+    ASSERT_TRUE(s.pixels);
+    int left = 10000, right = -1, top = 10000, bottom = -1;
+    for (int y = 260; y < 460; ++y)
+      for (int x = 340; x < 940; ++x)
+        if (near(s.pixels->pixel(x, y), 255, 255, 255)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "the label shows";
+    const float free = 600 - (right - left), freeY = 200 - (bottom - top);
+    EXPECT_NEAR(left - 340, free * 0.5f * c.column, 0.1f * free + 4);
+    EXPECT_NEAR(top - 260, freeY * 0.5f * c.row, 0.25f * freeY + 6);
+  }
+}
+
 TEST(Drawing, FocusedFieldShowsItsSelectionThenACaretAfterItsText) {
   test::WidgetFixture t;
   if (!t.render().text().available()) GTEST_SKIP() << "no font";
