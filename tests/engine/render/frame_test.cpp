@@ -255,6 +255,20 @@ struct GradeCase {
   Color32 expected;  // at the centre, where the vignette does not reach
 };
 
+// The grade covers the world's view only; the overlays drawn after it reach the bars as well.
+TEST_F(FrameTest, OverlaysAfterAGradedWorldReachTheLetterboxBars) {
+  Camera& cam = addCamera();
+  cam.gameObject().addComponent<PostProcessing>().brightness = 0.2f;
+  render().setWindowSize(1000, 1000);  // bars above and below the view
+  FillOverlay inBar({400, 50, 200, 100}, {1, 1, 1, 1}, 0);
+  render().addOverlay(&inBar);
+  auto shot = shoot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixel(500, 100), kWhite)) << describe(shot->pixel(500, 100));
+  EXPECT_TRUE(near(shot->pixel(500, 900), kBlack)) << "the bar below is bare";
+  render().removeOverlay(&inBar);
+}
+
 TEST_F(FrameTest, PostProcessingGradesEachPixel) {
   const Color orange{0.8f, 0.4f, 0.2f, 1};
   const GradeCase cases[] = {
