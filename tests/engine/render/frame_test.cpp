@@ -206,6 +206,19 @@ TEST_F(FrameTest, OverlaysDrawAfterTheWorldInTheirOrder) {
   EXPECT_EQ(top.calls, 1);
 }
 
+// A picture too wide for the atlas gets a texture of its own; a plain fill after it is still plain.
+TEST_F(FrameTest, AFillAfterAPictureWithATextureOfItsOwnKeepsItsColour) {
+  addCamera();
+  addSprite("wide", solidSprite(1100, 8, kRed, 100), {});
+  FillOverlay fill({100, 100, 80, 80}, {0, 1, 0, 1}, 0);
+  render().addOverlay(&fill);
+  auto shot = shoot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(shot->pixel(640, 360), kRed)) << "the wide picture shows";
+  EXPECT_TRUE(near(shot->pixel(140, 140), kGreen)) << describe(shot->pixel(140, 140));
+  render().removeOverlay(&fill);
+}
+
 TEST_F(FrameTest, ClipLimitsOverlayDrawing) {
   addCamera();
   FillOverlay clipped({0, 0, 1280, 720}, {1, 1, 1, 1}, 0, {100, 100, 50, 50});
