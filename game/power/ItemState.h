@@ -1,7 +1,7 @@
 #pragma once
 // ObjectState: what a copy of an object does not carry by itself and a restore or a world file
 // must put back: the body's motion and sleep, a lit grenade's fuse, a fire's burn under way and
-// a sprung spike's time up.
+// a sprung spike's time up and an eraser's time left.
 
 #include "engine/core/math.h"
 
@@ -20,6 +20,7 @@ struct ObjectState {
   float burnLeft = -1;        ///< seconds of game time left of a burn; < 0 not burning
   bool clockApplied = false;  ///< a clock that has multiplied the time scale already
   float spikeUpLeft = -1;     ///< seconds of game time a sprung spike stays up; < 0 down
+  float eraserLeft = -1;      ///< seconds of game time an eraser has left; < 0 none
 
   /// The state of obj itself (not of its children).
   static ObjectState of(const GameObject& obj);

@@ -161,6 +161,7 @@ class Writer {
     }
     if (s.fuseLeft >= 0) p["fuseLeft"] = s.fuseLeft;
     if (s.spikeUpLeft >= 0) p["spikeUpLeft"] = s.spikeUpLeft;
+    if (s.eraserLeft >= 0) p["eraserLeft"] = s.eraserLeft;
     // A blast made in this frame has not started: its copy starts as fresh as it would.
     if (const auto* blast = obj.getComponent<ExplosionBlast>(); blast && blast->started()) {
       const auto* push = obj.getComponent<PointEffector2D>();

@@ -63,7 +63,7 @@ void checkPart(const json& p, const std::string& where, std::size_t pictures) {
     for (const char* key : {"mass", "gravityScale", "drag", "angularDrag"})
       need(b.contains(key) && b[key].is_number(), where + ": body " + key + " must be a number");
   }
-  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime", "spikeUpLeft"})
+  for (const char* key : {"angularVelocity", "fuseLeft", "burnLeft", "stillTime", "spikeUpLeft", "eraserLeft"})
     if (p.contains(key)) need(p[key].is_number(), where + ": " + key + " must be a number");
   for (const char* key : {"awake", "burnt", "active", "clockApplied"})
     if (p.contains(key)) need(p[key].is_boolean(), where + ": " + key + " must be true or false");
@@ -339,6 +339,7 @@ void WorldDocument::applyPart(GameObject& obj, const json& p, std::vector<LatePa
   s.burnLeft = p.value("burnLeft", -1.0f);
   s.clockApplied = p.value("clockApplied", false);
   s.spikeUpLeft = p.value("spikeUpLeft", -1.0f);
+  s.eraserLeft = p.value("eraserLeft", -1.0f);
   s.applyTo(obj);
   if (auto* rb = obj.getComponent<Rigidbody2D>(); rb && p.contains("exact")) {
     // The pose and motion as physics held them, not as rounded through the transform.

@@ -204,6 +204,15 @@ void groundWorld(SandboxWorld& s) { groundWorldOf(s, false); }
 /// they spring.
 void groundWorldOfEveryItem(SandboxWorld& s) { groundWorldOf(s, true); }
 
+/// An eraser floating on its own: it goes 8 seconds after it came.
+void lonelyEraser(SandboxWorld& s) { SandboxWorld::weightless(s.spawn("Eraser", {0, 30})); }
+
+TEST(WorldFile, AnEraserSavedHalfWayGoesWhenItWouldHaveGone) {
+  // Loaded with only its time left, not a whole new lifetime: both runs lose it in the same frame.
+  const RunsApart apart = compareRuns(lonelyEraser, 240, 300);
+  EXPECT_EQ(apart.firstFrame, -1) << "the runs part at frame " << apart.firstFrame;
+}
+
 TEST(WorldFile, AWorldLoadedOverTheOneThatRanOnRunsOnAsTheUnsavedOne) {
   // The player's way: save, play on, load. The world's own bodies, shapes and broad phase have a
   // history of their own by then, and 90 frames on the grenade has gone off: its blast goes with
