@@ -239,10 +239,12 @@ TEST(WorldFile, AWorldOnTheGroundRunsOnAsTheUnsavedOneFor300Frames) {
 }
 
 TEST(WorldFile, EveryBodyOfAWorldWithBlastsOnTheGroundKeepsItsPlaceAfterALoad) {
-  // The blasts are saved with their age, a sprung spike with its time up. Their own resting
-  // sensor bodies are not turned in the loaded world after the first frame, so the world hash is
-  // not compared here: the places of every moving body are, frame by frame.
-  for (int saveAt : {60, 100, 150}) {
+  // The blasts are saved with their age, a sprung spike with its time up, the eraser with its
+  // time left (saved at 250, it goes within the 300 frames). The world hash of such a load still
+  // parts in the last bits of bodies that do not move (a blast's sensor shows no turn after its
+  // first frame; an eraser lying on a wall), so it is not compared here: the places of every
+  // body are, frame by frame.
+  for (int saveAt : {60, 100, 150, 250}) {
     const RunsApart apart = compareRuns(groundWorldOfEveryItem, saveAt, 300);
     EXPECT_EQ(apart.most, 0) << "saved at frame " << saveAt;
   }
