@@ -38,6 +38,26 @@ TEST_F(ParticleTest, PlayAndStop) {
   EXPECT_FALSE(e.isAlive());
 }
 
+// An emitter with no sprite of its own draws soft squares: solid in the middle, fading to the edge.
+TEST_F(ParticleTest, WithoutASpriteAParticleIsASoftSquare) {
+  addCamera({0, 0, 0, 1});
+  ParticleEmitter& e = makeEmitter();
+  e.emissionRate = 0;
+  e.burstCount = 1;
+  e.startSpeed = 0;
+  e.gravity = 0;
+  e.lifetime = 10;
+  e.startColor = e.endColor = {1, 1, 1, 1};
+  e.startSize = e.endSize = 4;  // 4 units: 240 window pixels
+  e.play();
+  auto shot = shoot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(e.particleCount(), 1);
+  EXPECT_TRUE(near(shot->pixel(640, 360), kWhite)) << describe(shot->pixel(640, 360));
+  const Color32 edge = shot->pixel(640 + 117, 360);
+  EXPECT_LT(edge.r, 60) << "faded at its edge: " << describe(edge);
+}
+
 TEST_F(ParticleTest, ParticlesMoveFallAndFade) {
   ParticleEmitter& e = makeEmitter();
   e.emissionRate = 0;
