@@ -45,6 +45,24 @@ TEST_F(LineTest, ShowsBetweenItsPointsWhileEnabled) {
   EXPECT_TRUE(near(shoot()->pixel(640, 180), kBlue));
 }
 
+// Lines are drawn where the camera sees them, wherever it stands; a wide one whose points are all
+// just off the view still shows the part of its width that reaches in.
+TEST_F(LineTest, FollowsTheCameraAndAWideOneReachesInFromOffTheView) {
+  addCamera({0, 0, 1, 1}, {3, 2});
+  auto& line = scene().create("line").addComponent<LineRenderer>();
+  line.setPositions({{-2, 2, 0}, {8, 2, 0}});  // through the camera's centre
+  line.startWidth = line.endWidth = 0.5f;
+  line.startColor = line.endColor = {1, 0, 0, 1};
+  auto shot = shoot();
+  EXPECT_TRUE(near(shot->pixel(640, 360), kRed)) << describe(shot->pixel(640, 360));
+  EXPECT_TRUE(near(shot->pixel(640, 360 - 60), kBlue));
+  // The view reaches 6 units below the camera, to y = -4; the line lies 0.2 under that, 1 wide.
+  line.setPositions({{-2, -4.2f, 0}, {8, -4.2f, 0}});
+  line.startWidth = line.endWidth = 1;
+  shot = shoot();
+  EXPECT_TRUE(near(shot->pixel(640, 715), kRed)) << describe(shot->pixel(640, 715));
+}
+
 TEST_F(LineTest, ColourAndWidthRunFromStartToEnd) {
   addCamera({0, 0, 0, 1});
   auto& line = scene().create("line").addComponent<LineRenderer>();

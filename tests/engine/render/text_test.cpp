@@ -86,6 +86,9 @@ TEST_F(TextTest, WrapsWithinTheWidthAndBreaksAtNewlines) {
   const TextLayout longWord = text().layout(std::string(60, 'W'), style, 100);
   EXPECT_GT(longWord.lines.size(), 1u) << "a word longer than the box breaks between letters";
   for (const auto& line : longWord.lines) EXPECT_LE(line.width, 100);
+  // ... and each line but the last is as full as it can be: one letter more would not fit.
+  const float letter = text().advance("W", 20);
+  for (std::size_t i = 0; i + 1 < longWord.lines.size(); ++i) EXPECT_GT(longWord.lines[i].width + letter, 100) << i;
 
   const TextLayout coloured = text().layout("a <color=red>red</color> word", style, 0);
   ASSERT_EQ(coloured.lines.size(), 1u);
