@@ -390,8 +390,13 @@ WorldDocument::Parts WorldDocument::spawnObject(Engine& engine, const json& o, s
   GameObject* tpl = engine.content().getTemplate(o["template"].get<std::string>());
   if (!tpl) return parts;
   // Made unturned, as spawns are, and turned after: the shapes physics takes from the sprites
-  // come out to the bit as they did for the saved object, not rounded through a turn.
-  GameObject& root = engine.scene().spawn(*tpl, vec3(o["parts"][0]["position"]), tpl->transform().localRotation());
+  // come out to the bit as they did for the saved object, not rounded through a turn. A blast,
+  // with no body, was made turned where it went off, and its shape's own body with it.
+  const json& r = o["parts"][0]["rotation"];
+  const bool bodyless = !tpl->getComponentInChildren<Rigidbody2D>();
+  const Quat turn = bodyless ? Quat{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()}
+                             : tpl->transform().localRotation();
+  GameObject& root = engine.scene().spawn(*tpl, vec3(o["parts"][0]["position"]), turn);
   root.setName(o["name"].get<std::string>());
   std::unordered_map<std::string, const json*> saved;
   for (const json& p : o["parts"]) saved[p["path"].get<std::string>()] = &p;

@@ -108,6 +108,7 @@ std::string savedText(void (*build)(SandboxWorld&), int frames) {
 
 /// How far a loaded world strays from the run that was never saved over the frames after a load.
 struct RunsApart {
+  bool atLoad = false;   ///< the world hashes differ right after the load, before a frame ran
   int firstFrame = -1;   ///< the first frame whose world hash differs, -1 for none
   float most = 0;        ///< the largest gap between a body's places in the two runs, metres
   bool wentOff = false;  ///< the grenade lit before the save went off in both runs
@@ -138,7 +139,7 @@ RunsApart compareRuns(void (*build)(SandboxWorld&), int saveAt, int run, int ran
   auto hash = [](SandboxWorld& s) { return s.engine().get<PhysicsWorld>()->worldHash(); };
   RunsApart apart;
   // Between frames the replaced objects are still there (they go at the end of the next one).
-  if (ranOn < 0 && hash(never) != hash(loading)) apart.firstFrame = 0;
+  if (ranOn < 0) apart.atLoad = hash(never) != hash(loading);
   for (int f = 1; f <= run; ++f) {
     never.frames(1);
     loading.frames(1);
@@ -163,6 +164,7 @@ TEST(WorldFile, ALoadedWorldRunsOnAsTheUnsavedOneFor300Frames) {
   // crate and the fireplace's grate have just been joined to their crates by their own start.
   for (int saveAt : {20, 40}) {
     const RunsApart apart = compareRuns(busyWorld, saveAt, 300);
+    EXPECT_FALSE(apart.atLoad) << "saved at frame " << saveAt;
     EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": " << apart.most << " m apart at most";
     EXPECT_TRUE(apart.wentOff) << "saved at frame " << saveAt;
   }
@@ -233,20 +235,22 @@ TEST(WorldFile, AWorldOnTheGroundRunsOnAsTheUnsavedOneFor300Frames) {
   // push, at 200 it fades: it is saved with its age.
   for (int saveAt : {5, 30, 60, 100, 121, 200}) {
     const RunsApart apart = compareRuns(groundWorld, saveAt, 300);
+    EXPECT_FALSE(apart.atLoad) << "saved at frame " << saveAt;
     EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
                                     << ", " << apart.most << " m apart at most";
   }
 }
 
-TEST(WorldFile, EveryBodyOfAWorldWithBlastsOnTheGroundKeepsItsPlaceAfterALoad) {
-  // The blasts are saved with their age, a sprung spike with its time up, the eraser with its
-  // time left (saved at 250, it goes within the 300 frames). The world hash of such a load still
-  // parts in the last bits of bodies that do not move (a blast's sensor shows no turn after its
-  // first frame; an eraser lying on a wall), so it is not compared here: the places of every
-  // body are, frame by frame.
-  for (int saveAt : {60, 100, 150, 250}) {
+TEST(WorldFile, AWorldWithBlastsOnTheGroundRunsOnAsTheUnsavedOne) {
+  // Every catalogue item: blasts are saved with their age (made turned where they went off, as
+  // their shape's body was), a sprung spike with its time up, the eraser with its time left
+  // (saved at 250, it goes within the 300 frames). Right after the load a part of a template copy
+  // that the saved world had lost (an arms crate's lid the eraser took) still stands until the
+  // frame ends, so the hashes are compared from the first frame on.
+  for (int saveAt : {30, 60, 100, 150, 250}) {
     const RunsApart apart = compareRuns(groundWorldOfEveryItem, saveAt, 300);
-    EXPECT_EQ(apart.most, 0) << "saved at frame " << saveAt;
+    EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
+                                    << ", " << apart.most << " m apart at most";
   }
 }
 
