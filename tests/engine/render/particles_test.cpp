@@ -53,7 +53,9 @@ TEST_F(ParticleTest, WithoutASpriteAParticleIsASoftSquare) {
   auto shot = shoot();
   ASSERT_TRUE(shot);
   ASSERT_EQ(e.particleCount(), 1);
-  EXPECT_TRUE(near(shot->pixel(640, 360), kWhite)) << describe(shot->pixel(640, 360));
+  for (int dx : {-40, 40})
+    for (int dy : {-40, 40})
+      EXPECT_TRUE(near(shot->pixel(640 + dx, 360 + dy), kWhite)) << dx << ", " << dy << ": the whole square shows";
   const Color32 edge = shot->pixel(640 + 117, 360);
   EXPECT_LT(edge.r, 60) << "faded at its edge: " << describe(edge);
 }
