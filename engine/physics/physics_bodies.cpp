@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <box2d/box2d.h>
 
@@ -60,14 +59,19 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rt.index = static_cast<std::uint32_t>(bodies_.size());
   bodies_.push_back(&rb);
   bodyByObject_[&obj] = &rb;
-  if (obj.transform().childCount() > 0) ++epoch_;
   ++nestingVersion_;
   rt.watch.seen = rb.transform().changeCount();
   rt.nested = rb.transform().parent() != nullptr;
   refreshAbove(rt.watch, rb.transform());
   rt.shownPosition = rt.previousPosition = pose.position;
   rt.shownAngle = rt.previousAngle = pose.angle;
-  adoptColliders(rb);
+  // Only bodies already below this one have a list of bodies above that it changes. A copy wakes
+  // parents first, so its bodies find none below: the epoch stays, and the write-back after the
+  // spawns does not look up the bodies above every nested body of the world again.
+  if (adoptColliders(rb)) {
+    ++epoch_;
+    rt.watch.epoch = epoch_;  // its own list is unchanged by its coming
+  }
   applyMass(rb);
   updateConstraintJoint(rb);
   pendingJoints_ = true;
@@ -371,20 +375,21 @@ void PhysicsWorld::applyMaterial(Collider2D& c) {
   if (Rigidbody2D* rb = c.rt_->body) applyMass(*rb);
 }
 
-void PhysicsWorld::adoptColliders(Rigidbody2D& rb) {
+bool PhysicsWorld::adoptColliders(Rigidbody2D& rb) { return adoptCollidersBelow(rb, rb.gameObject()); }
+
+bool PhysicsWorld::adoptCollidersBelow(Rigidbody2D& rb, GameObject& obj) {
   // Colliders at or below the new body that sat on a static body or on a body further up. The
   // walk stops at objects with bodies of their own: what lies below them stays theirs.
-  const std::function<void(GameObject&)> visit = [&](GameObject& obj) {
-    if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return;
-    for (std::size_t i = 0; i < obj.components().size(); ++i) {
-      auto* c = detail::asKind<Collider2D>(obj.components()[i].get());
-      if (!c || !c->rt_->world || c->rt_->body == &rb) continue;
-      destroyFixtures(*c, true);
-      buildFixtures(*c);
-    }
-    for (GameObject* child : obj.transform().children()) visit(*child);
-  };
-  visit(rb.gameObject());
+  if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return true;
+  for (std::size_t i = 0; i < obj.components().size(); ++i) {
+    auto* c = detail::asKind<Collider2D>(obj.components()[i].get());
+    if (!c || !c->rt_->world || c->rt_->body == &rb) continue;
+    destroyFixtures(*c, true);
+    buildFixtures(*c);
+  }
+  bool bodiesBelow = false;
+  for (GameObject* child : obj.transform().children()) bodiesBelow = adoptCollidersBelow(rb, *child) || bodiesBelow;
+  return bodiesBelow;
 }
 
 void PhysicsWorld::releaseColliders(Rigidbody2D& rb) {

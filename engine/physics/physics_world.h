@@ -171,7 +171,9 @@ class PhysicsWorld final : public System {
   Affine2 toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const;
   void buildFixtures(Collider2D& c);
   void destroyFixtures(Collider2D& c, bool updateMass);
-  void adoptColliders(Rigidbody2D& rb);
+  /// Whether a body of its own sits below rb's object (whose list of bodies above then changes).
+  bool adoptColliders(Rigidbody2D& rb);
+  bool adoptCollidersBelow(Rigidbody2D& rb, GameObject& obj);
   void releaseColliders(Rigidbody2D& rb);
   void updateConstraintJoint(Rigidbody2D& rb);
   // joints, effectors, events
