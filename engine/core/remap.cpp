@@ -8,12 +8,12 @@
 namespace pz {
 
 namespace {
-/// Points each reference that aims into the source tree at the matching copy.
+/// Points each reference that aims into the source tree at the matching copy; Copies answers
+/// copyOf(source) with the copy or null.
+template <class Copies>
 class RemapVisitor final : public FieldVisitor {
  public:
-  RemapVisitor(const std::unordered_map<const GameObject*, GameObject*>& objects,
-               const std::unordered_map<const Component*, Component*>& components)
-      : objects_(objects), components_(components) {}
+  explicit RemapVisitor(const Copies& copies) : copies_(copies) {}
   void field(std::string_view, bool&) override {}
   void field(std::string_view, int&) override {}
   void field(std::string_view, float&) override {}
@@ -25,13 +25,16 @@ class RemapVisitor final : public FieldVisitor {
   void field(std::string_view, std::shared_ptr<Sprite>&) override {}
   void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
   void field(std::string_view, Ref<GameObject>& v) override {
-    if (auto it = objects_.find(v.get()); v && it != objects_.end()) v.reset(it->second);
+    if (GameObject* source = v.get())
+      if (GameObject* copy = copies_.copyOf(source)) v.reset(copy);
   }
   void field(std::string_view, ComponentSlot& v) override {
-    if (auto it = components_.find(v.get()); v.get() && it != components_.end()) v.assign(it->second);
+    if (Component* source = v.get())
+      if (Component* copy = copies_.copyOf(source)) v.assign(copy);
   }
   void field(std::string_view, Binding& v) override {
-    if (auto it = components_.find(v.target.get()); v.target && it != components_.end()) v.target.reset(it->second);
+    if (Component* source = v.target.get())
+      if (Component* copy = copies_.copyOf(source)) v.target.reset(copy);
   }
   void list(std::string_view, ListSlot& v) override {
     for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
@@ -40,17 +43,37 @@ class RemapVisitor final : public FieldVisitor {
   void endRecord() override {}
 
  private:
-  const std::unordered_map<const GameObject*, GameObject*>& objects_;
-  const std::unordered_map<const Component*, Component*>& components_;
+  const Copies& copies_;
+};
+
+/// The two hash maps of a copy, asked as a CopyMap is.
+struct MapCopies {
+  const std::unordered_map<const GameObject*, GameObject*>& objects;
+  const std::unordered_map<const Component*, Component*>& components;
+  GameObject* copyOf(const GameObject* source) const {
+    auto it = objects.find(source);
+    return it != objects.end() ? it->second : nullptr;
+  }
+  Component* copyOf(const Component* source) const {
+    auto it = components.find(source);
+    return it != components.end() ? it->second : nullptr;
+  }
 };
 
 }  // namespace
 
 void remapReferences(const std::unordered_map<const GameObject*, GameObject*>& objects,
                      const std::unordered_map<const Component*, Component*>& components) {
-  RemapVisitor remap(objects, components);
+  const MapCopies copies{objects, components};
+  RemapVisitor<MapCopies> remap(copies);
   Fields f(remap);
   for (const auto& [_, copy] : components) copy->fields(f);
+}
+
+void remapReferences(const CopyMap& copies) {
+  RemapVisitor<CopyMap> remap(copies);
+  Fields f(remap);
+  for (const auto& [_, copy] : copies.components()) copy->fields(f);
 }
 
 }  // namespace pz

@@ -32,14 +32,18 @@ void Scene::adopt(std::unique_ptr<GameObject> obj) {
   objects_.push_back(std::move(obj));
 }
 
-void Scene::wake(GameObject& subtreeRoot) {
+void Scene::wake(GameObject& subtreeRoot) { wake(subtreeRoot, 0, 0); }
+
+void Scene::wake(GameObject& subtreeRoot, std::size_t objects, std::size_t components) {
   std::vector<GameObject*> all;
+  all.reserve(objects);
   subtreeRoot.collectSubtree(all);
   for (GameObject* o : all)
     o->refreshActive(o->transform().parent() ? o->transform().parent()->activeInHierarchy() : true);
   // Only the components present now are woken here, by pointer: an awake hook may add components
   // (componentAdded wakes those) and so grow the lists being walked.
   std::vector<Component*> present;
+  present.reserve(components);
   for (GameObject* o : all)
     for (auto& c : o->components_) present.push_back(c.get());
   for (Component* c : present) indexKind(*c);
@@ -65,9 +69,7 @@ GameObject& Scene::create(std::string name, GameObject* parent) {
   return o;
 }
 
-GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
-                            std::unordered_map<const GameObject*, GameObject*>& objMap,
-                            std::unordered_map<const Component*, Component*>& compMap) {
+GameObject& Scene::copyTree(const GameObject& source, GameObject* parent, CopyMap& copies) {
   auto obj = std::make_unique<GameObject>(source.name());
   GameObject& o = *obj;
   o.tag_ = source.tag_;
@@ -77,18 +79,20 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent,
   o.transform_.rot_ = source.transform_.rot_;
   o.transform_.scale_ = source.transform_.scale_;
   if (parent) o.transform().setParent(parent, false);
-  objMap[&source] = &o;
+  copies.add(&source, &o);
+  o.components_.reserve(source.components_.size());
   for (auto& c : source.components_) {
     if (c->pendingRemoval_) continue;
     auto copy = c->clone();  // a copy starts outside any scene list
     copy->owner_ = &o;
-    compMap[c.get()] = copy.get();
+    copies.add(c.get(), copy.get());
     o.componentHooks_ |= copy->hooks();
     o.components_.push_back(std::move(copy));
   }
   adopt(std::move(obj));
+  o.transform_.children_.reserve(source.transform_.children().size());
   for (GameObject* child : source.transform_.children())
-    if (!child->pendingRemoval_) copyTree(*child, &o, objMap, compMap);
+    if (!child->pendingRemoval_) copyTree(*child, &o, copies);
   return o;
 }
 
@@ -99,15 +103,12 @@ void Scene::countTree(const GameObject& source, std::size_t& objects, std::size_
 }
 
 GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose) {
-  std::unordered_map<const GameObject*, GameObject*> objMap;
-  std::unordered_map<const Component*, Component*> compMap;
-  // Sized up front: a doll is a few dozen objects and components, and growing both maps as they
-  // fill was a good part of a spawn.
+  // Sized up front: a doll is a few dozen objects and components.
   std::size_t objects = 0, components = 0;
   countTree(source, objects, components);
-  objMap.reserve(objects);
-  compMap.reserve(components);
-  GameObject& root = copyTree(source, parent, objMap, compMap);
+  copies_.clear();
+  copies_.reserve(objects, components);
+  GameObject& root = copyTree(source, parent, copies_);
   if (pose) {
     root.transform_.pos_ = pose->position;
     root.transform_.rot_ = pose->rotation.normalized();
@@ -121,10 +122,12 @@ GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, con
     root.transform_.scale_ = source.transform().lossyScale();
   }
   root.transform_.forgetWorld();
-  remapReferences(objMap, compMap);
+  copies_.seal();
+  remapReferences(copies_);
+  copies_.clear();  // the awake hooks below may copy trees of their own
   root.templateName_ = source.templateName_;
   root.setName(source.name() + "(Clone)");
-  wake(root);
+  wake(root, objects, components);
   return root;
 }
 

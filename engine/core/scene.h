@@ -14,6 +14,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object_index.h"
+#include "engine/core/remap.h"
 
 namespace pz {
 
@@ -113,9 +114,8 @@ class Scene {
   };
   static void countTree(const GameObject& source, std::size_t& objects, std::size_t& components);
   GameObject& copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose);
-  GameObject& copyTree(const GameObject& source, GameObject* parent,
-                       std::unordered_map<const GameObject*, GameObject*>& objMap,
-                       std::unordered_map<const Component*, Component*>& compMap);
+  GameObject& copyTree(const GameObject& source, GameObject* parent, CopyMap& copies);
+  void wake(GameObject& subtreeRoot, std::size_t objects, std::size_t components);
 
   Engine& engine_;
   std::string path_, name_;
@@ -132,6 +132,7 @@ class Scene {
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
+  CopyMap copies_;  // a copy's sources and copies, kept for the next copy's use
 };
 
 template <class F>
