@@ -232,7 +232,8 @@ ExactWorld PhysicsWorld::captureExact() const {
     e.restitution = c->GetRestitution();
     e.restitutionThreshold = c->GetRestitutionThreshold();
     e.tangentSpeed = c->GetTangentSpeed();
-    e.toi = c->*ContactAccess::toi;
+    // Box2D reads the time of impact only under its flag; without, it is whatever was there.
+    e.toi = (e.flags & ContactAccess::toiFlag) != 0 ? c->*ContactAccess::toi : 1;
     e.toiCount = c->*ContactAccess::toiCount;
     e.plain = e.friction == b2MixFriction(fa->GetFriction(), fb->GetFriction()) &&
               e.restitution == b2MixRestitution(fa->GetRestitution(), fb->GetRestitution()) &&

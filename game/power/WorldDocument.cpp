@@ -392,8 +392,13 @@ json WorldDocument::capture(Engine& engine, const std::vector<Ref<GameObject>>& 
   for (GameObject* root : loose)
     if (!w.detachedPart(*root)) engine.log().info("world file: " + root->name() + " has no template and is left out");
   w.joints();
-  if (const PhysicsWorld* physics = engine.get<PhysicsWorld>())
+  if (const PhysicsWorld* physics = engine.get<PhysicsWorld>()) {
     if (json exact = w.physics(physics->captureExact()); !exact.is_null()) doc["physics"] = std::move(exact);
+    else
+      engine.log().info(
+          "world file: the contacts are left out (a body has no place in the file or a number is "
+          "not finite); a load finds them anew");
+  }
   return doc;
 }
 
