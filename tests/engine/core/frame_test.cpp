@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "probe.h"
 
@@ -32,6 +33,21 @@ TEST(Frame, TheProfileCountsFramesAndNamesEveryPhase) {
   for (const char* phase : {"Load", "Input", "FixedSteps", "Starts", "Updates", "Routines", "Animate", "LateUpdates",
                             "Draw", "Removals", "whole frame"})
     EXPECT_NE(summary.find(phase), std::string::npos) << phase;
+  // The whole frame's mean is the phases' means added up.
+  std::istringstream lines(summary);
+  double phases = 0, whole = -1;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    double mean = 0;
+    if (!(words >> name)) continue;
+    if (name == "whole") {
+      words >> name >> whole;
+      break;
+    }
+    if (words >> mean) phases += mean;
+  }
+  EXPECT_NEAR(whole, phases, 0.0005 * 11 + 1e-9) << summary;
   EXPECT_GT(p.phase(FramePhase::Updates).total, 0);
   f.engine->profile().reset();
   EXPECT_EQ(p.frames(), 0);
