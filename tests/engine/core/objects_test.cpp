@@ -15,6 +15,38 @@ void expectNear(Vec3 a, Vec3 b) {
   EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
+class EnableCounter : public ComponentOf<EnableCounter> {
+ public:
+  void onEnable() override { ++enables; }
+  int enables = 0;
+};
+
+// A component added to an object that is switched off is enabled when the object comes on, once.
+TEST(Objects, AComponentAddedToAnInactiveObjectIsEnabledWhenItComesOn) {
+  CoreFixture f("enable");
+  GameObject& o = f.scene().create("off");
+  o.setActive(false);
+  auto& c = o.addComponent<EnableCounter>();
+  EXPECT_EQ(c.enables, 0);
+  o.setActive(true);
+  EXPECT_EQ(c.enables, 1);
+}
+
+// A copy of an object below another, placed on its own, stands where the original stood in the
+// world and at its size there.
+TEST(Objects, ACopyOfANestedObjectKeepsItsWorldPoseAndScale) {
+  CoreFixture f("copy pose");
+  GameObject& parent = f.scene().create("parent");
+  parent.transform().setLocalPosition({5, 0, 0});
+  parent.transform().setLocalScale({2, 2, 1});
+  GameObject& child = f.scene().create("child", &parent);
+  child.transform().setLocalPosition({1, 0, 0});
+  GameObject& copy = f.scene().spawn(child);
+  EXPECT_EQ(copy.transform().parent(), nullptr);
+  EXPECT_NEAR(copy.transform().position().x, 7, 1e-5f);
+  EXPECT_NEAR(copy.transform().lossyScale().x, 2, 1e-5f);
+}
+
 TEST(Objects, HandlesReadNoneAfterRemoval) {
   CoreFixture f("handles");
   GameObject& o = f.scene().create("o");
