@@ -119,7 +119,10 @@ class Component : public Tracked {
 template <class Kind, class Base = Component>
 class ComponentOf : public Base {
  public:
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Kind>(static_cast<const Kind&>(*this)); }
+  std::unique_ptr<Component> clone() const override {
+    static_assert(alignof(Kind) <= 16, "components come from 16-byte aligned small blocks");
+    return std::make_unique<Kind>(static_cast<const Kind&>(*this));
+  }
   std::uint32_t hooks() const override { return kHooks; }
   using KindType = Kind;
   /// A tag unique to Kind.

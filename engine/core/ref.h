@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "engine/core/assert.h"
+#include "engine/core/small_blocks.h"
 
 namespace pz {
 
@@ -19,14 +20,20 @@ namespace pz {
 class Tracked {
  public:
   Tracked() = default;
-  Tracked(const Tracked&) : token_(std::make_shared<char>(0)) {}
+  Tracked(const Tracked&) : token_(newToken()) {}
   // Assignment keeps this thing's own token: it stays the same thing with new contents.
   Tracked& operator=(const Tracked&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~Tracked() = default;
   std::weak_ptr<char> lifeToken() const { return token_; }
 
+  // Tracked things and their tokens come from small blocks (see small_blocks.h). The size given
+  // to delete is that of the thing's own kind, the destructor being virtual.
+  static void* operator new(std::size_t bytes) { return blocks::allocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { blocks::release(p, bytes); }
+
  private:
-  std::shared_ptr<char> token_ = std::make_shared<char>(0);
+  static std::shared_ptr<char> newToken() { return std::allocate_shared<char>(blocks::Allocator<char>{}, 0); }
+  std::shared_ptr<char> token_ = newToken();
 };
 
 /// A handle that watches its target's life token: get() is null once the target has been removed.
