@@ -76,6 +76,14 @@ void release(void* block, std::size_t bytes) noexcept {
 #endif
 }
 
+bool reusesBlocks() {
+#ifdef PZ_BLOCKS_FROM_HEAP
+  return false;
+#else
+  return true;
+#endif
+}
+
 std::size_t idleBytes() {
   const Lists& l = lists;
   return l.idle + l.left;

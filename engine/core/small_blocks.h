@@ -23,6 +23,9 @@ void release(void* block, std::size_t bytes) noexcept;
 /// measure of memory in use subtracts them from what the heap reports.
 std::size_t idleBytes();
 
+/// False in sanitizer builds, whose blocks come straight from the heap.
+bool reusesBlocks();
+
 /// For std::allocate_shared and containers.
 template <class T>
 struct Allocator {
