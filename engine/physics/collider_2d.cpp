@@ -17,6 +17,37 @@ namespace {
 constexpr float kMinCornerDistance = 0.005f;
 constexpr float kMinPolygonArea = 1e-6f;
 constexpr float kMinRadius = 0.0025f;
+
+/// Four corners that make a clearly convex quadrilateral (a box, however turned, scaled or
+/// mirrored), put in the order the general hull gives them: counter-clockwise from the leftmost,
+/// lowest first. Every three corners of such a shape turn well clear of straight, beyond what
+/// rounding could tip either way, so the hull keeps all four in that order; its sort is what this
+/// saves on the most common shape. Slivers, and small shapes far from their body's origin, are
+/// left to the hull.
+bool orderQuad(const Vec2* c, Vec2* hull) {
+  const Vec2 e[4] = {c[1] - c[0], c[2] - c[1], c[3] - c[2], c[0] - c[3]};
+  float len[4], shortest = INFINITY, reach = 0;
+  for (int i = 0; i < 4; ++i) {
+    len[i] = e[i].length();
+    shortest = std::min(shortest, len[i]);
+    reach = std::max({reach, std::abs(c[i].x), std::abs(c[i].y)});
+  }
+  if (!(reach < 1000 * shortest)) return false;
+  bool ccw = false;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const float turn = e[i].x * e[j].y - e[i].y * e[j].x;
+    if (i == 0) ccw = turn > 0;
+    const float sum = len[i] + len[j];
+    if (!((ccw ? turn : -turn) > 1e-3f * sum * sum)) return false;
+  }
+  int first = 0;
+  for (int i = 1; i < 4; ++i)
+    if (c[i].x < c[first].x || (c[i].x == c[first].x && c[i].y < c[first].y)) first = i;
+  for (int k = 0; k < 4; ++k) hull[k] = ccw ? c[(first + k) % 4] : c[(first + 4 - k) % 4];
+  return true;
+}
+
 }  // namespace
 
 bool ShapeList::addPolygon(const std::vector<Vec2>& corners) { return addPolygon(corners.data(), corners.size()); }
@@ -39,7 +70,7 @@ bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
     const bool near = std::any_of(kept, kept + m, [&](Vec2 q) { return (p - q).length() < kMinCornerDistance; });
     if (!near) kept[m++] = p;
   }
-  const std::size_t count = convexHullInto(kept, m, hull);
+  const std::size_t count = m == 4 && orderQuad(kept, hull) ? 4 : convexHullInto(kept, m, hull);
   if (count < 3 || count > b2_maxPolygonVertices) return false;
   if (signedArea2(hull, count) * 0.5f < kMinPolygonArea) return false;
   b2Vec2 v[b2_maxPolygonVertices];

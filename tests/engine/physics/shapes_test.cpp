@@ -92,6 +92,48 @@ TEST_F(Shapes, NegativeXScaleMirrorsAPolygon) {
   EXPECT_FALSE(collider->overlapPoint({-0.2f, 0.2f}));
 }
 
+TEST(BoxShapes, ABoxTakesTheShapeTheGeneralHullGivesItHoweverItIsMapped) {
+  // Boxes skip the hull's sort; the shape must be the very one the hull gives, to the bit, or a
+  // saved world would play out otherwise. The hull is made to run by a fifth point, the centre,
+  // which it drops.
+  const float c = std::cos(0.7f), s = std::sin(0.7f);
+  struct Case {
+    const char* what;
+    Vec2 size;
+    Affine2 toBody;
+  };
+  const Case cases[] = {
+      {"upright", {0.36f, 0.58f}, {}},
+      {"turned and moved", {0.18f, 0.44f}, {c, -s, s, c, 0.11f, -0.52f}},
+      {"mirrored", {0.18f, 0.44f}, {-c, -s, -s, c, 0.3f, 0.1f}},
+      {"mirrored both ways", {1, 2}, {-1, 0, 0, -1, 0, 0}},
+      {"sheared and stretched", {1, 1}, {2, 0.5f, 0, 0.3f, 0, 0}},
+      {"a sliver", {0.002f, 1}, {}},
+      {"small, far from the origin", {0.02f, 0.02f}, {1, 0, 0, 1, 500, 500}},
+      {"flat", {0, 1}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BoxCollider2D box({.size = k.size});
+    ShapeList quick, general;
+    box.buildShapes(k.toBody, quick);
+    const Vec2 h = k.size * 0.5f;
+    const Vec2 points[] = {k.toBody.apply({-h.x, -h.y}), k.toBody.apply({h.x, -h.y}), k.toBody.apply({h.x, h.y}),
+                           k.toBody.apply({-h.x, h.y}), k.toBody.apply({0, 0})};
+    general.addPolygon(points, 5);
+    ASSERT_EQ(quick.polygons.size(), general.polygons.size());
+    for (std::size_t i = 0; i < quick.polygons.size(); ++i) {
+      const b2PolygonShape &q = quick.polygons[i], &g = general.polygons[i];
+      ASSERT_EQ(q.m_count, g.m_count);
+      for (int v = 0; v < q.m_count; ++v) {
+        EXPECT_EQ(q.m_vertices[v], g.m_vertices[v]) << v;
+        EXPECT_EQ(q.m_normals[v], g.m_normals[v]) << v;
+      }
+      EXPECT_EQ(q.m_centroid, g.m_centroid);
+    }
+  }
+}
+
 TEST_F(Shapes, ConcavePolygonIsSplitIntoConvexFixtures) {
   GameObject& o = scene().create("L");
   auto& poly = o.addComponent<PolygonCollider2D>();
