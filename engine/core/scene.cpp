@@ -367,13 +367,15 @@ void Scene::runStarts() {
   std::size_t i = 0;
   std::vector<Ref<Component>> waiting;
   while (i < pendingStart_.size()) {
-    Ref<Component> ref = pendingStart_[i++];
-    Component* c = ref.get();
+    // Read in place, not copied: copying a Ref touches its target's weak count twice, and a
+    // spawn of hundreds of dolls starts tens of thousands of components. The list may grow
+    // under a start, so nothing of it is held across one.
+    Component* c = pendingStart_[i++].get();
     // An object doomed before it started never starts: a start that builds children (a fire
     // lighting its flames) would put them under a parent about to go.
     if (!c || c->started_ || c->pendingRemoval_ || c->gameObject().pendingRemoval_) continue;
     if (!c->gameObject().activeInHierarchy() || !c->enabled()) {
-      waiting.push_back(ref);  // starts when it first becomes active
+      waiting.push_back(std::move(pendingStart_[i - 1]));  // starts when it first becomes active
       continue;
     }
     c->started_ = true;
