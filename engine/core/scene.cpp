@@ -382,7 +382,10 @@ void Scene::runStarts() {
     registerHooks(*c);
     if (c->hooks() & kHookStart) safeCall(*c, "start", [c] { c->start(); });
   }
-  pendingStart_ = std::move(waiting);
+  // Mostly none wait: the list then keeps its room, which the next frame's spawns would
+  // otherwise grow again step by step, tens of thousands of entries for hundreds of dolls.
+  if (waiting.empty()) pendingStart_.clear();
+  else pendingStart_ = std::move(waiting);
 }
 
 template <class F>
