@@ -132,10 +132,16 @@ GameObject& Transform::root() {
 void Transform::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_) return;
   if (parent && parent->transform().isChildOf(*owner_)) return;  // would make a cycle
+  // The world pose is worked out only to be kept: a copy puts each of its parts under its
+  // parent keeping the local pose, and a doll is ten parts.
   Affine world;
-  if (keepWorld) world = localToWorld();
-  const Quat worldRot = rotation();
-  const Vec3 worldScale = lossyScale();
+  Quat worldRot;
+  Vec3 worldScale;
+  if (keepWorld) {
+    world = localToWorld();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = parent;
   if (parent_) parent_->transform().children_.push_back(owner_);
