@@ -174,6 +174,13 @@ TEST(JointMarkers, TheEditorsJointsShowToo) {
   EXPECT_FALSE(markers.rings()[1]->activeSelf());
   s.frames(2);
   EXPECT_EQ(markers.shownCount(), 1u);
+  // R hinges in the editor: its first pick has a ring of its own.
+  pointAt(s, {-1, 0});
+  tap(s, Key::R);
+  EXPECT_TRUE(markers.rings()[2]->activeSelf()) << "the editor's first hinge pick is ringed";
+  pointAt(s, {0.2f, 0});
+  tap(s, Key::R);
+  EXPECT_FALSE(markers.rings()[2]->activeSelf());
 }
 
 }  // namespace
