@@ -361,6 +361,32 @@ TEST(WorldFile, TheJointsThePlayerMadeShowTheirMarkersAfterALoad) {
   EXPECT_EQ(loaded->shownCount(), 1u) << "the doll's own hinges still show none";
 }
 
+// Two pins on one box give it two markers of the same name; each comes back on its own.
+TEST(WorldFile, ABoxPinnedTwiceHasBothPinsAndMarkersAfterALoad) {
+  std::string text;
+  {
+    SandboxWorld s(
+        "3 mouse world 0 1\n4 mouse down middle\n5 mouse up middle\n"
+        "6 mouse world 0.3 1.2\n7 mouse down middle\n8 mouse up middle\n");
+    GameObject& box = s.crate({0, 1}, 2, "Box");
+    box.setSourceTemplate("Crate");
+    s.runTo(10);
+    ASSERT_EQ(box.getComponents<FixedJoint2D>().size(), 2u);
+    ASSERT_EQ(box.transform().childCount(), 2u);
+    ASSERT_EQ(box.transform().children()[0]->name(), box.transform().children()[1]->name());
+    ASSERT_TRUE(files(s).save("Twice"));
+    text = readFile(files(s).folder() / "Twice.json");
+  }
+  SandboxWorld s;
+  writeFile(files(s).folder() / "Twice.json", text);
+  ASSERT_TRUE(files(s).load("Twice"));
+  s.frames(2);
+  GameObject* box = s.scene().find("Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getComponents<FixedJoint2D>().size(), 2u);
+  EXPECT_EQ(box->transform().childCount(), 2u) << "a marker for each pin";
+}
+
 TEST(WorldFile, AWeldOntoAStaticPieceOfTheSceneHoldsAgainAfterALoad) {
   // A static platform that is part of the scene, as the world files see the scene's own objects.
   auto platform = [](SandboxWorld& s, std::vector<Ref<GameObject>>& sceneObjects) -> GameObject& {
