@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <box2d/b2_body.h>
@@ -140,40 +141,88 @@ std::uint64_t hashOf(const std::vector<Color32>& pixels) {
   return h;
 }
 
+/// One frame drawn two ways, timed alternately frame by frame on the same frames.
+struct TwoWays {
+  std::vector<double> first, second;  // milliseconds, with setWay(true) and setWay(false)
+  std::uint64_t firstHash = 0, secondHash = 0;
+};
+
+/// Draws the frame one way, adding its milliseconds to `ms` when given.
+template <class SetWay>
+void drawOneWay(Sandbox& s, SetWay& setWay, bool way, std::vector<double>* ms) {
+  setWay(way);
+  const auto start = Clock::now();
+  s.render->renderFrame();
+  s.render->finishDrawing();
+  if (ms) ms->push_back(msBetween(start, Clock::now()));
+}
+
+/// Each measured frame runs `beforeFrame`, one engine frame, then draws it with `setWay(true)` and
+/// again with `setWay(false)`.
+template <class SetWay, class BeforeFrame>
+TwoWays timeBothWays(benchmark::State& state, Sandbox& s, SetWay setWay, BeforeFrame beforeFrame) {
+  TwoWays r;
+  for (auto _ : state) {
+    if (!s.ready()) break;
+    beforeFrame();
+    s.t.frames(1);
+    drawOneWay(s, setWay, true, &r.first);
+    drawOneWay(s, setWay, false, &r.second);
+  }
+  return r;
+}
+
+/// Draws one more frame each way and keeps the hash of its pixels; leaves the canvas drawing the
+/// first way, as the game does.
+template <class SetWay, class BeforeFrame>
+void hashBothWays(Sandbox& s, SetWay setWay, BeforeFrame beforeFrame, TwoWays& r) {
+  beforeFrame();
+  drawOneWay(s, setWay, true, nullptr);
+  r.firstHash = hashOf(s.render->canvas()->readPixels());
+  drawOneWay(s, setWay, false, nullptr);
+  r.secondHash = hashOf(s.render->canvas()->readPixels());
+  setWay(true);
+}
+
+/// Both ways' medians, their ratio and both hashes as counters named `first`_ms and so on; fails
+/// the run when the two ways gave other pixels.
+void reportBothWays(benchmark::State& state, const TwoWays& r, const std::string& first, const std::string& second,
+                    const char* whenTheyDiffer) {
+  // Counters are doubles: the low 48 bits of each hash survive.
+  state.counters[first + "_hash"] = static_cast<double>(r.firstHash & 0xffffffffffffull);
+  state.counters[second + "_hash"] = static_cast<double>(r.secondHash & 0xffffffffffffull);
+  state.counters[first + "_ms"] = median(r.first);
+  state.counters[second + "_ms"] = median(r.second);
+  state.counters["ratio"] = median(r.first) / median(r.second);
+  bench::reportCores(state);
+  if (r.firstHash != r.secondHash) state.SkipWithError(whenTheyDiffer);
+}
+
+/// 200 dolls, 500 crates and 500 balls dropped over the middle of the ground.
+void fillPile(Sandbox& s) {
+  s.fill("Doll", 200, -10, 20, -2, 1.0f);
+  s.fill("crate", 500, -10, 20, 8, 0.8f);
+  s.fill("ball", 500, -10, 20, 16, 0.7f);
+}
+
+/// Runs the pile on until no body is awake, or a minute of game time.
+void settle(Sandbox& s) {
+  for (int i = 0; i < 3600 && s.awakeBodies() > 0; i += 60) s.t.frames(60);
+}
+
+void nothingFirst() {}
+
 /// The same empty-sandbox frame drawn with the sky put under the world by the grade and with the
 /// sky drawn as its own quad, alternately; the two must give the same pixels.
 void BM_SkyUnderTheGrade(benchmark::State& state) {
   Sandbox s;
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   s.t.frames(30);
-  std::vector<double> under, quad;
-  auto drawWith = [&](bool on, std::vector<double>* ms) {
-    s.render->canvas()->setBackdropUnderGrade(on);
-    const auto start = Clock::now();
-    s.render->renderFrame();
-    s.render->finishDrawing();
-    if (ms) ms->push_back(msBetween(start, Clock::now()));
-  };
-  for (auto _ : state) {
-    if (!s.ready()) break;
-    s.t.frames(1);
-    drawWith(true, &under);
-    drawWith(false, &quad);
-  }
+  auto underTheGrade = [&](bool on) { s.render->canvas()->setBackdropUnderGrade(on); };
+  TwoWays r = timeBothWays(state, s, underTheGrade, nothingFirst);
   if (!s.ready()) return;
-  drawWith(true, nullptr);
-  const std::uint64_t underHash = hashOf(s.render->canvas()->readPixels());
-  drawWith(false, nullptr);
-  const std::uint64_t quadHash = hashOf(s.render->canvas()->readPixels());
-  s.render->canvas()->setBackdropUnderGrade(true);
-  // Counters are doubles: the low 48 bits of each hash survive.
-  state.counters["under_hash"] = static_cast<double>(underHash & 0xffffffffffffull);
-  state.counters["quad_hash"] = static_cast<double>(quadHash & 0xffffffffffffull);
-  state.counters["under_ms"] = median(under);
-  state.counters["quad_ms"] = median(quad);
-  state.counters["ratio"] = median(under) / median(quad);
-  bench::reportCores(state);
-  if (underHash != quadHash) state.SkipWithError("the two ways of drawing the sky give different pixels");
+  hashBothWays(s, underTheGrade, nothingFirst, r);
+  reportBothWays(state, r, "under", "quad", "the two ways of drawing the sky give different pixels");
 }
 BENCHMARK(BM_SkyUnderTheGrade)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -183,37 +232,14 @@ void BM_UnchangedFrameKept(benchmark::State& state) {
   Sandbox s;
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   s.t.frames(30);
-  std::vector<double> kept, drawn;
-  auto drawWith = [&](bool keep, std::vector<double>* ms) {
-    s.render->canvas()->setKeepUnchangedFrames(keep);
-    const auto start = Clock::now();
-    s.render->renderFrame();
-    s.render->finishDrawing();
-    if (ms) ms->push_back(msBetween(start, Clock::now()));
-  };
+  auto keep = [&](bool on) { s.render->canvas()->setKeepUnchangedFrames(on); };
   const long long keptBefore = s.ready() ? s.render->canvas()->framesKept() : 0;
-  for (auto _ : state) {
-    if (!s.ready()) break;
-    s.t.frames(1);
-    drawWith(true, &kept);
-    drawWith(false, &drawn);
-  }
+  TwoWays r = timeBothWays(state, s, keep, nothingFirst);
   if (!s.ready()) return;
-  const double keptShare = static_cast<double>(s.render->canvas()->framesKept() - keptBefore) /
-                           static_cast<double>(std::max<std::size_t>(kept.size(), 1));
-  drawWith(true, nullptr);
-  const std::uint64_t keptHash = hashOf(s.render->canvas()->readPixels());
-  drawWith(false, nullptr);
-  const std::uint64_t drawnHash = hashOf(s.render->canvas()->readPixels());
-  s.render->canvas()->setKeepUnchangedFrames(true);
-  state.counters["kept_hash"] = static_cast<double>(keptHash & 0xffffffffffffull);
-  state.counters["drawn_hash"] = static_cast<double>(drawnHash & 0xffffffffffffull);
-  state.counters["kept_ms"] = median(kept);
-  state.counters["drawn_ms"] = median(drawn);
-  state.counters["ratio"] = median(kept) / median(drawn);
-  state.counters["kept"] = keptShare;
-  bench::reportCores(state);
-  if (keptHash != drawnHash) state.SkipWithError("a kept frame shows other pixels than the frame drawn afresh");
+  state.counters["kept"] = static_cast<double>(s.render->canvas()->framesKept() - keptBefore) /
+                           static_cast<double>(std::max<std::size_t>(r.first.size(), 1));
+  hashBothWays(s, keep, nothingFirst, r);
+  reportBothWays(state, r, "kept", "drawn", "a kept frame shows other pixels than the frame drawn afresh");
 }
 BENCHMARK(BM_UnchangedFrameKept)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -222,12 +248,9 @@ void BM_SandboxDrawingShare(benchmark::State& state) {
   Sandbox s;
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   if (s.ready()) {
-    s.fill("Doll", 200, -10, 20, -2, 1.0f);
-    s.fill("crate", 500, -10, 20, 8, 0.8f);
-    s.fill("ball", 500, -10, 20, 16, 0.7f);
+    fillPile(s);
     s.t.frames(2);
-    if (state.range(0))
-      for (int i = 0; i < 3600 && s.awakeBodies() > 0; i += 60) s.t.frames(60);
+    if (state.range(0)) settle(s);
   }
   Times times;
   const Counts before(s);
@@ -256,47 +279,21 @@ void BM_WidgetOverAStillPile(benchmark::State& state) {
   if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
   BlinkingWidget widget;
   if (s.ready()) {
-    s.fill("Doll", 200, -10, 20, -2, 1.0f);
-    s.fill("crate", 500, -10, 20, 8, 0.8f);
-    s.fill("ball", 500, -10, 20, 16, 0.7f);
-    for (int i = 0; i < 3600 && s.awakeBodies() > 0; i += 60) s.t.frames(60);
+    fillPile(s);
+    settle(s);
     s.render->addOverlay(&widget);
   }
-  std::vector<double> game, fresh;
-  auto drawWith = [&](bool keep, std::vector<double>* ms) {
-    s.render->canvas()->setKeepUnchangedFrames(keep);
-    const auto start = Clock::now();
-    s.render->renderFrame();
-    s.render->finishDrawing();
-    if (ms) ms->push_back(msBetween(start, Clock::now()));
-  };
+  auto keep = [&](bool on) { s.render->canvas()->setKeepUnchangedFrames(on); };
+  auto blink = [&] { widget.on = !widget.on; };
   const long long viewsBefore = s.ready() ? s.render->canvas()->viewsKept() : 0;
-  for (auto _ : state) {
-    if (!s.ready()) break;
-    widget.on = !widget.on;
-    s.t.frames(1);
-    drawWith(true, &game);
-    drawWith(false, &fresh);
-  }
+  TwoWays r = timeBothWays(state, s, keep, blink);
   if (!s.ready()) return;
-  const double viewsKept = static_cast<double>(s.render->canvas()->viewsKept() - viewsBefore) /
-                           static_cast<double>(std::max<std::size_t>(game.size(), 1));
-  widget.on = !widget.on;
-  drawWith(true, nullptr);
-  const std::uint64_t gameHash = hashOf(s.render->canvas()->readPixels());
-  drawWith(false, nullptr);
-  const std::uint64_t freshHash = hashOf(s.render->canvas()->readPixels());
-  s.render->canvas()->setKeepUnchangedFrames(true);
+  state.counters["views_kept"] = static_cast<double>(s.render->canvas()->viewsKept() - viewsBefore) /
+                                 static_cast<double>(std::max<std::size_t>(r.first.size(), 1));
+  hashBothWays(s, keep, blink, r);
   s.render->removeOverlay(&widget);
-  state.counters["game_hash"] = static_cast<double>(gameHash & 0xffffffffffffull);
-  state.counters["fresh_hash"] = static_cast<double>(freshHash & 0xffffffffffffull);
-  state.counters["game_ms"] = median(game);
-  state.counters["fresh_ms"] = median(fresh);
-  state.counters["ratio"] = median(game) / median(fresh);
-  state.counters["views_kept"] = viewsKept;
   state.counters["awake"] = s.awakeBodies();
-  bench::reportCores(state);
-  if (gameHash != freshHash) state.SkipWithError("the frame over the kept world shows other pixels than drawn afresh");
+  reportBothWays(state, r, "game", "fresh", "the frame over the kept world shows other pixels than drawn afresh");
 }
 BENCHMARK(BM_WidgetOverAStillPile)->Unit(benchmark::kMillisecond)->Iterations(120);
 

@@ -244,8 +244,8 @@ void PhysicsWorld::keepMotionUsable(float dt) {
     Rigidbody2D& rb = *bodies_[i];
     auto& rt = rb.rt_.value;
     const b2Body* body = rt.body;
-    if (!body->IsAwake()) {  // a body at rest was checked when it went to sleep
-      rt.restTime = 0;       // and once woken, it settles anew
+    if (!body->IsAwake()) {                 // a body at rest was checked when it went to sleep
+      rt.restTime = 0;                      // and once woken, it settles anew
       if (writeTop(rb)) writeBodyPose(rb);  // its own pose once more after it was shown blended
       continue;
     }

@@ -17,7 +17,7 @@
 namespace pz {
 class Engine;
 struct ExactWorld;
-}
+}  // namespace pz
 
 namespace pz::game {
 

@@ -49,7 +49,7 @@ Bytes gifDeclaring(std::uint16_t sw, std::uint16_t sh, std::uint16_t w, std::uin
   put(b, sh, 2, false);
   b.insert(b.end(), {static_cast<std::uint8_t>(0x80 | tableBits), 0, 0});
   b.insert(b.end(), std::size_t{3} << (tableBits + 1), 255);
-  b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});     // comment
+  b.insert(b.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});  // comment
   b.insert(b.end(), {0x2C, 0, 0, 0, 0});
   put(b, w, 2, false);
   put(b, h, 2, false);
