@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "game/progress/Toast.h"
@@ -166,17 +168,24 @@ TEST(LevelPath, DropsEveryDataFolderNameFromThePath) {
     const char* dataPath;
     const char* file;
   };
+  // A folder of its own: an engine clears leftover .tmp files from its persistent folder as it
+  // starts, and the shared temp folder holds other tests' saves half-way through.
+  const std::filesystem::path persistent =
+      std::filesystem::temp_directory_path() / ("plimzot-level-path-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(persistent);
   for (const Case& c :
        {Case{"/games/plimzot/Plimzot_Data", "/games/plimzot/level.lem"},
         Case{"/a/Plimzot_Data/b/Plimzot_Data", "/a/b/level.lem"}, Case{"/games/data", "/games/data/level.lem"}}) {
     EngineConfig config;
     config.headless = true;
     config.dataPath = c.dataPath;
-    config.persistentDataPath = std::filesystem::temp_directory_path();
+    config.persistentDataPath = persistent;
     config.echoLog = false;
     Engine engine(config);
     EXPECT_EQ(Save::levelPath(engine), c.file);
   }
+  std::error_code ec;
+  std::filesystem::remove_all(persistent, ec);
 }
 
 // ---- saving and loading in the editor --------------------------------------------------------------
