@@ -91,8 +91,8 @@ void WorldPainter::drawScene(Scene& scene) {
   bool packed = items.size() <= UINT32_MAX;
   for (const DrawItem& item : items) {
     packed = packed && item.creation <= UINT32_MAX;
-    const std::uint64_t order = static_cast<std::uint32_t>(item.sortingOrder) ^ 0x80000000u;
-    sorted.emplace_back(order << 32 | (item.creation & UINT32_MAX), static_cast<std::uint32_t>(sorted.size()));
+    const std::uint64_t orderKey = static_cast<std::uint32_t>(item.sortingOrder) ^ 0x80000000u;
+    sorted.emplace_back(orderKey << 32 | (item.creation & UINT32_MAX), static_cast<std::uint32_t>(sorted.size()));
   }
   if (packed) {
     std::sort(sorted.begin(), sorted.end());

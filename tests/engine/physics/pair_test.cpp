@@ -60,8 +60,9 @@ TEST_F(PhysicsPair, TheEngineAndARawCopyOfItsWorldEndOnTheSameTransforms) {
   EXPECT_EQ(worldHash(physics().box2d()), worldHash(raw.world()));
   EXPECT_GT(physics().box2d().GetContactCount(), 100) << "the pile touches, so the contacts were solved alike";
   for (b2Body* b = physics().box2d().GetBodyList(); b; b = b->GetNext())
-    if (b->GetFixtureList() && b->GetFixtureList()->GetFilterData().groupIndex == 11)
+    if (b->GetFixtureList() && b->GetFixtureList()->GetFilterData().groupIndex == 11) {
       EXPECT_LT(b->GetPosition().y, -1.0f) << "a shape that touches nothing went through the ground";
+    }
   EXPECT_GT(cutSteps, 0);
   EXPECT_GT(sweptSteps, cutSteps) << "the thrown ball stays swept a while after it slows";
 }

@@ -74,7 +74,9 @@ TEST_F(Settle, ABodyFallenOffTheEndOfTheGroundLeavesTheWorld) {
     const float lowest = rb(fallen).body()->GetPosition().y;
     steps(1);
     gone = named("fallen") == 0;
-    if (!gone) ASSERT_GE(lowest, floor - 10) << "it fell far below the floor and stays";
+    if (!gone) {
+      ASSERT_GE(lowest, floor - 10) << "it fell far below the floor and stays";
+    }
   }
   ASSERT_TRUE(gone) << "still falling after " << frames << " frames";
   EXPECT_EQ(named("limb"), 0) << "what hangs below it goes with it";

@@ -455,7 +455,9 @@ TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
       (speck ? shots.underSpeckCalls : shots.firstCalls) = render().canvas()->drawCalls() - before;
     }
     // The speck takes a call of its own; a backdrop the grade takes saves the call that draws it.
-    if (c.bigPictures == 0) EXPECT_EQ(shots.underSpeckCalls - shots.firstCalls, c.takenByTheGrade ? 2 : 1);
+    if (c.bigPictures == 0) {
+      EXPECT_EQ(shots.underSpeckCalls - shots.firstCalls, c.takenByTheGrade ? 2 : 1);
+    }
     // Where the world is see-through its colour was weighted by coverage before the backdrop came
     // under it, so those pixels may round the other way; everywhere else they are the same bytes.
     int worst = 0, differing = 0;
@@ -558,7 +560,9 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
     int differing = 0;
     for (std::size_t i = 0; i < shot->pixels().size(); ++i) differing += !(shot->pixels()[i] == drawn->pixels()[i]);
     EXPECT_EQ(differing, 0) << "pixels of the frame against the same frame drawn afresh";
-    if (c.kept) EXPECT_TRUE(before->pixels() == shot->pixels());
+    if (c.kept) {
+      EXPECT_TRUE(before->pixels() == shot->pixels());
+    }
   }
   render().removeOverlay(&widget);
 }

@@ -148,7 +148,9 @@ TEST(Collidable, EverySpawnableItemSoundsOnImpact) {
       const auto* sound = part->getComponent<Collidable>();
       EXPECT_NE(sound, nullptr) << name << ": " << part->name() << " makes no sound on impact";
       EXPECT_NE(part->getComponent<AudioSource>(), nullptr) << name << ": " << part->name() << " has no source";
-      if (sound) EXPECT_TRUE(sound->hitSmall && sound->hitMedium && sound->hitBig) << name << ": a clip is missing";
+      if (sound) {
+        EXPECT_TRUE(sound->hitSmall && sound->hitMedium && sound->hitBig) << name << ": a clip is missing";
+      }
     }
     EXPECT_GT(bodies, 0) << name;
   }

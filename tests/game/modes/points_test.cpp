@@ -151,9 +151,9 @@ TEST_F(Points, EachScoringHitFloatsItsPointsOverThePartAndTheyGo) {
   GameObject* floating = s.scene().find("Floating +12");
   ASSERT_NE(floating, nullptr) << "a head hit counts double, and says so";
   const Vec3 at = floating->transform().position();
-  const Vec3 part = head.transform().position();
-  EXPECT_NEAR(at.x, part.x, 0.01f);
-  EXPECT_GT(at.y, part.y) << "over the doll";
+  const Vec3 headAt = head.transform().position();
+  EXPECT_NEAR(at.x, headAt.x, 0.01f);
+  EXPECT_GT(at.y, headAt.y) << "over the doll";
   s.frames(20);
   EXPECT_GT(floating->transform().position().y, at.y) << "it rises";
   s.seconds(1);

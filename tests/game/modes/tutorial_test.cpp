@@ -339,7 +339,7 @@ TEST(TutorialFaults, AMissingPartIsOneErrorLineAndNoCrash) {
 
 /// Window rectangles of the tutorial's widgets.
 struct Layout {
-  explicit Layout(Tutorial& t) : t(t), ui(*t.s.engine().get<UISystem>()) {}
+  explicit Layout(Tutorial& tour) : t(tour), ui(*tour.s.engine().get<UISystem>()) {}
   Rect of(const std::string& path) {
     GameObject* obj = t.s.scene().find(path);
     if (!obj) throw std::runtime_error("no object " + path);

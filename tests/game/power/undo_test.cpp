@@ -475,7 +475,9 @@ TEST(Undo, KeepsAtLeastTwoHundredSteps) {
   int undone = 0;
   while (history(s).history()->undo()) ++undone;
   EXPECT_GE(undone, 200);
-  if (undone == 210) EXPECT_EQ(Color32::fromColor(a.getComponent<SpriteRenderer>()->color), Color32::fromColor(first));
+  if (undone == 210) {
+    EXPECT_EQ(Color32::fromColor(a.getComponent<SpriteRenderer>()->color), Color32::fromColor(first));
+  }
 }
 
 TEST(Undo, TheCtrlKeysAreIgnoredWhileTypingInTheSearchField) {

@@ -219,7 +219,9 @@ TEST(AchievementFile, AStreamPaddedTo64MegabytesReadsAsTheStreamAlone) {
     t->log().clearRecent();
     const auto back = Save::LoadData(t.engine());
     ASSERT_EQ(back.has_value(), c.loads);
-    if (back) EXPECT_EQ(flagsOfRecord(*back), kMixed);
+    if (back) {
+      EXPECT_EQ(flagsOfRecord(*back), kMixed);
+    }
     EXPECT_EQ(countLines(t.engine(), "[error]"), 0);
     boot(t);
     EXPECT_EQ(t->scene().path(), "Worlds/Tutorial");

@@ -109,7 +109,9 @@ TEST(TimeToggles, OnAPhoneTheTogglesSetTheTimeScaleAndStopWins) {
   EXPECT_EQ(t.letterTextChange->text, "Tap & Slide: Current Tool \nSpawn Tool: Tap to Spawn") << "on two lines";
   ASSERT_FALSE(t.letterTexts.empty());
   for (const auto& hint : t.letterTexts)
-    if (hint && hint.get() != t.letterTextChange.get()) EXPECT_EQ(hint->text, "") << "the keyboard hints are cleared";
+    if (hint && hint.get() != t.letterTextChange.get()) {
+      EXPECT_EQ(hint->text, "") << "the keyboard hints are cleared";
+    }
 
   clock.timeScale = 2;  // a clock item doubling time
   s.frames(1);
@@ -212,8 +214,8 @@ TEST(TimeIndicator, SaysEveryPaceInWords) {
 
 /// The indicator's badge and edge in the scene at path.
 struct Indicator {
-  explicit Indicator(SandboxWorld& s) : s(s) {
-    GameObject* obj = s.scene().find("TimeState");
+  explicit Indicator(SandboxWorld& world) : s(world) {
+    GameObject* obj = world.scene().find("TimeState");
     if (!obj || !obj->getComponent<TimeIndicator>()) throw std::runtime_error("no TimeIndicator");
     ind = obj->getComponent<TimeIndicator>();
   }
