@@ -72,6 +72,8 @@ void RenderSystem::openWindow() {
   std::string why;
   window_ = create(SDL_WINDOW_OPENGL);
   if (window_) gpu_ = GpuContext::forWindow(window_, options_.vsync, why);
+  SDL_DisplayMode mode;
+  if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0) pacer_ = FramePacer(mode.refresh_rate);
   if (!gpu_) {
     // A video driver without OpenGL (SDL's dummy one, say) still shows what the offscreen context
     // draws, copied into the window's own surface.
@@ -230,6 +232,7 @@ void RenderSystem::draw(Engine& engine) {
   for (const auto& file : engine.takeScreenshotRequests()) saveScreenshot(file);
   if (window_) {
     present();
+    if (options_.vsync) pacer_.afterPresent();
   } else {
     // Headless, nothing waits for the GPU later in the frame: wait here, so the frame's drawing
     // phase holds the drawing and does not leak into the phases after it.

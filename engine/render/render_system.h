@@ -1,7 +1,8 @@
 #pragma once
 // RenderSystem: the window, the frame's drawing and the picture services.
 //
-// Normal runs open a resizable 1280 × 720 window "Plimzot" with vsync (F11 toggles fullscreen).
+// Normal runs open a resizable 1280 × 720 window "Plimzot" with vsync (F11 toggles fullscreen);
+// where presenting does not wait for the display, FramePacer holds the frames to its rate.
 // Headless runs have no window and draw only in frames that owe a screenshot. Either way drawing
 // is OpenGL through one batched path (GpuCanvas): in a window on SDL's context, headless (and in a
 // window whose video driver has no OpenGL) on an EGL context without a surface, which Mesa's
@@ -28,6 +29,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/system.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/frame_pacer.h"
 #include "engine/render/text.h"
 
 struct SDL_Window;
@@ -120,6 +122,7 @@ class RenderSystem : public System {
   RenderOptions options_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<GpuContext> gpu_;
+  FramePacer pacer_;  // a window with vsync whose present does not wait is held to its display
   std::unique_ptr<GpuCanvas> canvas_;
   std::string gpuName_;
   bool videoReady_ = false;
