@@ -231,6 +231,17 @@ Rigidbody2D* PhysicsWorld::nearestBody(const GameObject& obj) const {
 // ---- colliders ---------------------------------------------------------------------------------
 
 Affine2 PhysicsWorld::toBodyFrame(const Transform& bodyTransform, const Transform& shapeTransform) const {
+  // A collider on the body's own top-level object, turned about z alone, is in the body's frame
+  // but for its scale. Turning its world matrix back by the body's angle would round: the shape
+  // would then depend on the turn it was built at, and a loaded copy, built at another turn than
+  // the saved body was, would get other corners and another inertia and step differently.
+  if (&bodyTransform == &shapeTransform && !shapeTransform.parent()) {
+    const Quat q = shapeTransform.localRotation();
+    if (q.x == 0 && q.y == 0) {
+      const Vec3 scale = shapeTransform.localScale();
+      return {scale.x, 0, 0, scale.y, 0, 0};
+    }
+  }
   const Pose frame = worldPose(bodyTransform);
   const Affine w = shapeTransform.localToWorld();
   const float c = std::cos(frame.angle), s = std::sin(frame.angle);

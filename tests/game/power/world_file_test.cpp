@@ -246,8 +246,10 @@ TEST(WorldFile, AWorldWithBlastsOnTheGroundRunsOnAsTheUnsavedOne) {
   // their shape's body was), a sprung spike with its time up, the eraser with its time left
   // (saved at 250, it goes within the 300 frames). Right after the load a part of a template copy
   // that the saved world had lost (an arms crate's lid the eraser took) still stands until the
-  // frame ends, so the hashes are compared from the first frame on.
-  for (int saveAt : {30, 60, 100, 150, 250}) {
+  // frame ends, so the hashes are compared from the first frame on. At 400 and 450 an eraser lies
+  // turned on the arms crate high up, its shape built while it was turned and the loaded copy's
+  // at another turn: the two must still have the same corners and inertia.
+  for (int saveAt : {30, 60, 100, 150, 250, 400, 450}) {
     const RunsApart apart = compareRuns(groundWorldOfEveryItem, saveAt, 300);
     EXPECT_EQ(apart.firstFrame, -1) << "saved at frame " << saveAt << ": the runs part at frame " << apart.firstFrame
                                     << ", " << apart.most << " m apart at most";
