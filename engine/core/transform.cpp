@@ -14,6 +14,7 @@ void Transform::touch() {
 
 void Transform::touchTree() {
   ++changes_;
+  worldKnown_ = false;  // the one walk below a change also drops the world matrices it made stale
   for (GameObject* c : children_) c->transform().touchTree();
 }
 
@@ -45,17 +46,14 @@ const Affine& Transform::world() const {
 
 void Transform::setLocalPosition(Vec3 p) {
   pos_ = p;
-  forgetWorld();
   touch();
 }
 void Transform::setLocalRotation(Quat r) {
   rot_ = r.normalized();
-  forgetWorld();
   touch();
 }
 void Transform::setLocalScale(Vec3 s) {
   scale_ = s;
-  forgetWorld();
   touch();
 }
 
@@ -76,13 +74,11 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(Vec3 world) {
   pos_ = parent_ ? parent_->transform().world().inverse().point(world) : world;
-  forgetWorld();
   touch();
 }
 
 void Transform::setRotation(Quat world) {
   rot_ = (parent_ ? parent_->transform().rotation().inverse() * world : world).normalized();
-  forgetWorld();
   touch();
 }
 
@@ -145,7 +141,6 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->transform().children_, owner_);
   parent_ = parent;
   if (parent_) parent_->transform().children_.push_back(owner_);
-  forgetWorld();
   if (keepWorld) {
     if (parent_) {
       const Transform& pt = parent_->transform();
@@ -159,7 +154,6 @@ void Transform::setParent(GameObject* parent, bool keepWorld) {
       rot_ = worldRot;
       scale_ = worldScale;
     }
-    forgetWorld();
   }
   touch();
   if (owner_->scene()) owner_->scene()->activityChanged(*owner_, owner_->activeInHierarchy());
