@@ -42,8 +42,13 @@ void* allocate(std::size_t bytes) {
   Lists& l = lists;
   const std::size_t size = (cls + 1) * kGrain;
   if (FreeBlock* b = l.free[cls]) {
-    l.free[cls] = b->next;
+    FreeBlock* next = b->next;
+    l.free[cls] = next;
     l.idle -= size;
+    // Freed blocks lie scattered, cold after the frames since: reading the next one's link when
+    // it is asked for waited on memory for each of the tens of thousands of blocks of a spawn of
+    // hundreds of dolls. Fetched now, it is in cache by then, and ready for its new contents.
+    if (next) __builtin_prefetch(next, 1);
     return b;
   }
   if (l.left < size) {  // the end of the last chunk, under a block, is left unused
