@@ -112,6 +112,7 @@ class Component : public Tracked {
   } mutable faultReported_;
   std::uint32_t hookSlot_[4] = {~0u, ~0u, ~0u, ~0u};  // index in the scene's per-hook lists
   std::uint32_t kindSlot_ = ~0u;                      // index in the scene's list of this kind
+  std::uint32_t startSlot_ = ~0u;                     // index in the scene's list of those to start
 };
 
 /// Base for a component kind: supplies clone() and the hook mask from what Kind overrides. Base

@@ -1,12 +1,15 @@
 #pragma once
 // Handles to scene objects and components that read as none once their target is removed.
-// Every tracked thing owns a small life token; a Ref keeps a weak pointer to it, so a Ref never
-// dangles and never keeps its target alive. Code keeps Refs, never raw pointers, across frames.
+// Every tracked thing that is watched owns a small life token; a Ref keeps a weak pointer to it,
+// so a Ref never dangles and never keeps its target alive. Code keeps Refs, never raw pointers,
+// across frames.
 //
 // It is a life token, not a generation check: there are no slots or indices to reuse, so a Ref
 // asks only whether that very thing still lives. A new thing made at a removed one's address has
 // a token of its own, and the old Ref stays none. The price is one small shared allocation per
-// tracked thing and a weak count touched whenever a Ref is copied.
+// tracked thing that a Ref is ever made to, and a weak count touched whenever a Ref is copied.
+// The token is made with the first Ref: most parts of a spawned doll are never the target of
+// one, and making seventy tokens a doll was a good part of the cost of a spawn.
 
 #include <memory>
 #include <type_traits>
@@ -16,15 +19,18 @@
 
 namespace pz {
 
-/// Base of everything a Ref can point at. Copies get a fresh token: a copy is a new thing.
+/// Base of everything a Ref can point at. A copy has none of its source's token: it is a new thing.
 class Tracked {
  public:
   Tracked() = default;
-  Tracked(const Tracked&) : token_(newToken()) {}
+  Tracked(const Tracked&) {}
   // Assignment keeps this thing's own token: it stays the same thing with new contents.
   Tracked& operator=(const Tracked&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~Tracked() = default;
-  std::weak_ptr<char> lifeToken() const { return token_; }
+  std::weak_ptr<char> lifeToken() const {
+    if (!token_) token_ = newToken();
+    return token_;
+  }
 
   // Tracked things and their tokens come from small blocks (see small_blocks.h). The size given
   // to delete is that of the thing's own kind, the destructor being virtual.
@@ -33,7 +39,7 @@ class Tracked {
 
  private:
   static std::shared_ptr<char> newToken() { return std::allocate_shared<char>(blocks::Allocator<char>{}, 0); }
-  std::shared_ptr<char> token_ = newToken();
+  mutable std::shared_ptr<char> token_;  // made by the first lifeToken(); none while nothing watches
 };
 
 /// A handle that watches its target's life token: get() is null once the target has been removed.

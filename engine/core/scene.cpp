@@ -50,15 +50,21 @@ void Scene::wake(GameObject& subtreeRoot, std::size_t objects, std::size_t compo
   for (Component* c : present) {
     safeCall(*c, "awake", [&] { c->awake(); });
     if (c->gameObject().activeInHierarchy() && c->enabled()) safeCall(*c, "onEnable", [&] { c->onEnable(); });
-    pendingStart_.emplace_back(c);
+    queueStart(*c);
   }
+}
+
+void Scene::queueStart(Component& c) {
+  if (c.startSlot_ != ~0u) return;  // already waiting
+  c.startSlot_ = static_cast<std::uint32_t>(pendingStart_.size());
+  pendingStart_.push_back(&c);
 }
 
 void Scene::componentAdded(Component& c) {
   indexKind(c);
   safeCall(c, "awake", [&] { c.awake(); });
   if (c.gameObject().activeInHierarchy() && c.enabled()) safeCall(c, "onEnable", [&] { c.onEnable(); });
-  pendingStart_.emplace_back(&c);
+  queueStart(c);
 }
 
 GameObject& Scene::create(std::string name, GameObject* parent) {
@@ -240,8 +246,8 @@ void Scene::clearForLoad() {
   for (auto& o : objects_)
     if (!o->transform().parent() && !o->surviveLoads_) destroy(*o);
   flushRemovals();
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& r) { return !r; }),
-                      pendingStart_.end());
+  std::erase(pendingStart_, nullptr);
+  for (std::uint32_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = i;
 }
 
 void Scene::markSurviveLoads(GameObject& obj) { obj.transform().root().surviveLoads_ = true; }
@@ -346,7 +352,10 @@ void Scene::unregisterHooks(Component& c) {
     c.hookSlot_[list] = ~0u;
     listsDirty_ = true;
   }
-  // A component removed before it started leaves its pending entry to expire on its own.
+  if (c.startSlot_ != ~0u) {  // removed before it started
+    pendingStart_[c.startSlot_] = nullptr;
+    c.startSlot_ = ~0u;
+  }
 }
 
 void Scene::compactLists() {
@@ -364,28 +373,32 @@ void Scene::compactLists() {
 
 void Scene::runStarts() {
   // Starts may add objects whose starts also run now, in creation order, before any update.
-  std::size_t i = 0;
-  std::vector<Ref<Component>> waiting;
+  // Those that wait move to the front of the list as it is walked, so every entry stays where its
+  // component's slot says. The list may grow under a start, so nothing of it is held across one.
+  std::size_t i = 0, kept = 0;
   while (i < pendingStart_.size()) {
-    // Read in place, not copied: copying a Ref touches its target's weak count twice, and a
-    // spawn of hundreds of dolls starts tens of thousands of components. The list may grow
-    // under a start, so nothing of it is held across one.
-    Component* c = pendingStart_[i++].get();
+    Component* c = pendingStart_[i++];
+    if (!c) continue;
     // An object doomed before it started never starts: a start that builds children (a fire
     // lighting its flames) would put them under a parent about to go.
-    if (!c || c->started_ || c->pendingRemoval_ || c->gameObject().pendingRemoval_) continue;
+    if (c->started_ || c->pendingRemoval_ || c->gameObject().pendingRemoval_) {
+      c->startSlot_ = ~0u;
+      continue;
+    }
     if (!c->gameObject().activeInHierarchy() || !c->enabled()) {
-      waiting.push_back(std::move(pendingStart_[i - 1]));  // starts when it first becomes active
+      pendingStart_[i - 1] = nullptr;  // starts when it first becomes active
+      pendingStart_[kept] = c;
+      c->startSlot_ = static_cast<std::uint32_t>(kept++);
       continue;
     }
     c->started_ = true;
+    c->startSlot_ = ~0u;
     registerHooks(*c);
     if (c->hooks() & kHookStart) safeCall(*c, "start", [c] { c->start(); });
   }
-  // Mostly none wait: the list then keeps its room, which the next frame's spawns would
-  // otherwise grow again step by step, tens of thousands of entries for hundreds of dolls.
-  if (waiting.empty()) pendingStart_.clear();
-  else pendingStart_ = std::move(waiting);
+  // The list keeps its room, which the next frame's spawns would otherwise grow again step by
+  // step, tens of thousands of entries for hundreds of dolls.
+  pendingStart_.resize(kept);
 }
 
 template <class F>

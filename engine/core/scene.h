@@ -98,6 +98,7 @@ class Scene {
   void indexKind(Component& c);
   void unindexKind(Component& c);
   void unregisterHooks(Component& c);
+  void queueStart(Component& c);
   bool doomLateChildren();
   void removeFlaggedObjects();
   void removeComponentNow(Component& c);
@@ -124,7 +125,9 @@ class Scene {
   std::uint64_t codeChanges_ = 0;
   ObjectIndex byName_{&GameObject::nameSlot_};
   ObjectIndex byTag_{&GameObject::tagSlot_};
-  std::vector<Ref<Component>> pendingStart_;
+  // Those to start, by pointer: a Ref each would make every part of a spawn a life token. A
+  // component that goes before it starts clears its own entry (see unregisterHooks).
+  std::vector<Component*> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
   // Exact kind -> components. Keyed by the kind's type_info itself, which the one executable holds
   // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn.

@@ -265,6 +265,72 @@ TEST(Objects, InactiveComponentsStartWhenActivated) {
   EXPECT_EQ(journal().front(), "i:start");
 }
 
+// Components that wait to start keep their places through frames of waiting while others around
+// them start or go: each of those removed as it waits never starts, and every other one does once
+// it comes on. The removals are asked for during frames, after their starts were looked at.
+TEST(Objects, WaitingComponentsRemovedAmongOthersNeverStartAndTheRestDo) {
+  CoreFixture f("waiting");
+  std::vector<GameObject*> off;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& on = f.scene().create("on" + std::to_string(i));
+    on.addComponent<Probe>().label = "on" + std::to_string(i);
+    GameObject& o = f.scene().create("off" + std::to_string(i));
+    o.setActive(false);
+    o.addComponent<Probe>().label = "off" + std::to_string(i);
+    off.push_back(&o);
+  }
+  std::function<void()> duringFrame;
+  f.scene().create("remover").addComponent<Probe>().onUpdate = [&](Probe&) {
+    if (duringFrame) std::exchange(duringFrame, {})();
+  };
+  f.frame();
+  duringFrame = [&] {
+    f.scene().destroy(*off[1]);
+    f.scene().destroy(*off[4]->getComponent<Probe>());
+    GameObject& late = f.scene().create("late");
+    late.setActive(false);
+    late.addComponent<Probe>().label = "late";
+  };
+  f.frame();
+  f.frame();
+  duringFrame = [&] { f.scene().destroy(*off[0]); };  // the first of the list, after more waiting
+  f.frame();
+  journal().clear();
+  for (int i : {2, 3, 4, 5}) off[static_cast<std::size_t>(i)]->setActive(true);
+  for (auto& o : f.scene().objects())
+    if (o->name() == "late") o->setActive(true);
+  f.frame();
+  std::vector<std::string> starts;
+  for (const std::string& j : journal())
+    if (j.ends_with(":start")) starts.push_back(j);
+  EXPECT_EQ(starts, (std::vector<std::string>{"off2:start", "off3:start", "off5:start", "late:start"}));
+}
+
+// A thing's life token is made when it is first watched. A copy is a thing of its own, watched or
+// not: a handle to it made after the copy lives on when the source goes, and reads none once the
+// copy goes.
+TEST(Objects, HandlesToACopyAreOfTheCopyAloneHoweverLateTheyAreMade) {
+  CoreFixture f("copy-handles");
+  GameObject& source = f.scene().create("source");
+  Probe& sourceProbe = source.addComponent<Probe>();
+  Ref<GameObject> toSource(&source);
+  Ref<Probe> toSourceProbe(&sourceProbe);
+  GameObject& copy = f.scene().spawn(source);
+  f.frame();
+  Ref<GameObject> toCopy(&copy);
+  Ref<Probe> toCopyProbe(copy.getComponent<Probe>());
+  f.scene().destroy(source);
+  f.frame();
+  EXPECT_FALSE(toSource);
+  EXPECT_FALSE(toSourceProbe);
+  EXPECT_EQ(toCopy.get(), &copy);
+  EXPECT_EQ(toCopyProbe.get(), copy.getComponent<Probe>());
+  f.scene().destroy(copy);
+  f.frame();
+  EXPECT_FALSE(toCopy);
+  EXPECT_FALSE(toCopyProbe);
+}
+
 TEST(Objects, AnObjectRemovedBeforeItsFirstFrameNeverStarts) {
   CoreFixture f("doomed-start");
   GameObject& o = f.scene().create("o");
