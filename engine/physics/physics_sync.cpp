@@ -189,7 +189,9 @@ void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const 
   auto& rt = rb.rt_.value;
   Transform& t = rb.transform();
   const bool nested = t.parent() != nullptr;
-  const Quat current = nested ? t.rotation() : t.localRotation();
+  // The world rotation as the transform works it out, without its world matrix: the pose set
+  // below drops that matrix again at once.
+  const Quat current = nested ? t.parent()->transform().rotation() * t.localRotation() : t.localRotation();
   Quat q;
   if (current.x == 0 && current.y == 0) {
     if (rot) q = quatFromRot(rot->s, rot->c);
@@ -281,8 +283,8 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
     if (blend && t.changeCount() != rt.watch.seen) continue;  // code moved it: left for the next step
     if (rt.watch.epoch != epoch_) refreshAbove(rt.watch, t);
     bool movedAbove = false;
-    for (const Ref<Rigidbody2D>& above : rt.watch.above)
-      if (Rigidbody2D* b = above.get(); b && b->rt_->writeStamp == writeStamp_) movedAbove = true;
+    for (const Rigidbody2D* above : rt.watch.above)
+      if (above->rt_->writeStamp == writeStamp_) movedAbove = true;
     const bool interpolated = rb->interpolation_ == RigidbodyInterpolation2D::Interpolate;
     const bool own = blend ? interpolated && moved(*rb) : body->IsAwake() || rt.blended;
     if (!own && !movedAbove) continue;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/ref.h"
-
 namespace pz {
 
 class Rigidbody2D;
@@ -17,7 +15,11 @@ struct TransformWatch {
   std::uint32_t epoch = 0;  ///< the world's body-topology epoch the list below was made in
   /// For a body below other objects: the bodies on the objects above it, nearest first. Their
   /// write-back moves it along, so it is written back after them. Empty at the top level.
-  std::vector<Ref<Rigidbody2D>> above;
+  /// Plain pointers, good while epoch is the world's: a body that goes from above others bumps
+  /// the world's epoch, and a list of another epoch is made again before it is read. The write-back
+  /// reads these lists for every nested body each step, and a Ref's check of its target's life
+  /// token was a miss in memory for each one, a good part of the write-back after a big spawn.
+  std::vector<Rigidbody2D*> above;
 };
 
 }  // namespace pz
