@@ -269,9 +269,16 @@ void PhysicsWorld::keepMotionUsable(float dt) {
       rt.restPosition = now.position;
       rt.restAngle = now.angle;
     }
-    measureExtents(rb);
-    const bool slow = v.Length() + rt.sweepReach * std::abs(body->GetAngularVelocity()) <= kSettleSpeed;
-    if ((!stayed && !slow) || rt.moving || !body->IsSleepingAllowed()) rt.restTime = 0;
+    // How slow it is matters only to a body that did not stay put, and a body faster than that
+    // along its path is not slow whatever its turn: its shapes are measured only when it can be
+    // (after a spawn every body is new and would be measured for nothing).
+    auto slow = [&] {
+      const float speed = v.Length();
+      if (!(speed <= kSettleSpeed)) return false;
+      measureExtents(rb);
+      return speed + rt.sweepReach * std::abs(body->GetAngularVelocity()) <= kSettleSpeed;
+    };
+    if ((!stayed && !slow()) || rt.moving || !body->IsSleepingAllowed()) rt.restTime = 0;
     else if ((rt.restTime += dt) >= kSettleTime) ++restingBodies_;
     if (writeTop(rb)) writeBodyPose(rb);
   }
