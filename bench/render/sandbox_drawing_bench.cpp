@@ -4,11 +4,13 @@
 // drawn as the game draws them: one that asks what the last did is kept (the `kept` counter is the
 // share of such frames). Each frame is then drawn once more afresh, timed apart (the `fresh_`
 // counters), so one run gives both; BM_UnchangedFrameKept checks the two give the same pixels.
+// BM_GradeOnTheCpu sets the grade worked out on the CPU against the shader pass.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -261,6 +263,47 @@ void BM_SandboxDrawingShare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SandboxDrawingShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+/// range(0): 0 the empty sandbox, 1 the settled pile. Each frame drawn afresh with the grade worked
+/// out on the CPU and in the shader, alternately. The two may round a few pixels the other way, by
+/// at most 1 in 255 a channel: `worst` is the largest difference, `differing` the share of pixels.
+void BM_GradeOnTheCpu(benchmark::State& state) {
+  Sandbox s;
+  if (!s.ready()) state.SkipWithError("no sandbox or nothing to draw with");
+  if (s.ready() && state.range(0)) {
+    fillPile(s);
+    settle(s);
+  }
+  s.t.frames(30);
+  if (!s.ready()) return;
+  GpuCanvas& canvas = *s.render->canvas();
+  const bool wasOnCpu = canvas.gradeOnCpu();
+  canvas.setKeepUnchangedFrames(false);
+  auto onCpu = [&](bool on) { canvas.setGradeOnCpu(on); };
+  TwoWays r = timeBothWays(state, s, onCpu, nothingFirst);
+  drawOneWay(s, onCpu, true, nullptr);
+  const std::vector<Color32> cpu = canvas.readPixels();
+  drawOneWay(s, onCpu, false, nullptr);
+  const std::vector<Color32> shader = canvas.readPixels();
+  canvas.setGradeOnCpu(wasOnCpu);
+  canvas.setKeepUnchangedFrames(true);
+  int worst = 0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < cpu.size() && i < shader.size(); ++i) {
+    const Color32 a = cpu[i], b = shader[i];
+    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  state.counters["cpu_ms"] = median(r.first);
+  state.counters["shader_ms"] = median(r.second);
+  state.counters["ratio"] = median(r.first) / median(r.second);
+  state.counters["worst"] = worst;
+  state.counters["differing"] = static_cast<double>(differing) / static_cast<double>(std::max<std::size_t>(cpu.size(), 1));
+  bench::reportCores(state);
+  if (worst > 1 || cpu.size() != shader.size()) state.SkipWithError("the grade on the CPU shows other pixels than the shader");
+}
+BENCHMARK(BM_GradeOnTheCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 /// A square over the world that changes colour every frame, as a widget under the pointer does.
 class BlinkingWidget : public OverlayDrawer {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "engine/render/cpu_grade.h"
 #include "engine/render/gl.h"
 #include "engine/render/post_processing.h"
 
@@ -276,6 +277,12 @@ const GpuCanvas::Programs::Post* GpuCanvas::Programs::postFor(int steps) {
 }
 
 GpuCanvas::GpuCanvas(Log& log) : log_(log), programs_(std::make_unique<Programs>()) {
+  cpuGrade_ = std::make_unique<CpuGrade>();
+  // Mesa's software rasteriser takes a pass with real arithmetic in it the slow way.
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    gradeOnCpu_ = gradeOnCpu_ || name.find(software) != std::string::npos;
   std::string why;
   if (!programs_->build(why)) {
     log_.error("cannot draw: a shader does not build: " + why);
@@ -305,9 +312,9 @@ GpuCanvas::~GpuCanvas() {
   for (GLuint* b : {&vbo_, &ibo_})
     if (*b) glDeleteBuffers(1, b);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  for (GLuint* f : {&frameBuffer_, &postBuffer_})
+  for (GLuint* f : {&frameBuffer_, &postBuffer_, &backdropBuffer_})
     if (*f) glDeleteFramebuffers(1, f);
-  for (GLuint* t : {&frameTexture_, &postTexture_})
+  for (GLuint* t : {&frameTexture_, &postTexture_, &backdropTexture_})
     if (*t) glDeleteTextures(1, t);
 }
 
@@ -607,6 +614,7 @@ void GpuCanvas::beforePageReuse() {
 }
 
 void GpuCanvas::beforeUpload() {
+  ++uploads_;
   if (frameOpen_) sendEarly();
   else lastUsable_ = false;
 }
@@ -646,6 +654,7 @@ void GpuCanvas::finishGradedView(const PostProcessing& post) {
 
   Command c = command(Op::Post);
   c.view = view;
+  c.cpu = gradeOnCpu_ && view.x >= 0 && view.y >= 0 && view.x + view.w <= width_ && view.y + view.h <= height_;
   const float brightness = std::clamp(post.brightness, -1.0f, 1.0f), contrast = std::max(post.contrast, 0.0f);
   const float scale = (brightness >= 0 ? 1 : 1 + brightness) * contrast, lift = std::max(brightness, 0.0f);
   c.gain[0] = post.tint.r * scale;
@@ -720,13 +729,14 @@ void GpuCanvas::send(std::size_t skipFrom, std::size_t skipTo) {
     upload(GL_ELEMENT_ARRAY_BUFFER, sendIndices_.data(), sendIndices_.size() * sizeof(std::uint32_t));
   }
   for (std::size_t i = sentCommands_; i < frame_.commands.size(); ++i)
-    if (i < skipFrom || i >= skipTo) run(frame_.commands[i]);
+    if (i < skipFrom || i >= skipTo) run(frame_.commands[i], skipTo > skipFrom);
   sentCommands_ = frame_.commands.size();
   sentVertices_ = batchVertices_;
   sentIndices_ = batchIndices_;
 }
 
-void GpuCanvas::run(const Command& c) {
+void GpuCanvas::run(const Command& c, bool viewKept) {
+  if (c.buffer == postBuffer_) gradedBy_.reset();  // the view's picture changes under what was graded
   glBindFramebuffer(GL_FRAMEBUFFER, c.buffer);
   if (c.scissored) {
     glEnable(GL_SCISSOR_TEST);
@@ -763,7 +773,10 @@ void GpuCanvas::run(const Command& c) {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT, indices);
       break;
     }
-    case Op::Post: runPost(c, indices); break;
+    case Op::Post:
+      if (c.cpu) runPostOnCpu(c, indices, viewKept);
+      else runPost(c, indices);
+      break;
   }
 }
 
@@ -819,6 +832,78 @@ void GpuCanvas::runPost(const Command& c, const void* indices) {
   draw(steps, 0, inY, inX, inH);                           // left
   draw(steps, inX + inW, inY, view.w - inX - inW, inH);    // right
   draw(steps & ~Programs::kVignette, inX, inY, inW, inH);  // the centre
+}
+
+void GpuCanvas::runPostOnCpu(const Command& c, const void* indices, bool viewKept) {
+  const PixelRect& view = c.view;
+  const std::size_t bytes = static_cast<std::size_t>(view.w) * static_cast<std::size_t>(view.h) * 4;
+  // Over a world that is the last frame's, graded the same way over the same backdrop, the graded
+  // pixels are those kept. (The backdrop's quad comes after the view's world, so it is checked here.)
+  const BackdropPicture under = c.backdrop ? backdropOf(c) : BackdropPicture{};
+  if (!(viewKept && gradedBy_ && *gradedBy_ == c && gradedOver_ == under && graded_.size() == bytes)) {
+    if (c.backdrop && !backdropPixels(under, indices)) {
+      runPost(c, indices);
+      return;
+    }
+    graded_.resize(bytes);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, postBuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // In the order the picture keeps them: read as they are, with no conversion.
+    glReadPixels(0, 0, view.w, view.h, GL_BGRA, GL_UNSIGNED_BYTE, graded_.data());
+    GradeSteps steps;
+    std::copy(std::begin(c.gain), std::end(c.gain), steps.gain);
+    steps.offset = c.offset;
+    steps.saturation = c.saturation;
+    std::copy(std::begin(c.vignette), std::end(c.vignette), steps.vignette);
+    steps.edgeStart = c.edgeStart;
+    cpuGrade_->run(graded_.data(), view.w, view.h, steps, c.backdrop ? backdropPixels_.data() : nullptr);
+    gradedBy_ = c;
+    gradedOver_ = under;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, c.buffer);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frameTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, view.x, c.h - (view.y + view.h), view.w, view.h, GL_BGRA, GL_UNSIGNED_BYTE,
+                  graded_.data());
+}
+
+GpuCanvas::BackdropPicture GpuCanvas::backdropOf(const Command& c) const {
+  BackdropPicture b;
+  b.uploads = uploads_;
+  b.page = c.texture;
+  b.view = c.view;
+  const std::uint32_t base = frame_.indices[c.first];  // the quad's corners follow one another
+  std::copy_n(frame_.vertices.begin() + base, 4, b.corners);
+  return b;
+}
+
+bool GpuCanvas::backdropPixels(const BackdropPicture& want, const void* indices) {
+  if (want == backdropDrawn_ && !backdropPixels_.empty()) return true;
+  const PixelRect& view = want.view;
+  if (backdropDrawn_.view.w != view.w || backdropDrawn_.view.h != view.h || !backdropBuffer_) {
+    backdropPixels_.clear();
+    backdropDrawn_ = {};
+    if (!makeTarget(view.w, view.h, backdropBuffer_, backdropTexture_)) return false;
+  }
+  // Drawn as the quad would have been into the view's picture, so each pixel has the texel it would.
+  glBindFramebuffer(GL_FRAMEBUFFER, backdropBuffer_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  const Programs::Batch& b = programs_->plain;
+  glUseProgram(b.id);
+  glUniform2f(b.screen, static_cast<float>(view.w), static_cast<float>(view.h));
+  glUniform2f(b.origin, static_cast<float>(view.x), static_cast<float>(view.y));
+  glViewport(0, 0, view.w, view.h);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, want.page);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, indices);
+  backdropPixels_.resize(static_cast<std::size_t>(view.w) * static_cast<std::size_t>(view.h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropBuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, view.w, view.h, GL_BGRA, GL_UNSIGNED_BYTE, backdropPixels_.data());
+  backdropDrawn_ = want;
+  return true;
 }
 
 std::vector<Color32> GpuCanvas::readPixels() {

@@ -11,7 +11,10 @@
 // On a software rasteriser every pixel written costs, and a blended one several times an unblended
 // one, so each quad is written the cheapest way that gives the same pixels: pictures whose alpha is
 // only ever 0 or 1 are cut out (clear pixels discarded) instead of blended, and large opaque ones
-// are copied outright.
+// are copied outright. The grade too: there a shader pass over the view takes the rasteriser's slow
+// general path, so on one the view's picture is read back, graded on the CPU (CpuGrade) and sent to
+// the frame instead, the backdrop under it drawn once and kept while it stays where it is; over a
+// world that is the last frame's, the graded pixels are those of the last frame.
 //
 // Nothing goes to the GPU while a frame is drawn: its commands and vertices are kept until the frame
 // is handed on (end, or reading or showing it). A frame that asks exactly what the one before it
@@ -24,6 +27,7 @@
 // Coordinates are window pixels: origin top-left, x right, y down.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +38,7 @@
 
 namespace pz {
 
+class CpuGrade;
 class Log;
 class PostProcessing;
 
@@ -87,6 +92,11 @@ class GpuCanvas {
   /// Grades and vignettes that picture into the frame over the view.
   void finishGradedView(const PostProcessing& post);
 
+  /// On, the grade is worked out on the CPU: the view's picture is read back, graded and sent to
+  /// the frame. The default on a software rasteriser, where that is several times faster than the
+  /// shader pass (the same pixels but for a rounding here and there); tests and benchmarks compare.
+  void setGradeOnCpu(bool on) { gradeOnCpu_ = on; }
+  bool gradeOnCpu() const { return gradeOnCpu_; }
   /// Off, a backdrop is drawn as an ordinary quad (the same pixels, one more pass): benchmarks
   /// compare the two.
   void setBackdropUnderGrade(bool on) { backdropUnderGrade_ = on; }
@@ -155,7 +165,7 @@ class GpuCanvas {
     unsigned texture = 0;                // Draw, Under; the backdrop's page in Post
     std::uint32_t first = 0, count = 0;  // indices of the frame's, for Draw, Under, and Post over a backdrop
     // Post
-    bool backdrop = false, tinted = false;
+    bool backdrop = false, tinted = false, cpu = false;
     PixelRect view;
     float gain[3] = {}, offset = 0, saturation = 0, vignette[4] = {}, edgeStart = 0;
     bool operator==(const Command&) const = default;
@@ -167,8 +177,16 @@ class GpuCanvas {
   void send(std::size_t skipFrom = 0, std::size_t skipTo = 0);
   /// Sends what is waiting now, mid-frame: the frame is then not one to keep or compare with.
   void sendEarly();
-  void run(const Command& c);
+  void run(const Command& c, bool viewKept = false);
   void runPost(const Command& c, const void* indices);
+  /// The grade on the CPU; viewKept: the view's picture holds the world the last frame's did.
+  void runPostOnCpu(const Command& c, const void* indices, bool viewKept);
+  /// What the backdrop of the post command c is drawn from.
+  struct BackdropPicture;
+  BackdropPicture backdropOf(const Command& c) const;
+  /// Makes backdropPixels_ the backdrop as the view's picture would hold it under the world: drawn
+  /// again only when its quad, its page or the view changed; false when it cannot be had.
+  bool backdropPixels(const BackdropPicture& want, const void* indices);
   /// Adds the backdrop's quad to the frame's vertices; the index of its first index.
   std::uint32_t addBackdropQuad();
 
@@ -222,6 +240,26 @@ class GpuCanvas {
   };
   std::optional<Backdrop> backdrop_;
   bool backdropUnderGrade_ = true;
+  // ---- the grade on the CPU ----
+  bool gradeOnCpu_ = false;
+  std::unique_ptr<CpuGrade> cpuGrade_;
+  std::vector<std::uint8_t> graded_;  // the view's graded pixels, rows from the bottom, B G R A
+  std::optional<Command> gradedBy_;   // the command that graded them, while they are the world's
+  long long uploads_ = 0;             // pictures uploaded since the canvas was made
+  /// The backdrop drawn alone at the view's size, and what it was drawn from.
+  struct BackdropPicture {
+    long long uploads = -1;  // pictures uploaded by then: the page may hold others since
+    unsigned page = 0;
+    PixelRect view;
+    GpuVertex corners[4] = {};
+    bool operator==(const BackdropPicture& o) const {
+      return uploads == o.uploads && page == o.page && view == o.view &&
+             std::memcmp(corners, o.corners, sizeof corners) == 0;
+    }
+  };
+  BackdropPicture backdropDrawn_, gradedOver_;
+  std::vector<std::uint8_t> backdropPixels_;
+  unsigned backdropBuffer_ = 0, backdropTexture_ = 0;
   bool gradedFresh_ = false;  // nothing has been drawn into the graded view yet
   bool clearPending_ = false;
   Color pendingClear_;

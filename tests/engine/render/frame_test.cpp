@@ -1,6 +1,6 @@
 // What a drawn frame shows: sprites with their full transform, mirroring, order, colour, the
-// letterbox, overlays and post-processing, with a backdrop put under the world by the grade, and a
-// frame that asks what the last one did kept instead of drawn again.
+// letterbox, overlays and post-processing (in the shader and on the CPU), with a backdrop put under
+// the world by the grade, and a frame that asks what the last one did kept instead of drawn again.
 
 #include <algorithm>
 #include <cmath>
@@ -474,6 +474,92 @@ TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
   }
 }
 
+// ---- the grade worked out on the CPU ----------------------------------------------------------
+
+struct CpuGradeCase {
+  const char* name;
+  std::function<void(PostProcessing&)> grade;
+  bool backdrop;       // a turned, tinted picture covering the view, which the grade puts under
+  float aspect = 0;    // 0: the window's; else a view between bars, its width no multiple of eight
+};
+
+TEST_F(FrameTest, TheGradeOnTheCpuShowsWhatTheShaderShows) {
+  const CpuGradeCase cases[] = {
+      {"the sandbox's: a little more saturation and a dark vignette",
+       [](PostProcessing& p) {
+         p.saturation = 1.05f;
+         p.vignetteIntensity = 0.3f;
+         p.vignetteSmoothness = 0.55f;
+       },
+       true},
+      {"tint, brightness and contrast",
+       [](PostProcessing& p) {
+         p.tint = {0.9f, 0.7f, 1, 1};
+         p.brightness = 0.15f;
+         p.contrast = 1.3f;
+         p.vignetteIntensity = 0;
+       },
+       true},
+      {"darker, grey, a red vignette with a hard edge, between bars",
+       [](PostProcessing& p) {
+         p.brightness = -0.4f;
+         p.saturation = 0;
+         p.vignetteColor = {1, 0, 0, 1};
+         p.vignetteIntensity = 1;
+         p.vignetteSmoothness = 0.05f;
+       },
+       false, 1.37f},
+      {"twice the saturation over the background colour",
+       [](PostProcessing& p) {
+         p.saturation = 2;
+         p.vignetteIntensity = 0.6f;
+         p.vignetteSmoothness = 1;
+       },
+       false},
+  };
+  for (const CpuGradeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene().clearForLoad();
+    Camera& cam = addCamera({0.2f, 0.4f, 0.6f, 1});
+    if (c.aspect > 0) cam.aspect = c.aspect;
+    c.grade(cam.gameObject().addComponent<PostProcessing>());
+    if (c.backdrop) {
+      SpriteRenderer& backdrop = addSprite("backdrop", patchworkSprite());
+      backdrop.sortingOrder = -100;
+      backdrop.transform().setLocalScale({4, 4, 1});
+      backdrop.transform().setLocalEulerAngles({0, 0, 7});
+      backdrop.color = {0.8f, 0.6f, 1, 1};
+    }
+    addSprite("crate", patchworkSprite(), {3, 1, 0}).transform().setLocalEulerAngles({0, 0, 20});
+    for (auto [alpha, at] : {std::pair{0.3f, Vec3{-1, 0, 0}}, std::pair{0.7f, Vec3{-4.5f, -2.5f, 0}}}) {
+      SpriteRenderer& glass = addSprite("glass", solidSprite(3, 3, kWhite));
+      glass.color = {1, 0.5f, 0.2f, alpha};
+      glass.transform().setLocalPosition(at);
+    }
+    GpuCanvas& canvas = *render().canvas();
+    canvas.setGradeOnCpu(true);
+    shoot();  // uploads its pictures
+    const long long views = canvas.viewsKept();
+    const auto cpu = shoot();
+    canvas.setGradeOnCpu(false);
+    const auto shader = shoot();
+    canvas.setGradeOnCpu(true);
+    ASSERT_TRUE(cpu && shader);
+    EXPECT_EQ(canvas.viewsKept() - views, 1) << "the second frame grades the same world the other way";
+    int worst = 0, differing = 0;
+    for (int y = 0; y < cpu->height(); ++y) {
+      for (int x = 0; x < cpu->width(); ++x) {
+        const Color32 a = cpu->pixel(x, y), b = shader->pixel(x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
+    EXPECT_LT(differing, cpu->width() * cpu->height() / 100) << "a rounding here and there, no more";
+  }
+}
+
 // ---- a frame asking what the last one did -----------------------------------------------------
 
 /// What a kept frame's scene holds, so each case can change one thing in it.
@@ -565,6 +651,31 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
     }
   }
   render().removeOverlay(&widget);
+}
+
+TEST_F(FrameTest, ABackdropMovingUnderAStillWorldShowsWhereItIsNow) {
+  // The world's commands are the last frame's, so its picture is kept; the backdrop the grade puts
+  // under it is not part of them and must be taken afresh.
+  Camera& cam = addCamera({0.2f, 0.4f, 0.6f, 1});
+  cam.gameObject().addComponent<PostProcessing>().saturation = 1.05f;
+  SpriteRenderer& sky = addSprite("sky", patchworkSprite());
+  sky.sortingOrder = -100;
+  sky.transform().setLocalScale({4, 4, 1});
+  SpriteRenderer& glass = addSprite("glass", solidSprite(3, 3, kWhite));
+  glass.color = {1, 0.5f, 0.2f, 0.5f};
+  GpuCanvas& canvas = *render().canvas();
+  shoot();  // uploads its pictures
+  const auto before = shoot();
+  const long long viewsKept = canvas.viewsKept();
+  sky.transform().setLocalPosition({2, 1.5f, 0});
+  const auto moved = shoot();
+  EXPECT_EQ(canvas.viewsKept() - viewsKept, 1);
+  canvas.setKeepUnchangedFrames(false);
+  const auto drawn = shoot();
+  canvas.setKeepUnchangedFrames(true);
+  ASSERT_TRUE(before && moved && drawn);
+  EXPECT_FALSE(before->pixels() == moved->pixels());
+  EXPECT_TRUE(moved->pixels() == drawn->pixels()) << "the frame against the same frame drawn afresh";
 }
 
 }  // namespace

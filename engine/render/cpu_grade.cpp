@@ -1,0 +1,144 @@
+#include "engine/render/cpu_grade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pz {
+
+namespace {
+
+// Eight lanes: a compiler that has wide registers for the machine at hand uses them (see
+// gradeRows), and splits them into narrower ones elsewhere.
+using F8 [[gnu::vector_size(32)]] = float;
+using I8 [[gnu::vector_size(32)]] = std::int32_t;
+
+constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
+
+struct Rows {
+  std::uint8_t* pixels;
+  const std::uint8_t* under;
+  int w, h;
+  const GradeSteps& s;
+  bool gained, vignetted;
+  const float* weights;
+  const int *clearFrom, *clearTo;
+};
+
+/// One pixel the shader's way (the ends of rows that do not fill eight lanes).
+void gradeOne(std::uint8_t* p, const std::uint8_t* under, const GradeSteps& s, bool gained, float t) {
+  float c[3] = {p[2] * (1 / 255.0f), p[1] * (1 / 255.0f), p[0] * (1 / 255.0f)};  // red, green, blue
+  if (under) {
+    const float clear = 1 - p[3] * (1 / 255.0f);
+    for (int i = 0; i < 3; ++i) c[i] = c[i] + under[2 - i] * (1 / 255.0f) * clear;
+  }
+  if (gained)
+    for (int i = 0; i < 3; ++i) c[i] = c[i] * s.gain[i] + s.offset;
+  const float luma = c[0] * kLumaR + c[1] * kLumaG + c[2] * kLumaB;
+  for (int i = 0; i < 3; ++i) {
+    float v = std::clamp(luma + (c[i] - luma) * s.saturation, 0.0f, 1.0f);
+    v = v + (s.vignette[i] - v) * t;
+    p[2 - i] = static_cast<std::uint8_t>(static_cast<int>(v * 255 + 0.5f));
+  }
+  p[3] = 255;
+}
+
+// Built for wide registers as well as the plain ones, and picked when the program loads.
+[[gnu::target_clones("avx2", "default")]] void gradeRows(const Rows& r) {
+  const GradeSteps& s = r.s;
+  const F8 zero = {}, one = zero + 1;
+  for (int y = 0; y < r.h; ++y) {
+    std::uint8_t* row = r.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) * 4;
+    const float* weight = r.weights + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
+    const int clearFrom = r.vignetted ? r.clearFrom[y] : 0, clearTo = r.vignetted ? r.clearTo[y] : r.w;
+    int x = 0;
+    for (; x + 8 <= r.w; x += 8) {
+      std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+      // Each lane one pixel, its bytes B, G, R, A from the lowest (x86 and ARM are little-endian).
+      I8 packed;
+      std::memcpy(&packed, p, sizeof packed);
+      F8 b = __builtin_convertvector(packed & 0xff, F8);
+      F8 g = __builtin_convertvector((packed >> 8) & 0xff, F8);
+      F8 c = __builtin_convertvector((packed >> 16) & 0xff, F8);
+      b *= 1 / 255.0f;
+      g *= 1 / 255.0f;
+      c *= 1 / 255.0f;  // red
+      if (r.under) {
+        I8 below;
+        std::memcpy(&below, r.under + (p - r.pixels), sizeof below);
+        const F8 clear = 1 - __builtin_convertvector((packed >> 24) & 0xff, F8) * (1 / 255.0f);
+        b = b + __builtin_convertvector(below & 0xff, F8) * (1 / 255.0f) * clear;
+        g = g + __builtin_convertvector((below >> 8) & 0xff, F8) * (1 / 255.0f) * clear;
+        c = c + __builtin_convertvector((below >> 16) & 0xff, F8) * (1 / 255.0f) * clear;
+      }
+      if (r.gained) {
+        c = c * s.gain[0] + s.offset;
+        g = g * s.gain[1] + s.offset;
+        b = b * s.gain[2] + s.offset;
+      }
+      const F8 luma = c * kLumaR + g * kLumaG + b * kLumaB;
+      // Everything here stays in this function: a call out of it would leave the wide registers.
+      c = luma + (c - luma) * s.saturation;
+      g = luma + (g - luma) * s.saturation;
+      b = luma + (b - luma) * s.saturation;
+      c = c < zero ? zero : c > one ? one : c;
+      g = g < zero ? zero : g > one ? one : g;
+      b = b < zero ? zero : b > one ? one : b;
+      if (x < clearFrom || x + 8 > clearTo) {
+        F8 t;
+        std::memcpy(&t, weight + x, sizeof t);
+        c = c + (zero + s.vignette[0] - c) * t;
+        g = g + (zero + s.vignette[1] - g) * t;
+        b = b + (zero + s.vignette[2] - b) * t;
+      }
+      const I8 out = __builtin_convertvector(b * 255 + 0.5f, I8) | __builtin_convertvector(g * 255 + 0.5f, I8) << 8 |
+                     __builtin_convertvector(c * 255 + 0.5f, I8) << 16 | static_cast<std::int32_t>(0xff000000u);
+      std::memcpy(p, &out, sizeof out);
+    }
+    for (; x < r.w; ++x) {
+      std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+      gradeOne(p, r.under ? r.under + (p - r.pixels) : nullptr, s, r.gained, r.vignetted ? weight[x] : 0);
+    }
+  }
+}
+
+}  // namespace
+
+void CpuGrade::weigh(int w, int h, float edgeStart, float strength) {
+  if (w == w_ && h == h_ && edgeStart == edgeStart_ && strength == strength_) return;
+  w_ = w;
+  h_ = h;
+  edgeStart_ = edgeStart;
+  strength_ = strength;
+  weights_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  clearFrom_.assign(static_cast<std::size_t>(h), 0);
+  clearTo_.assign(static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    // As the shader finds it: the pixel's centre in the view's 0..1, to -1..1, its length scaled to
+    // 1 at a corner, and smoothstep(edgeStart, 1, distance).
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2 - 1;
+    float* row = weights_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2 - 1;
+      const float d = std::sqrt(u * u + v * v) * 0.70710678f;
+      const float t = std::clamp((d - edgeStart) / (1 - edgeStart), 0.0f, 1.0f);
+      row[x] = strength * (t * t * (3 - 2 * t));
+    }
+    // The distance only grows away from the middle column, so the zeros are one run about it.
+    int from = w / 2, to = w / 2;
+    while (from > 0 && row[from - 1] == 0) --from;
+    while (to < w && row[to] == 0) ++to;
+    clearFrom_[static_cast<std::size_t>(y)] = from;
+    clearTo_[static_cast<std::size_t>(y)] = to;
+  }
+}
+
+void CpuGrade::run(std::uint8_t* pixels, int w, int h, const GradeSteps& s, const std::uint8_t* under) {
+  if (w <= 0 || h <= 0) return;
+  const bool vignetted = s.vignette[3] != 0;
+  if (vignetted) weigh(w, h, std::min(s.edgeStart, 0.999f), s.vignette[3]);
+  const bool gained = s.gain[0] != 1 || s.gain[1] != 1 || s.gain[2] != 1 || s.offset != 0;
+  gradeRows({pixels, under, w, h, s, gained, vignetted, weights_.data(), clearFrom_.data(), clearTo_.data()});
+}
+
+}  // namespace pz
