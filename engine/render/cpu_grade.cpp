@@ -43,8 +43,13 @@ void gradeOne(std::uint8_t* p, const std::uint8_t* under, const GradeSteps& s, b
   p[3] = 255;
 }
 
-// Built for wide registers as well as the plain ones, and picked when the program loads.
-[[gnu::target_clones("avx2", "default")]] void gradeRows(const Rows& r) {
+// On x86 built for wide registers as well as the plain ones, and picked when the program loads.
+#if defined(__x86_64__) || defined(__i386__)
+#define PZ_WIDE_WHERE_THERE_ARE [[gnu::target_clones("avx2", "default")]]
+#else
+#define PZ_WIDE_WHERE_THERE_ARE
+#endif
+PZ_WIDE_WHERE_THERE_ARE void gradeRows(const Rows& r) {
   const GradeSteps& s = r.s;
   const F8 zero = {}, one = zero + 1;
   for (int y = 0; y < r.h; ++y) {
