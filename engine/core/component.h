@@ -69,6 +69,10 @@ class Component : public Tracked {
   virtual void fields(Fields&) {}
   /// A deep copy of this component (fields by value; references are re-pointed by the copier).
   virtual std::unique_ptr<Component> clone() const = 0;
+  /// Whether the kind's field table lists references the copier may have to re-point (objects,
+  /// components, bindings, lists of anything); most kinds list only values, and a copy of a doll
+  /// need not walk their tables for nothing.
+  virtual bool listsReferences() = 0;
   virtual std::uint32_t hooks() const = 0;
   /// Whether this component is of the kind whose tag is given (see ComponentOf::kindTag) or of a
   /// kind made from it: a kind test without dynamic_cast, for getComponent.
@@ -115,6 +119,11 @@ class Component : public Tracked {
   std::uint32_t startSlot_ = ~0u;                     // index in the scene's list of those to start
 };
 
+namespace detail {
+/// Walks c's field table for references (defined with the copier, in remap.cpp).
+bool listsReferences(Component& c);
+}  // namespace detail
+
 /// Base for a component kind: supplies clone() and the hook mask from what Kind overrides. Base
 /// is Component, or an abstract family base derived from it (Collider2D, Joint2D).
 template <class Kind, class Base = Component>
@@ -125,6 +134,11 @@ class ComponentOf : public Base {
     return std::make_unique<Kind>(static_cast<const Kind&>(*this));
   }
   std::uint32_t hooks() const override { return kHooks; }
+  // Asked once per kind: a kind lists the same fields for every component of it (fields.h).
+  bool listsReferences() override {
+    static const bool lists = detail::listsReferences(*this);
+    return lists;
+  }
   using KindType = Kind;
   /// A tag unique to Kind.
   static const void* kindTag() {

@@ -46,6 +46,29 @@ class RemapVisitor final : public FieldVisitor {
   const Copies& copies_;
 };
 
+/// Notes whether a field table lists anything RemapVisitor would look at. A list counts whatever
+/// it holds: an empty one shows nothing of what its elements would be.
+class ReferenceProbe final : public FieldVisitor {
+ public:
+  bool found = false;
+  void field(std::string_view, bool&) override {}
+  void field(std::string_view, int&) override {}
+  void field(std::string_view, float&) override {}
+  void field(std::string_view, std::string&) override {}
+  void field(std::string_view, Vec2&) override {}
+  void field(std::string_view, Vec3&) override {}
+  void field(std::string_view, Color&) override {}
+  void field(std::string_view, Color32&) override {}
+  void field(std::string_view, std::shared_ptr<Sprite>&) override {}
+  void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
+  void field(std::string_view, Ref<GameObject>&) override { found = true; }
+  void field(std::string_view, ComponentSlot&) override { found = true; }
+  void field(std::string_view, Binding&) override { found = true; }
+  void list(std::string_view, ListSlot&) override { found = true; }
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+};
+
 /// The two hash maps of a copy, asked as a CopyMap is.
 struct MapCopies {
   const std::unordered_map<const GameObject*, GameObject*>& objects;
@@ -62,18 +85,27 @@ struct MapCopies {
 
 }  // namespace
 
+bool detail::listsReferences(Component& c) {
+  ReferenceProbe probe;
+  Fields f(probe);
+  c.fields(f);
+  return probe.found;
+}
+
 void remapReferences(const std::unordered_map<const GameObject*, GameObject*>& objects,
                      const std::unordered_map<const Component*, Component*>& components) {
   const MapCopies copies{objects, components};
   RemapVisitor<MapCopies> remap(copies);
   Fields f(remap);
-  for (const auto& [_, copy] : components) copy->fields(f);
+  for (const auto& [_, copy] : components)
+    if (copy->listsReferences()) copy->fields(f);
 }
 
 void remapReferences(const CopyMap& copies) {
   RemapVisitor<CopyMap> remap(copies);
   Fields f(remap);
-  for (const auto& [_, copy] : copies.components()) copy->fields(f);
+  for (const auto& [_, copy] : copies.components())
+    if (copy->listsReferences()) copy->fields(f);
 }
 
 }  // namespace pz

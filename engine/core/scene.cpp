@@ -75,8 +75,8 @@ GameObject& Scene::create(std::string name, GameObject* parent) {
   return o;
 }
 
-GameObject& Scene::copyTree(const GameObject& source, GameObject* parent, CopyMap& copies) {
-  auto obj = std::make_unique<GameObject>(source.name());
+GameObject& Scene::copyTree(const GameObject& source, GameObject* parent, CopyMap& copies, std::string name) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
   GameObject& o = *obj;
   o.tag_ = source.tag_;
   o.layer_ = source.layer_;
@@ -98,7 +98,7 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent, CopyMa
   adopt(std::move(obj));
   o.transform_.children_.reserve(source.transform_.children().size());
   for (GameObject* child : source.transform_.children())
-    if (!child->pendingRemoval_) copyTree(*child, &o, copies);
+    if (!child->pendingRemoval_) copyTree(*child, &o, copies, child->name());
   return o;
 }
 
@@ -108,13 +108,16 @@ void Scene::countTree(const GameObject& source, std::size_t& objects, std::size_
   for (const GameObject* child : source.transform_.children()) countTree(*child, objects, components);
 }
 
-GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose) {
+GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose,
+                               std::string name) {
   // Sized up front: a doll is a few dozen objects and components.
   std::size_t objects = 0, components = 0;
   countTree(source, objects, components);
   copies_.clear();
   copies_.reserve(objects, components);
-  GameObject& root = copyTree(source, parent, copies_);
+  // The root takes its name as it is made: a name changed after would move it in the name index
+  // from one bucket to another, twice for a spawn that is named as it comes.
+  GameObject& root = copyTree(source, parent, copies_, std::move(name));
   if (pose) {
     root.transform_.pos_ = pose->position;
     root.transform_.rot_ = pose->rotation.normalized();
@@ -132,19 +135,24 @@ GameObject& Scene::copyAndWake(const GameObject& source, GameObject* parent, con
   remapReferences(copies_);
   copies_.clear();  // the awake hooks below may copy trees of their own
   root.templateName_ = source.templateName_;
-  root.setName(source.name() + "(Clone)");
   wake(root, objects, components);
   return root;
 }
 
-GameObject& Scene::spawn(const GameObject& source) { return copyAndWake(source, nullptr, std::nullopt); }
+GameObject& Scene::spawn(const GameObject& source) {
+  return copyAndWake(source, nullptr, std::nullopt, source.name() + "(Clone)");
+}
 
 GameObject& Scene::spawn(const GameObject& source, Vec3 position, Quat rotation) {
-  return copyAndWake(source, nullptr, Pose{position, rotation});
+  return copyAndWake(source, nullptr, Pose{position, rotation}, source.name() + "(Clone)");
+}
+
+GameObject& Scene::spawn(const GameObject& source, Vec3 position, Quat rotation, std::string name) {
+  return copyAndWake(source, nullptr, Pose{position, rotation}, std::move(name));
 }
 
 GameObject& Scene::spawn(const GameObject& source, GameObject& parent) {
-  return copyAndWake(source, &parent, std::nullopt);
+  return copyAndWake(source, &parent, std::nullopt, source.name() + "(Clone)");
 }
 
 // ---- removing --------------------------------------------------------------------------------

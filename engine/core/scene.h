@@ -36,6 +36,8 @@ class Scene {
   /// after its source plus "(Clone)"; references inside the copied tree point into the copy.
   GameObject& spawn(const GameObject& source);
   GameObject& spawn(const GameObject& source, Vec3 position, Quat rotation);
+  /// The same, the copy named name from the start: its hooks see that name, never the other.
+  GameObject& spawn(const GameObject& source, Vec3 position, Quat rotation, std::string name);
   GameObject& spawn(const GameObject& source, GameObject& parent);  ///< local pose kept
 
   // -- removing ------------------------------------------------------------------------------
@@ -114,8 +116,9 @@ class Scene {
     Quat rotation;
   };
   static void countTree(const GameObject& source, std::size_t& objects, std::size_t& components);
-  GameObject& copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose);
-  GameObject& copyTree(const GameObject& source, GameObject* parent, CopyMap& copies);
+  GameObject& copyAndWake(const GameObject& source, GameObject* parent, const std::optional<Pose>& pose,
+                          std::string name);
+  GameObject& copyTree(const GameObject& source, GameObject* parent, CopyMap& copies, std::string name);
   void wake(GameObject& subtreeRoot, std::size_t objects, std::size_t components);
 
   Engine& engine_;

@@ -159,9 +159,8 @@ GameObject* ItemManager::spawnCurrent(Vec3 P, Quat R) {
     authoringFault("the current entry has no template");
     return nullptr;
   }
-  GameObject& copy = engine().scene().spawn(*entry->itemTemplate, {P.x, P.y, 0}, R);
+  GameObject& copy = engine().scene().spawn(*entry->itemTemplate, {P.x, P.y, 0}, R, entry->itemName);
   ++itemsSpawned;
-  copy.setName(entry->itemName);
   if (ValueHolder::flipped) {
     const Vec3 s = copy.transform().localScale();
     copy.transform().setLocalScale({-s.x, s.y, s.z});

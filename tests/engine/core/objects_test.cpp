@@ -176,6 +176,97 @@ TEST(Objects, SpawnCopiesDeeplyAndNamesTheCopy) {
   EXPECT_EQ(f.scene().find("Gun"), nullptr);
 }
 
+// Kinds for the copier: one of values only, and one for each way a field table can hold a
+// reference: a component reference, an object reference in a record, a list of them.
+class ValuesOnly : public ComponentOf<ValuesOnly> {
+ public:
+  int count = 0;
+  std::string text;
+  void fields(Fields& f) override { f("count", count)("text", text); }
+};
+
+class ValuesRef : public ComponentOf<ValuesRef> {
+ public:
+  CRef<ValuesOnly> values;
+  void fields(Fields& f) override { f("values", values); }
+};
+
+struct Aim {
+  Ref<GameObject> at;
+  float weight = 0;
+  void fields(Fields& f) { f("at", at)("weight", weight); }
+};
+
+class Aimer : public ComponentOf<Aimer> {
+ public:
+  Aim aim;
+  std::string awakeName;
+  void awake() override { awakeName = gameObject().name(); }
+  void fields(Fields& f) override { f("aim", aim); }
+};
+
+class Marks : public ComponentOf<Marks> {
+ public:
+  std::vector<Ref<GameObject>> marks;
+  void fields(Fields& f) override { f("marks", marks); }
+};
+
+// References into a copied tree point into the copy, whatever way a kind holds them and whatever
+// kinds were copied before it; references out of the tree stay. A list is first copied empty,
+// which shows nothing of what its kind's lists hold.
+TEST(Objects, ACopyRepointsEveryKindOfReferenceIntoItself) {
+  CoreFixture f("repoint");
+  f.scene().spawn(f.scene().create("empty").addComponent<Marks>().gameObject());
+  GameObject& outside = f.scene().create("outside");
+  GameObject& root = f.scene().create("root");
+  auto& rootValues = root.addComponent<ValuesOnly>();
+  rootValues.count = 3;
+  rootValues.text = "kept";
+  GameObject& arm = f.scene().create("arm", &root);
+  root.addComponent<ValuesRef>().values = &rootValues;
+  arm.addComponent<ValuesRef>().values = &rootValues;
+  auto& inner = root.addComponent<Aimer>().aim;
+  inner.at = &arm;
+  inner.weight = 2;
+  arm.addComponent<Aimer>().aim.at = &outside;
+  auto& marks = arm.addComponent<Marks>().marks;
+  marks = {Ref<GameObject>(&root), Ref<GameObject>(&outside), Ref<GameObject>(&arm)};
+  GameObject& copy = f.scene().spawn(root);
+  GameObject* copiedArm = copy.transform().child(0);
+  ASSERT_NE(copiedArm, nullptr);
+  auto* copiedValues = copy.getComponent<ValuesOnly>();
+  ASSERT_NE(copiedValues, nullptr);
+  EXPECT_EQ(copiedValues->count, 3);
+  EXPECT_EQ(copiedValues->text, "kept");
+  EXPECT_EQ(copy.getComponent<ValuesRef>()->values.get(), copiedValues);
+  EXPECT_EQ(copiedArm->getComponent<ValuesRef>()->values.get(), copiedValues);
+  EXPECT_EQ(copy.getComponent<Aimer>()->aim.at.get(), copiedArm);
+  EXPECT_EQ(copy.getComponent<Aimer>()->aim.weight, 2);
+  EXPECT_EQ(copiedArm->getComponent<Aimer>()->aim.at.get(), &outside) << "out of the tree";
+  const auto& copiedMarks = copiedArm->getComponent<Marks>()->marks;
+  ASSERT_EQ(copiedMarks.size(), 3u);
+  EXPECT_EQ(copiedMarks[0].get(), &copy);
+  EXPECT_EQ(copiedMarks[1].get(), &outside);
+  EXPECT_EQ(copiedMarks[2].get(), copiedArm);
+  EXPECT_EQ(root.getComponent<ValuesRef>()->values.get(), &rootValues) << "the source keeps its own";
+  EXPECT_EQ(marks[2].get(), &arm);
+}
+
+// A copy given a name has it from the start: its hooks and the name index see no other.
+TEST(Objects, ACopyGivenANameHasItFromTheStart) {
+  CoreFixture f("named-copy");
+  GameObject& source = f.scene().create("source");
+  source.addComponent<Aimer>();
+  GameObject& copy = f.scene().spawn(source, {1, 2, 0}, Quat::identity(), "Named");
+  EXPECT_EQ(copy.name(), "Named");
+  EXPECT_EQ(copy.getComponent<Aimer>()->awakeName, "Named");
+  EXPECT_EQ(f.scene().find("Named"), &copy);
+  EXPECT_EQ(f.scene().find("source(Clone)"), nullptr);
+  EXPECT_EQ(f.scene().find("source"), &source);
+  expectNear(copy.transform().position(), {1, 2, 0});
+  EXPECT_EQ(f.scene().spawn(source).getComponent<Aimer>()->awakeName, "source(Clone)");
+}
+
 TEST(Objects, FindMatchesActiveObjectsByExactName) {
   CoreFixture f("find");
   GameObject& a = f.scene().create("Canvas");
