@@ -111,7 +111,10 @@ void PhysicsWorld::syncFromScene() {
     seenCodeChanges_ = changes;
     mustSync_ = false;
     interpolatedBodies_ = 0;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) syncBody(*bodies_[i]);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      prefetchBodies(i);
+      syncBody(*bodies_[i]);
+    }
     // Colliders on bodies were seen with their body; the static ones remain.
     for (std::size_t i = 0; i < colliders_.size(); ++i)
       if (!colliders_[i]->rt_->body) syncCollider(*colliders_[i]);

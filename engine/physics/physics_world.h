@@ -197,6 +197,8 @@ class PhysicsWorld final : public System {
   b2Body* anchorBody_ = nullptr;  // the world's static anchor for joints to the world
   /// Asks for what a walk over the bodies reads of the body a few places after index i.
   void prefetchBodies(std::size_t i) const;
+  /// The same for a walk over another list of bodies.
+  static void prefetchBodies(const std::vector<Rigidbody2D*>& bodies, std::size_t i);
   bool sweepFastBodies(float dt);  // whether this step needs the time-of-impact pass
   /// How far the body travels in a step of dt, turning included, over its own size.
   static float travelShare(Rigidbody2D& rb, float dt);

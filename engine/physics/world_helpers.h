@@ -59,16 +59,18 @@ inline void prefetch(const void* p) {
 // reads its component, its Box2D body and its object's transform, three places scattered over the
 // heap. Asking for the component two strides ahead and, once it has arrived, for the other two
 // one stride ahead hides most of the wait.
-inline void PhysicsWorld::prefetchBodies(std::size_t i) const {
+inline void PhysicsWorld::prefetchBodies(std::size_t i) const { prefetchBodies(bodies_, i); }
+
+inline void PhysicsWorld::prefetchBodies(const std::vector<Rigidbody2D*>& bodies, std::size_t i) {
   constexpr std::size_t kStride = 16;
-  if (i + 2 * kStride < bodies_.size()) {
-    const Rigidbody2D* far = bodies_[i + 2 * kStride];
+  if (i + 2 * kStride < bodies.size()) {
+    const Rigidbody2D* far = bodies[i + 2 * kStride];
     prefetch(far);
     prefetch(&far->rt_.value);
     prefetch(reinterpret_cast<const char*>(&far->rt_.value) + 64);
   }
-  if (i + kStride < bodies_.size()) {
-    const Rigidbody2D* near = bodies_[i + kStride];
+  if (i + kStride < bodies.size()) {
+    const Rigidbody2D* near = bodies[i + kStride];
     const char* body = reinterpret_cast<const char*>(near->rt_->body);
     prefetch(body);
     prefetch(body + 64);
