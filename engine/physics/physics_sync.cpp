@@ -211,11 +211,10 @@ void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const 
 }
 
 void PhysicsWorld::sortNested() {
-  // Kept from one write-back to the next while no body comes or goes and no code moves anything:
-  // sorting a few thousand doll parts by depth every step was a good part of writing them back.
+  // Kept from one write-back to the next while no body comes, goes or is moved by code: sorting a
+  // few thousand doll parts by depth every step was a good part of writing them back.
   nestedVersion_ = nestingVersion_;
   nestedEpoch_ = epoch_;
-  nestedCodeChanges_ = engine_.scene().codeChanges();
   nested_.clear();
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->rt_->nested) continue;
@@ -274,11 +273,14 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   }
   // Bodies below other objects, parents first: a write-back above moves everything below it, so
   // those below are written again to keep their own simulated pose.
-  // Code that moves or reparents an object anywhere may change a body's depth.
-  if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_ ||
-      nestedCodeChanges_ != engine_.scene().codeChanges())
-    sortNested();
-  for (Rigidbody2D* rb : nested_) {
+  // A body's depth changes only when code reparents it or an object above it, which counts as a
+  // change of its transform: the sync before the step sees it and bumps nestingVersion_. A blend
+  // before that sync leaves such a body (and all below it) alone, so the old order serves. Other
+  // changes by code (the sandbox's own interface moves something every frame) keep the order.
+  if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_) sortNested();
+  for (std::size_t i = 0; i < nested_.size(); ++i) {
+    prefetchBodies(nested_, i);
+    Rigidbody2D* rb = nested_[i];
     auto& rt = rb->rt_.value;
     b2Body* body = rt.body;
     Transform& t = rb->transform();

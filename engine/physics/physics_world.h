@@ -220,7 +220,6 @@ class PhysicsWorld final : public System {
   std::uint64_t nestingVersion_ = 0;         // bumps when bodies come, go or change parents
   std::uint64_t nestedVersion_ = ~0ull;      // the nestingVersion_ nested_ was sorted at
   std::uint32_t nestedEpoch_ = 0;            // and the epoch_
-  std::uint64_t nestedCodeChanges_ = ~0ull;  // and the scene's count of changes by code
   std::vector<ContactRecord> delivering_;    // scratch: events being handed out
   std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
   std::uint32_t effectorStamp_ = 0;

@@ -288,6 +288,26 @@ TEST_F(Bodies, ChildBodyKeepsItsOwnMotionUnderAMovingParentBody) {
   EXPECT_NEAR(rb(child).position().y, 0, 1e-3);
 }
 
+TEST_F(Bodies, ABodyReparentedDeeperIsWrittenBackAfterItsNewParents) {
+  // Made first, so only the depth order writes it after the bodies it ends up below: written
+  // before them, its transform would be dragged by the parent's move of each step.
+  GameObject& late = box("late", {6, 0});
+  GameObject& parent = box("parent", {0, 10});
+  GameObject& child = box("child", {3, 0}, {1, 1}, true, &parent);
+  for (GameObject* o : {&late, &parent, &child}) rb(*o).setGravityScale(0);
+  rb(parent).setVelocity({4, 0});
+  rb(late).setVelocity({0, 2});
+  steps(5);
+  late.transform().setParent(&child);
+  steps(20);
+  EXPECT_NEAR(rb(late).position().x, 6, 1e-3);
+  EXPECT_NEAR(rb(late).position().y, 1, 1e-3);
+  EXPECT_NEAR(late.transform().position().x, rb(late).position().x, 1e-3) << "dragged by the bodies above it";
+  EXPECT_NEAR(late.transform().position().y, rb(late).position().y, 1e-3);
+  EXPECT_NEAR(child.transform().position().x, 3, 1e-3);
+  EXPECT_NEAR(child.transform().position().y, 10, 1e-3);
+}
+
 TEST_F(Bodies, RemovingAnObjectRemovesItsBody) {
   const int before = physics().box2dBodyCount();
   GameObject& o = box("b", {0, 5});
