@@ -8,10 +8,12 @@ namespace pz {
 
 namespace {
 
-// Eight lanes: a compiler that has wide registers for the machine at hand uses them (see
-// gradeRows), and splits them into narrower ones elsewhere.
+// Eight or sixteen lanes: a compiler that has registers that wide for the machine at hand uses
+// them (see gradeRows), and splits them into narrower ones elsewhere.
 using F8 [[gnu::vector_size(32)]] = float;
 using I8 [[gnu::vector_size(32)]] = std::int32_t;
+using F16 [[gnu::vector_size(64)]] = float;
+using I16 [[gnu::vector_size(64)]] = std::int32_t;
 
 constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
 
@@ -43,45 +45,42 @@ void gradeOne(std::uint8_t* p, const std::uint8_t* under, const GradeSteps& s, b
   p[3] = 255;
 }
 
-// On x86 built for wide registers as well as the plain ones, and picked when the program loads.
-#if defined(__x86_64__) || defined(__i386__)
-#define PZ_WIDE_WHERE_THERE_ARE [[gnu::target_clones("avx2", "default")]]
-#else
-#define PZ_WIDE_WHERE_THERE_ARE
-#endif
-PZ_WIDE_WHERE_THERE_ARE void gradeRows(const Rows& r) {
+/// The rows, n pixels at a time in lanes of F and I. Always inlined, so each caller below builds it
+/// for its own registers; nothing leaves it, since a call out would leave them.
+template <class F, class I, int n>
+[[gnu::always_inline]] inline void gradeRowsIn(const Rows& r) {
   const GradeSteps& s = r.s;
-  const F8 zero = {}, one = zero + 1;
+  const F zero = {}, one = zero + 1;
   for (int y = 0; y < r.h; ++y) {
     std::uint8_t* row = r.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) * 4;
     const float* weight = r.weights + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
     const int clearFrom = r.vignetted ? r.clearFrom[y] : 0, clearTo = r.vignetted ? r.clearTo[y] : r.w;
     int x = 0;
-    for (; x + 8 <= r.w; x += 8) {
+    for (; x + n <= r.w; x += n) {
       std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
       // Each lane one pixel, its bytes B, G, R, A from the lowest (x86 and ARM are little-endian).
-      I8 packed;
+      I packed;
       std::memcpy(&packed, p, sizeof packed);
-      F8 b = __builtin_convertvector(packed & 0xff, F8);
-      F8 g = __builtin_convertvector((packed >> 8) & 0xff, F8);
-      F8 c = __builtin_convertvector((packed >> 16) & 0xff, F8);
+      F b = __builtin_convertvector(packed & 0xff, F);
+      F g = __builtin_convertvector((packed >> 8) & 0xff, F);
+      F c = __builtin_convertvector((packed >> 16) & 0xff, F);
       b *= 1 / 255.0f;
       g *= 1 / 255.0f;
       c *= 1 / 255.0f;  // red
       if (r.under) {
-        I8 below;
+        I below;
         std::memcpy(&below, r.under + (p - r.pixels), sizeof below);
-        const F8 clear = 1 - __builtin_convertvector((packed >> 24) & 0xff, F8) * (1 / 255.0f);
-        b = b + __builtin_convertvector(below & 0xff, F8) * (1 / 255.0f) * clear;
-        g = g + __builtin_convertvector((below >> 8) & 0xff, F8) * (1 / 255.0f) * clear;
-        c = c + __builtin_convertvector((below >> 16) & 0xff, F8) * (1 / 255.0f) * clear;
+        const F clear = 1 - __builtin_convertvector((packed >> 24) & 0xff, F) * (1 / 255.0f);
+        b = b + __builtin_convertvector(below & 0xff, F) * (1 / 255.0f) * clear;
+        g = g + __builtin_convertvector((below >> 8) & 0xff, F) * (1 / 255.0f) * clear;
+        c = c + __builtin_convertvector((below >> 16) & 0xff, F) * (1 / 255.0f) * clear;
       }
       if (r.gained) {
         c = c * s.gain[0] + s.offset;
         g = g * s.gain[1] + s.offset;
         b = b * s.gain[2] + s.offset;
       }
-      const F8 luma = c * kLumaR + g * kLumaG + b * kLumaB;
+      const F luma = c * kLumaR + g * kLumaG + b * kLumaB;
       // Everything here stays in this function: a call out of it would leave the wide registers.
       c = luma + (c - luma) * s.saturation;
       g = luma + (g - luma) * s.saturation;
@@ -89,15 +88,15 @@ PZ_WIDE_WHERE_THERE_ARE void gradeRows(const Rows& r) {
       c = c < zero ? zero : c > one ? one : c;
       g = g < zero ? zero : g > one ? one : g;
       b = b < zero ? zero : b > one ? one : b;
-      if (x < clearFrom || x + 8 > clearTo) {
-        F8 t;
+      if (x < clearFrom || x + n > clearTo) {
+        F t;
         std::memcpy(&t, weight + x, sizeof t);
         c = c + (zero + s.vignette[0] - c) * t;
         g = g + (zero + s.vignette[1] - g) * t;
         b = b + (zero + s.vignette[2] - b) * t;
       }
-      const I8 out = __builtin_convertvector(b * 255 + 0.5f, I8) | __builtin_convertvector(g * 255 + 0.5f, I8) << 8 |
-                     __builtin_convertvector(c * 255 + 0.5f, I8) << 16 | static_cast<std::int32_t>(0xff000000u);
+      const I out = __builtin_convertvector(b * 255 + 0.5f, I) | __builtin_convertvector(g * 255 + 0.5f, I) << 8 |
+                    __builtin_convertvector(c * 255 + 0.5f, I) << 16 | static_cast<std::int32_t>(0xff000000u);
       std::memcpy(p, &out, sizeof out);
     }
     for (; x < r.w; ++x) {
@@ -106,6 +105,20 @@ PZ_WIDE_WHERE_THERE_ARE void gradeRows(const Rows& r) {
     }
   }
 }
+
+// On x86 the eight lanes are built for wide registers as well as the plain ones, picked when the
+// program loads, and sixteen for the widest where the processor has them.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target_clones("avx2", "default")]] void gradeRows8(const Rows& r) { gradeRowsIn<F8, I8, 8>(r); }
+[[gnu::target("avx512f")]] void gradeRows16(const Rows& r) { gradeRowsIn<F16, I16, 16>(r); }
+void gradeRows(const Rows& r) {
+  static const bool widest = __builtin_cpu_supports("avx512f");
+  if (widest) gradeRows16(r);
+  else gradeRows8(r);
+}
+#else
+void gradeRows(const Rows& r) { gradeRowsIn<F8, I8, 8>(r); }
+#endif
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // CpuGrade (internal to GpuCanvas): the post-processing grade worked out on the CPU, for a software
 // rasteriser. There a shader pass over the whole view takes the rasteriser's slow general path and
-// costs several times what reading the view's picture back, grading it here eight pixels at a time
+// costs several times what reading the view's picture back, grading it here 8 or 16 pixels at a time
 // and sending it on does. The steps and their order are the shader's (gpu_canvas.cpp), in the same
 // float arithmetic, so the two give the same pixels but for a rounding here and there.
 
