@@ -614,7 +614,6 @@ void GpuCanvas::beforePageReuse() {
 }
 
 void GpuCanvas::beforeUpload() {
-  ++uploads_;
   if (frameOpen_) sendEarly();
   else lastUsable_ = false;
 }
@@ -870,7 +869,7 @@ void GpuCanvas::runPostOnCpu(const Command& c, const void* indices, bool viewKep
 
 GpuCanvas::BackdropPicture GpuCanvas::backdropOf(const Command& c) const {
   BackdropPicture b;
-  b.uploads = uploads_;
+  b.written = textures_->lastWriteTo(c.texture);
   b.page = c.texture;
   b.view = c.view;
   const std::uint32_t base = frame_.indices[c.first];  // the quad's corners follow one another

@@ -245,15 +245,14 @@ class GpuCanvas {
   std::unique_ptr<CpuGrade> cpuGrade_;
   std::vector<std::uint8_t> graded_;  // the view's graded pixels, rows from the bottom, B G R A
   std::optional<Command> gradedBy_;   // the command that graded them, while they are the world's
-  long long uploads_ = 0;             // pictures uploaded since the canvas was made
   /// The backdrop drawn alone at the view's size, and what it was drawn from.
   struct BackdropPicture {
-    long long uploads = -1;  // pictures uploaded by then: the page may hold others since
+    std::uint64_t written = 0;  // the page's last write then (GpuTextures::lastWriteTo)
     unsigned page = 0;
     PixelRect view;
     GpuVertex corners[4] = {};
     bool operator==(const BackdropPicture& o) const {
-      return uploads == o.uploads && page == o.page && view == o.view &&
+      return written == o.written && page == o.page && view == o.view &&
              std::memcmp(corners, o.corners, sizeof corners) == 0;
     }
   };

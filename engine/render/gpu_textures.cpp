@@ -94,6 +94,7 @@ bool GpuTextures::place(Page& page, int w, int h, int& x, int& y) {
 
 void GpuTextures::resetPage(Page& page) {
   ++page.generation;
+  wrote(page.id);
   page.shelves.clear();
   page.bottom = 0;
   int x = 0, y = 0;
@@ -157,12 +158,14 @@ bool GpuTextures::toPage(Texture& texture, Entry& entry, const std::function<voi
 bool GpuTextures::toOwnTexture(Texture& texture, Entry& entry) {
   if (texture.width() > maxSize_ || texture.height() > maxSize_) return false;
   entry.own = makeTexture(texture.width(), texture.height(), texture.filter, nullptr);
+  wrote(entry.own);  // a name a texture gone had may be given again
   return entry.own != 0;
 }
 
 void GpuTextures::upload(Texture& texture, Entry& entry) {
   const int w = texture.width(), h = texture.height();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  wrote(entry.own ? entry.own : pages_[static_cast<int>(entry.filter)][entry.page].id);
   if (entry.own) {
     glBindTexture(GL_TEXTURE_2D, entry.own);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels().data());

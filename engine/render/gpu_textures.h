@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -52,6 +53,12 @@ class GpuTextures {
   /// Frees GL textures of textures that have gone; call with the context current.
   void collect();
   void setBeforeUpload(std::function<void()> hook) { beforeUpload_ = std::move(hook); }
+  /// A number that rises whenever texels of the GL texture id (a page or a texture's own) are
+  /// written; 0 for one never written. What was drawn from it stays good while it is the same.
+  std::uint64_t lastWriteTo(unsigned id) const {
+    const auto it = writes_.find(id);
+    return it == writes_.end() ? 0 : it->second;
+  }
 
  private:
   struct Shared;
@@ -74,6 +81,7 @@ class GpuTextures {
   bool toOwnTexture(Texture& texture, Entry& entry);
   void upload(Texture& texture, Entry& entry);
   GpuImage imageOf(const Texture& texture, const Entry& entry) const;
+  void wrote(unsigned id) { writes_[id] = ++writeCount_; }
 
   Log& log_;
   std::shared_ptr<Shared> shared_;
@@ -82,6 +90,8 @@ class GpuTextures {
   int maxSize_ = 0;
   std::vector<Color32> scratch_;
   std::function<void()> beforeUpload_;
+  std::unordered_map<unsigned, std::uint64_t> writes_;  // by GL texture: the count when last written
+  std::uint64_t writeCount_ = 0;
 };
 
 }  // namespace pz

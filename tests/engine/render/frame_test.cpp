@@ -653,29 +653,54 @@ TEST_F(FrameTest, AFrameAskingWhatTheLastDidIsKeptWithItsPixelsAndAnyChangeIsDra
   render().removeOverlay(&widget);
 }
 
-TEST_F(FrameTest, ABackdropMovingUnderAStillWorldShowsWhereItIsNow) {
-  // The world's commands are the last frame's, so its picture is kept; the backdrop the grade puts
-  // under it is not part of them and must be taken afresh.
-  Camera& cam = addCamera({0.2f, 0.4f, 0.6f, 1});
-  cam.gameObject().addComponent<PostProcessing>().saturation = 1.05f;
-  SpriteRenderer& sky = addSprite("sky", patchworkSprite());
-  sky.sortingOrder = -100;
-  sky.transform().setLocalScale({4, 4, 1});
-  SpriteRenderer& glass = addSprite("glass", solidSprite(3, 3, kWhite));
-  glass.color = {1, 0.5f, 0.2f, 0.5f};
-  GpuCanvas& canvas = *render().canvas();
-  shoot();  // uploads its pictures
-  const auto before = shoot();
-  const long long viewsKept = canvas.viewsKept();
-  sky.transform().setLocalPosition({2, 1.5f, 0});
-  const auto moved = shoot();
-  EXPECT_EQ(canvas.viewsKept() - viewsKept, 1);
-  canvas.setKeepUnchangedFrames(false);
-  const auto drawn = shoot();
-  canvas.setKeepUnchangedFrames(true);
-  ASSERT_TRUE(before && moved && drawn);
-  EXPECT_FALSE(before->pixels() == moved->pixels());
-  EXPECT_TRUE(moved->pixels() == drawn->pixels()) << "the frame against the same frame drawn afresh";
+struct BackdropChange {
+  const char* name;
+  std::function<void(SpriteRenderer&)> change;
+  bool viewKept;  // the world's picture is the last frame's
+};
+
+TEST_F(FrameTest, ABackdropChangingUnderAStillWorldShowsAsItIsNow) {
+  // The backdrop the grade puts under the world is not part of the world's commands, and the CPU
+  // grade keeps it drawn between frames: each change must still show.
+  const BackdropChange changes[] = {
+      {"it moves (the world over it is the same)",
+       [](SpriteRenderer& sky) {
+         sky.transform().setLocalPosition({2, 1.5f, 0});
+       },
+       true},
+      {"its pixels", [](SpriteRenderer& sky) { sky.sprite->texture()->setPixels(patchworkSprite()->texture()->pixels()); },
+       false},
+      {"its tint", [](SpriteRenderer& sky) { sky.color = {0.5f, 1, 0.8f, 1}; }, true},
+  };
+  for (const BackdropChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    scene().clearForLoad();
+    Camera& cam = addCamera({0.2f, 0.4f, 0.6f, 1});
+    cam.gameObject().addComponent<PostProcessing>().saturation = 1.05f;
+    // Its own picture, upside down, so new pixels for it are the patchwork the right way up.
+    auto picture = patchworkSprite();
+    std::vector<Color32> flipped = picture->texture()->pixels();
+    for (int y = 0; y < 3; ++y) std::swap_ranges(flipped.begin() + 8 * y, flipped.begin() + 8 * y + 8, flipped.end() - 8 * (y + 1));
+    picture->texture()->setPixels(flipped);
+    SpriteRenderer& sky = addSprite("sky", picture);
+    sky.sortingOrder = -100;
+    sky.transform().setLocalScale({4, 4, 1});
+    SpriteRenderer& glass = addSprite("glass", solidSprite(3, 3, kWhite));
+    glass.color = {1, 0.5f, 0.2f, 0.5f};
+    GpuCanvas& canvas = *render().canvas();
+    shoot();  // uploads its pictures
+    const auto before = shoot();
+    const long long viewsKept = canvas.viewsKept();
+    c.change(sky);
+    const auto changed = shoot();
+    EXPECT_EQ(canvas.viewsKept() - viewsKept, c.viewKept ? 1 : 0);
+    canvas.setKeepUnchangedFrames(false);
+    const auto drawn = shoot();
+    canvas.setKeepUnchangedFrames(true);
+    ASSERT_TRUE(before && changed && drawn);
+    EXPECT_FALSE(before->pixels() == changed->pixels());
+    EXPECT_TRUE(changed->pixels() == drawn->pixels()) << "the frame against the same frame drawn afresh";
+  }
 }
 
 }  // namespace
