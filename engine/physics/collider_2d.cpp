@@ -53,16 +53,18 @@ bool orderQuad(const Vec2* c, Vec2* hull) {
 bool ShapeList::addPolygon(const std::vector<Vec2>& corners) { return addPolygon(corners.data(), corners.size()); }
 
 bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
-  // A box, the most common shape by far, and any small polygon are worked on the stack.
+  // A box, the most common shape by far, and any small polygon are worked on the stack, in room
+  // left unset: a Vec2 sets itself to zero, and zeroing the room for 48 corners to use four was a
+  // good part of the cost of a box.
   constexpr std::size_t kSmall = 16;
-  Vec2 smallKept[kSmall], smallHull[2 * kSmall];
+  alignas(Vec2) unsigned char smallRoom[3 * kSmall * sizeof(Vec2)];
   std::vector<Vec2> bigKept, bigHull;
   if (n > kSmall) {
     bigKept.resize(n);
     bigHull.resize(2 * n);
   }
-  Vec2* kept = n > kSmall ? bigKept.data() : smallKept;
-  Vec2* hull = n > kSmall ? bigHull.data() : smallHull;
+  Vec2* kept = n > kSmall ? bigKept.data() : reinterpret_cast<Vec2*>(smallRoom);
+  Vec2* hull = n > kSmall ? bigHull.data() : reinterpret_cast<Vec2*>(smallRoom) + kSmall;
   std::size_t m = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Vec2 p = corners[i];

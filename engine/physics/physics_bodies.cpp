@@ -37,7 +37,8 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   auto& rt = rb.rt_.value;
   if (rt.world) return;
   GameObject& obj = rb.gameObject();
-  if (bodyByObject_.count(&obj)) {
+  // Looked up once: the place is taken for this body as it is asked for.
+  if (!bodyByObject_.try_emplace(&obj, &rb).second) {
     rb.authoringFault("the object already has a Rigidbody2D; this one is ignored");
     return;
   }
@@ -58,7 +59,6 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rt.world = this;
   rt.index = static_cast<std::uint32_t>(bodies_.size());
   bodies_.push_back(&rb);
-  bodyByObject_[&obj] = &rb;
   ++nestingVersion_;
   rt.watch.seen = rb.transform().changeCount();
   rt.nested = rb.transform().parent() != nullptr;
@@ -345,18 +345,23 @@ void PhysicsWorld::buildFixtures(Collider2D& c) {
     b2FixtureDef def;
     def.friction = std::max(0.0f, c.friction_);
     def.restitution = std::max(0.0f, c.bounciness_);
-    def.density = std::max(0.0f, c.density_);
+    const float density = std::max(0.0f, c.density_);
+    // Box2D works a dynamic body's mass out again over all its fixtures after each one with a
+    // density; applyMass below does it once, from the same fixtures, to the same result. So the
+    // fixtures come without their density and take it just after.
+    const bool massAfter = rb && host->GetType() == b2_dynamicBody;
+    def.density = massAfter ? 0.0f : density;
     def.isSensor = c.isTrigger_;
     def.filter = layerFilter(rt.layer);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-    for (const b2PolygonShape& s : shapes.polygons) {
+    const auto make = [&](const b2Shape& s) {
       def.shape = &s;
-      rt.fixtures.push_back(host->CreateFixture(&def));
-    }
-    for (const b2CircleShape& s : shapes.circles) {
-      def.shape = &s;
-      rt.fixtures.push_back(host->CreateFixture(&def));
-    }
+      b2Fixture* f = host->CreateFixture(&def);
+      if (f && massAfter) f->SetDensity(density);
+      rt.fixtures.push_back(f);
+    };
+    for (const b2PolygonShape& s : shapes.polygons) make(s);
+    for (const b2CircleShape& s : shapes.circles) make(s);
   }
   if (rb) applyMass(*rb);
 }
