@@ -340,14 +340,16 @@ void Scene::registerHooks(Component& c) {
 }
 
 void Scene::indexKind(Component& c) {
-  auto& list = byKind_[&typeid(c)];
+  const auto [index, isNew] = kindIndex_.tryEmplace(&typeid(c), static_cast<std::uint32_t>(byKind_.size()));
+  if (isNew) byKind_.emplace_back();
+  auto& list = byKind_[*index];
   c.kindSlot_ = static_cast<std::uint32_t>(list.size());
   list.push_back(&c);
 }
 
 void Scene::unindexKind(Component& c) {
   if (c.kindSlot_ == ~0u) return;
-  byKind_[&typeid(c)][c.kindSlot_] = nullptr;
+  byKind_[*kindIndex_.find(&typeid(c))][c.kindSlot_] = nullptr;
   c.kindSlot_ = ~0u;
   listsDirty_ = true;
 }
@@ -372,7 +374,7 @@ void Scene::compactLists() {
     std::erase(l, nullptr);
     for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->hookSlot_[list] = i;
   }
-  for (auto& [_, l] : byKind_) {
+  for (auto& l : byKind_) {
     std::erase(l, nullptr);
     for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->kindSlot_ = i;
   }

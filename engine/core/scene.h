@@ -2,6 +2,7 @@
 // Scene: every object of the running game (the loaded scene plus the objects that survive loads),
 // the name and tag indices, the per-hook component lists and the end-of-frame removals.
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object_index.h"
+#include "engine/core/pointer_map.h"
 #include "engine/core/remap.h"
 
 namespace pz {
@@ -133,8 +135,11 @@ class Scene {
   std::vector<Component*> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
   // Exact kind -> components. Keyed by the kind's type_info itself, which the one executable holds
-  // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn.
-  std::unordered_map<const std::type_info*, std::vector<Component*>> byKind_;
+  // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn. The
+  // lists lie in a deque, which keeps them in place as kinds come: one is walked by forEachOfKind
+  // while its calls may add the first component of another kind.
+  PointerMap<const std::type_info*, std::uint32_t> kindIndex_;
+  std::deque<std::vector<Component*>> byKind_;
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
@@ -152,9 +157,9 @@ void Scene::safeCall(Component& c, const char* hook, F&& fn) {
 
 template <class T, class F>
 void Scene::forEachOfKind(F&& fn) const {
-  const auto it = byKind_.find(&typeid(T));
-  if (it == byKind_.end()) return;
-  const auto& list = it->second;
+  const std::uint32_t* index = kindIndex_.find(&typeid(T));
+  if (!index) return;
+  const auto& list = byKind_[*index];
   for (std::size_t i = 0; i < list.size(); ++i)  // by index: fn may add components of kind T
     if (Component* c = list[i]) fn(static_cast<T&>(*c));
 }

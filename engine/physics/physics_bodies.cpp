@@ -38,7 +38,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   if (rt.world) return;
   GameObject& obj = rb.gameObject();
   // Looked up once: the place is taken for this body as it is asked for.
-  if (!bodyByObject_.try_emplace(&obj, &rb).second) {
+  if (!bodyByObject_.tryEmplace(&obj, &rb).second) {
     rb.authoringFault("the object already has a Rigidbody2D; this one is ignored");
     return;
   }
@@ -83,7 +83,7 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
   if (!rt.world) return;
   GameObject& obj = rb.gameObject();
   destroyJointsOf(rb);
-  if (auto it = bodyByObject_.find(&obj); it != bodyByObject_.end() && it->second == &rb) bodyByObject_.erase(it);
+  if (Rigidbody2D** entry = bodyByObject_.find(&obj); entry && *entry == &rb) bodyByObject_.erase(&obj);
   releaseColliders(rb);
   world_.DestroyBody(rt.body);
   swapRemove(bodies_, rb, rt.index, [](Rigidbody2D& r) -> std::uint32_t& { return r.rt_->index; });
@@ -224,7 +224,7 @@ void PhysicsWorld::teleport(Rigidbody2D& rb, Vec2 position, float angle) {
 
 Rigidbody2D* PhysicsWorld::nearestBody(const GameObject& obj) const {
   for (const GameObject* o = &obj; o; o = o->transform().parent())
-    if (auto it = bodyByObject_.find(o); it != bodyByObject_.end()) return it->second;
+    if (Rigidbody2D* const* entry = bodyByObject_.find(o)) return *entry;
   return nullptr;
 }
 
@@ -396,7 +396,7 @@ bool PhysicsWorld::adoptColliders(Rigidbody2D& rb) { return adoptCollidersBelow(
 bool PhysicsWorld::adoptCollidersBelow(Rigidbody2D& rb, GameObject& obj) {
   // Colliders at or below the new body that sat on a static body or on a body further up. The
   // walk stops at objects with bodies of their own: what lies below them stays theirs.
-  if (&obj != &rb.gameObject() && bodyByObject_.count(&obj)) return true;
+  if (&obj != &rb.gameObject() && bodyByObject_.contains(&obj)) return true;
   for (std::size_t i = 0; i < obj.components().size(); ++i) {
     auto* c = detail::asKind<Collider2D>(obj.components()[i].get());
     if (!c || !c->rt_->world || c->rt_->body == &rb) continue;

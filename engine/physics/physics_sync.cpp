@@ -40,7 +40,7 @@ void PhysicsWorld::refreshAbove(TransformWatch& w, const Transform& t) {
   w.epoch = epoch_;
   w.above.clear();
   for (const GameObject* p = t.parent(); p; p = p->transform().parent())
-    if (auto it = bodyByObject_.find(p); it != bodyByObject_.end()) w.above.emplace_back(it->second);
+    if (Rigidbody2D* const* entry = bodyByObject_.find(p)) w.above.emplace_back(*entry);
 }
 
 bool PhysicsWorld::codeChanged(TransformWatch& w, const Transform& t) {
