@@ -128,16 +128,7 @@ class TypedComponentSlot final : public ComponentSlot {
  public:
   explicit TypedComponentSlot(CRef<T>& ref) : ref_(ref) {}
   Component* get() const override { return ref_.get(); }
-  bool assign(Component* c) override {
-    if (!c) {
-      ref_.reset();
-      return true;
-    }
-    T* t = dynamic_cast<T*>(c);
-    if (!t) return false;
-    ref_.reset(t);
-    return true;
-  }
+  bool assign(Component* c) override;                   // defined in game_object.h
   Component* firstOn(GameObject& obj) const override;  // defined in game_object.h
 
  private:

@@ -168,6 +168,18 @@ T* GameObject::getComponentInParent() const {
 }
 
 template <class T>
+bool TypedComponentSlot<T>::assign(Component* c) {
+  if (!c) {
+    ref_.reset();
+    return true;
+  }
+  T* t = detail::asKind<T>(c);  // a kind test by tag, where it can be: copies re-point thousands
+  if (!t) return false;
+  ref_.reset(t);
+  return true;
+}
+
+template <class T>
 Component* TypedComponentSlot<T>::firstOn(GameObject& obj) const {
   return obj.getComponent<T>();
 }

@@ -85,6 +85,21 @@ struct MapCopies {
 
 }  // namespace
 
+Component* CopyMap::copyOf(const Component* source) const {
+  const GameObject& from = source->gameObject();
+  GameObject* to = copyOf(&from);
+  if (!to) return nullptr;
+  // Its place among the components the copier took, which leaves out those being removed: one of
+  // those has no copy.
+  if (source->pendingRemoval()) return nullptr;
+  std::size_t place = 0;
+  for (const auto& c : from.components()) {
+    if (c.get() == source) return place < to->components().size() ? to->components()[place].get() : nullptr;
+    if (!c->pendingRemoval()) ++place;
+  }
+  return nullptr;
+}
+
 bool detail::listsReferences(Component& c) {
   ReferenceProbe probe;
   Fields f(probe);
@@ -104,7 +119,7 @@ void remapReferences(const std::unordered_map<const GameObject*, GameObject*>& o
 void remapReferences(const CopyMap& copies) {
   RemapVisitor<CopyMap> remap(copies);
   Fields f(remap);
-  for (const auto& [_, copy] : copies.components())
+  for (Component* copy : copies.copies())
     if (copy->listsReferences()) copy->fields(f);
 }
 

@@ -16,36 +16,37 @@ class GameObject;
 
 /// Each copy of a tree beside its source, for remapReferences. Flat and sorted by source once
 /// filled: a spawn fills one with a doll's few dozen parts, and the node per entry of a hash map
-/// was a good part of the cost of a copy. Kept by its owner from one copy to the next.
+/// was a good part of the cost of a copy. Only objects are listed by source: a component's copy is
+/// the one in the same place on its object's copy, which the copier keeps, so the few components
+/// referred to are found without sorting them all. Kept by its owner from one copy to the next.
 class CopyMap {
  public:
   void clear() {
     objects_.clear();
-    components_.clear();
+    copied_.clear();
   }
   void reserve(std::size_t objects, std::size_t components) {
     objects_.reserve(objects);
-    components_.reserve(components);
+    copied_.reserve(components);
   }
+  /// An object copied; its copy has the source's components that are not being removed, in order.
   void add(const GameObject* source, GameObject* copy) { objects_.emplace_back(source, copy); }
-  void add(const Component* source, Component* copy) { components_.emplace_back(source, copy); }
+  /// A component copied, for the walk over the copies.
+  void addCopy(Component* copy) { copied_.push_back(copy); }
   /// Sorts by source; to be called once every copy is in, before the lookups.
-  void seal() {
-    std::sort(objects_.begin(), objects_.end());
-    std::sort(components_.begin(), components_.end());
+  void seal() { std::sort(objects_.begin(), objects_.end()); }
+  GameObject* copyOf(const GameObject* source) const {
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), source,
+                               [](const auto& e, const GameObject* s) { return e.first < s; });
+    return it != objects_.end() && it->first == source ? it->second : nullptr;
   }
-  GameObject* copyOf(const GameObject* source) const { return lookup(objects_, source); }
-  Component* copyOf(const Component* source) const { return lookup(components_, source); }
-  const std::vector<std::pair<const Component*, Component*>>& components() const { return components_; }
+  Component* copyOf(const Component* source) const;
+  /// Every component copied.
+  const std::vector<Component*>& copies() const { return copied_; }
 
  private:
-  template <class T>
-  static T* lookup(const std::vector<std::pair<const T*, T*>>& v, const T* source) {
-    auto it = std::lower_bound(v.begin(), v.end(), source, [](const auto& e, const T* s) { return e.first < s; });
-    return it != v.end() && it->first == source ? it->second : nullptr;
-  }
   std::vector<std::pair<const GameObject*, GameObject*>> objects_;
-  std::vector<std::pair<const Component*, Component*>> components_;
+  std::vector<Component*> copied_;
 };
 
 /// Rewrites the fields of every copied component (the values of components).

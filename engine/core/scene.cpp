@@ -91,7 +91,7 @@ GameObject& Scene::copyTree(const GameObject& source, GameObject* parent, CopyMa
     if (c->pendingRemoval_) continue;
     auto copy = c->clone();  // a copy starts outside any scene list
     copy->owner_ = &o;
-    copies.add(c.get(), copy.get());
+    copies.addCopy(copy.get());
     o.componentHooks_ |= copy->hooks();
     o.components_.push_back(std::move(copy));
   }

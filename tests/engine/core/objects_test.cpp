@@ -252,6 +252,27 @@ TEST(Objects, ACopyRepointsEveryKindOfReferenceIntoItself) {
   EXPECT_EQ(marks[2].get(), &arm);
 }
 
+// A component being removed is not copied: a reference to it stays as it was, and one to a
+// component after it on the same object finds that component's copy.
+TEST(Objects, ACopyLeavesOutComponentsBeingRemovedAndRepointsToTheRest) {
+  CoreFixture f("repoint-removed");
+  GameObject& root = f.scene().create("root");
+  GameObject& arm = f.scene().create("arm", &root);
+  auto& going = arm.addComponent<ValuesOnly>();
+  auto& staying = arm.addComponent<ValuesOnly>();
+  staying.count = 5;
+  root.addComponent<ValuesRef>().values = &going;
+  arm.addComponent<ValuesRef>().values = &staying;
+  f.scene().destroy(going);
+  GameObject& copy = f.scene().spawn(root);
+  GameObject* copiedArm = copy.transform().child(0);
+  ASSERT_NE(copiedArm, nullptr);
+  ASSERT_EQ(copiedArm->getComponents<ValuesOnly>().size(), 1u);
+  EXPECT_EQ(copiedArm->getComponent<ValuesOnly>()->count, 5);
+  EXPECT_EQ(copy.getComponent<ValuesRef>()->values.get(), &going) << "no copy to point at";
+  EXPECT_EQ(copiedArm->getComponent<ValuesRef>()->values.get(), copiedArm->getComponent<ValuesOnly>());
+}
+
 // A copy given a name has it from the start: its hooks and the name index see no other.
 TEST(Objects, ACopyGivenANameHasItFromTheStart) {
   CoreFixture f("named-copy");
