@@ -299,9 +299,11 @@ void BM_GradeOnTheCpu(benchmark::State& state) {
   state.counters["shader_ms"] = median(r.second);
   state.counters["ratio"] = median(r.first) / median(r.second);
   state.counters["worst"] = worst;
-  state.counters["differing"] = static_cast<double>(differing) / static_cast<double>(std::max<std::size_t>(cpu.size(), 1));
+  state.counters["differing"] =
+      static_cast<double>(differing) / static_cast<double>(std::max<std::size_t>(cpu.size(), 1));
   bench::reportCores(state);
-  if (worst > 1 || cpu.size() != shader.size()) state.SkipWithError("the grade on the CPU shows other pixels than the shader");
+  if (worst > 1 || cpu.size() != shader.size())
+    state.SkipWithError("the grade on the CPU shows other pixels than the shader");
 }
 BENCHMARK(BM_GradeOnTheCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 

@@ -27,7 +27,7 @@ struct Rows {
   const int *clearFrom, *clearTo;
 };
 
-/// One pixel the shader's way (the ends of rows that do not fill eight lanes).
+/// One pixel the same way (the ends of rows too short to fill the lanes).
 void gradeOne(std::uint8_t* p, const std::uint8_t* under, const GradeSteps& s, bool gained, float t) {
   float c[3] = {p[2] * (1 / 255.0f), p[1] * (1 / 255.0f), p[0] * (1 / 255.0f)};  // red, green, blue
   if (under) {
@@ -53,7 +53,8 @@ template <class F, class I, int n>
   const F zero = {}, one = zero + 1;
   for (int y = 0; y < r.h; ++y) {
     std::uint8_t* row = r.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) * 4;
-    const float* weight = r.weights + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w);
+    const float* weight =
+        r.vignetted ? r.weights + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) : nullptr;
     const int clearFrom = r.vignetted ? r.clearFrom[y] : 0, clearTo = r.vignetted ? r.clearTo[y] : r.w;
     int x = 0;
     for (; x + n <= r.w; x += n) {
@@ -81,7 +82,6 @@ template <class F, class I, int n>
         b = b * s.gain[2] + s.offset;
       }
       const F luma = c * kLumaR + g * kLumaG + b * kLumaB;
-      // Everything here stays in this function: a call out of it would leave the wide registers.
       c = luma + (c - luma) * s.saturation;
       g = luma + (g - luma) * s.saturation;
       b = luma + (b - luma) * s.saturation;

@@ -14,8 +14,8 @@ struct GradeSteps {
   float gain[3] = {1, 1, 1};  // red, green, blue: tint × brightness × contrast
   float offset = 0;           // what brightness and contrast add
   float saturation = 1;
-  float vignette[4] = {};     // red, green, blue and its strength in the corners
-  float edgeStart = 1;        // the distance from the centre (1 at a corner) where the vignette starts
+  float vignette[4] = {};  // red, green, blue and its strength in the corners
+  float edgeStart = 1;     // the distance from the centre (1 at a corner) where the vignette starts
 };
 
 class CpuGrade {

@@ -479,8 +479,8 @@ TEST_F(FrameTest, ABackdropUnderTheGradedWorldShowsAsTheQuadWould) {
 struct CpuGradeCase {
   const char* name;
   std::function<void(PostProcessing&)> grade;
-  bool backdrop;       // a turned, tinted picture covering the view, which the grade puts under
-  float aspect = 0;    // 0: the window's; else a view between bars, its width no multiple of eight
+  bool backdrop;     // a turned, tinted picture covering the view, which the grade puts under
+  float aspect = 0;  // 0: the window's; else a view between bars, its width no multiple of eight
 };
 
 TEST_F(FrameTest, TheGradeOnTheCpuShowsWhatTheShaderShows) {
@@ -668,9 +668,13 @@ TEST_F(FrameTest, ABackdropChangingUnderAStillWorldShowsAsItIsNow) {
          sky.transform().setLocalPosition({2, 1.5f, 0});
        },
        true},
-      {"its pixels", [](SpriteRenderer& sky) { sky.sprite->texture()->setPixels(patchworkSprite()->texture()->pixels()); },
-       false},
-      {"its tint", [](SpriteRenderer& sky) { sky.color = {0.5f, 1, 0.8f, 1}; }, true},
+      {"its pixels",
+       [](SpriteRenderer& sky) { sky.sprite->texture()->setPixels(patchworkSprite()->texture()->pixels()); }, false},
+      {"its tint",
+       [](SpriteRenderer& sky) {
+         sky.color = {0.5f, 1, 0.8f, 1};
+       },
+       true},
   };
   for (const BackdropChange& c : changes) {
     SCOPED_TRACE(c.name);
@@ -680,7 +684,8 @@ TEST_F(FrameTest, ABackdropChangingUnderAStillWorldShowsAsItIsNow) {
     // Its own picture, upside down, so new pixels for it are the patchwork the right way up.
     auto picture = patchworkSprite();
     std::vector<Color32> flipped = picture->texture()->pixels();
-    for (int y = 0; y < 3; ++y) std::swap_ranges(flipped.begin() + 8 * y, flipped.begin() + 8 * y + 8, flipped.end() - 8 * (y + 1));
+    for (int y = 0; y < 3; ++y)
+      std::swap_ranges(flipped.begin() + 8 * y, flipped.begin() + 8 * y + 8, flipped.end() - 8 * (y + 1));
     picture->texture()->setPixels(flipped);
     SpriteRenderer& sky = addSprite("sky", picture);
     sky.sortingOrder = -100;
