@@ -91,6 +91,7 @@ template <class F, class I, int n>
       if (x < clearFrom || x + n > clearTo) {
         F t;
         std::memcpy(&t, weight + x, sizeof t);
+        t = s.vignette[3] * t;
         c = c + (zero + s.vignette[0] - c) * t;
         g = g + (zero + s.vignette[1] - g) * t;
         b = b + (zero + s.vignette[2] - b) * t;
@@ -101,7 +102,7 @@ template <class F, class I, int n>
     }
     for (; x < r.w; ++x) {
       std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-      gradeOne(p, r.under ? r.under + (p - r.pixels) : nullptr, s, r.gained, r.vignetted ? weight[x] : 0);
+      gradeOne(p, r.under ? r.under + (p - r.pixels) : nullptr, s, r.gained, r.vignetted ? s.vignette[3] * weight[x] : 0);
     }
   }
 }
@@ -122,12 +123,11 @@ void gradeRows(const Rows& r) { gradeRowsIn<F8, I8, 8>(r); }
 
 }  // namespace
 
-void CpuGrade::weigh(int w, int h, float edgeStart, float strength) {
-  if (w == w_ && h == h_ && edgeStart == edgeStart_ && strength == strength_) return;
+void CpuGrade::weigh(int w, int h, float edgeStart) {
+  if (w == w_ && h == h_ && edgeStart == edgeStart_) return;
   w_ = w;
   h_ = h;
   edgeStart_ = edgeStart;
-  strength_ = strength;
   weights_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
   clearFrom_.assign(static_cast<std::size_t>(h), 0);
   clearTo_.assign(static_cast<std::size_t>(h), 0);
@@ -140,7 +140,7 @@ void CpuGrade::weigh(int w, int h, float edgeStart, float strength) {
       const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2 - 1;
       const float d = std::sqrt(u * u + v * v) * 0.70710678f;
       const float t = std::clamp((d - edgeStart) / (1 - edgeStart), 0.0f, 1.0f);
-      row[x] = strength * (t * t * (3 - 2 * t));
+      row[x] = t * t * (3 - 2 * t);
     }
     // The distance only grows away from the middle column, so the zeros are one run about it.
     int from = w / 2, to = w / 2;
@@ -154,7 +154,7 @@ void CpuGrade::weigh(int w, int h, float edgeStart, float strength) {
 void CpuGrade::run(std::uint8_t* pixels, int w, int h, const GradeSteps& s, const std::uint8_t* under) {
   if (w <= 0 || h <= 0) return;
   const bool vignetted = s.vignette[3] != 0;
-  if (vignetted) weigh(w, h, std::min(s.edgeStart, 0.999f), s.vignette[3]);
+  if (vignetted) weigh(w, h, std::min(s.edgeStart, 0.999f));
   const bool gained = s.gain[0] != 1 || s.gain[1] != 1 || s.gain[2] != 1 || s.offset != 0;
   gradeRows({pixels, under, w, h, s, gained, vignetted, weights_.data(), clearFrom_.data(), clearTo_.data()});
 }

@@ -27,13 +27,14 @@ class CpuGrade {
   void run(std::uint8_t* pixels, int w, int h, const GradeSteps& steps, const std::uint8_t* under = nullptr);
 
  private:
-  /// The vignette's weight at each pixel, and per row the columns in the middle where it is 0;
-  /// kept while the view's size and the vignette's curve stay.
-  void weigh(int w, int h, float edgeStart, float strength);
+  /// The vignette's curve at each pixel (its weight at full strength), and per row the columns in
+  /// the middle where it is 0; kept while the view's size and where the curve starts stay, so a
+  /// vignette that fades in and out costs nothing more.
+  void weigh(int w, int h, float edgeStart);
   std::vector<float> weights_;
   std::vector<int> clearFrom_, clearTo_;
   int w_ = 0, h_ = 0;
-  float edgeStart_ = -1, strength_ = -1;
+  float edgeStart_ = -1;
 };
 
 }  // namespace pz
