@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include <box2d/b2_fixture.h>
 
@@ -48,11 +51,8 @@ bool orderQuad(const Vec2* c, Vec2* hull) {
   return true;
 }
 
-}  // namespace
-
-bool ShapeList::addPolygon(const std::vector<Vec2>& corners) { return addPolygon(corners.data(), corners.size()); }
-
-bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
+/// The polygon the corners make, as addPolygon takes it; false when they make none.
+bool makePolygon(const Vec2* corners, std::size_t n, b2PolygonShape& shape) {
   // A box, the most common shape by far, and any small polygon are worked on the stack, in room
   // left unset: a Vec2 sets itself to zero, and zeroing the room for 48 corners to use four was a
   // good part of the cost of a box.
@@ -77,8 +77,51 @@ bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
   if (signedArea2(hull, count) * 0.5f < kMinPolygonArea) return false;
   b2Vec2 v[b2_maxPolygonVertices];
   for (std::size_t i = 0; i < count; ++i) v[i] = {hull[i].x, hull[i].y};
-  b2PolygonShape shape;
   shape.Set(v, static_cast<int32>(count));
+  return true;
+}
+
+/// The polygons last made from four corners. Copies of a template make the same boxes over and
+/// over, and working a box out, and Box2D setting it up, cost more than finding it here. What the
+/// corners make depends on them alone, to the bit, so an entry keyed by their bits stands for the
+/// work exactly.
+class QuadMemo {
+ public:
+  bool make(const Vec2* corners, b2PolygonShape& shape) {
+    std::uint32_t bits[8];
+    std::memcpy(bits, corners, sizeof bits);
+    std::uint64_t h = 0;
+    for (std::uint32_t b : bits) h = (h ^ b) * 0x9E3779B97F4A7C15ull;
+    Entry& e = entries_[(h >> 40) % kEntries];
+    if (!e.used || std::memcmp(e.bits, bits, sizeof bits) != 0) {
+      std::memcpy(e.bits, bits, sizeof bits);
+      e.used = true;
+      e.made = makePolygon(corners, 4, e.shape);
+    }
+    if (e.made) shape = e.shape;
+    return e.made;
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 64;
+  struct Entry {
+    std::uint32_t bits[8];
+    bool used = false;
+    bool made = false;
+    b2PolygonShape shape;
+  };
+  Entry entries_[kEntries];
+};
+
+}  // namespace
+
+bool ShapeList::addPolygon(const std::vector<Vec2>& corners) { return addPolygon(corners.data(), corners.size()); }
+
+bool ShapeList::addPolygon(const Vec2* corners, std::size_t n) {
+  static_assert(sizeof(Vec2) == 2 * sizeof(std::uint32_t));
+  thread_local std::unique_ptr<QuadMemo> quads = std::make_unique<QuadMemo>();
+  b2PolygonShape shape;
+  if (!(n == 4 ? quads->make(corners, shape) : makePolygon(corners, n, shape))) return false;
   polygons.push_back(shape);
   return true;
 }

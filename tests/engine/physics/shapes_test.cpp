@@ -3,6 +3,9 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
+#include <random>
+
 #include "engine/core/assets.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -131,6 +134,39 @@ TEST(BoxShapes, ABoxTakesTheShapeTheGeneralHullGivesItHoweverItIsMapped) {
       }
       EXPECT_EQ(q.m_centroid, g.m_centroid);
     }
+  }
+}
+
+// Four corners are made into a polygon once and found again after: among many boxes, some made
+// over and over, each comes out to the bit as it does when it is worked out afresh (here by a
+// fifth corner repeating the first, which the polygon drops), degenerate ones included.
+TEST(BoxShapes, ABoxMadeAgainIsTheBoxWorkedOutAfresh) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> spread(-3, 3), size(0, 1.5f);
+  std::vector<std::array<Vec2, 4>> quads;
+  for (int i = 0; i < 300; ++i) {
+    const float a = spread(random), w = size(random), h = i % 17 == 0 ? 0 : size(random);
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec2 at{spread(random), spread(random)};
+    quads.push_back({at + Vec2{-w * c + h * s, -w * s - h * c}, at + Vec2{w * c + h * s, w * s - h * c},
+                     at + Vec2{w * c - h * s, w * s + h * c}, at + Vec2{-w * c - h * s, -w * s + h * c}});
+  }
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t pick = round % 3 == 0 ? random() % quads.size() : random() % 8;  // a few come often
+    const auto& q = quads[pick];
+    SCOPED_TRACE("quad " + std::to_string(pick));
+    ShapeList made, afresh;
+    const Vec2 five[] = {q[0], q[1], q[2], q[3], q[0]};
+    ASSERT_EQ(made.addPolygon(q.data(), 4), afresh.addPolygon(five, 5));
+    ASSERT_EQ(made.polygons.size(), afresh.polygons.size());
+    if (made.polygons.empty()) continue;
+    const b2PolygonShape &m = made.polygons[0], &f = afresh.polygons[0];
+    ASSERT_EQ(m.m_count, f.m_count);
+    for (int v = 0; v < m.m_count; ++v) {
+      ASSERT_EQ(m.m_vertices[v], f.m_vertices[v]) << v;
+      ASSERT_EQ(m.m_normals[v], f.m_normals[v]) << v;
+    }
+    ASSERT_EQ(m.m_centroid, f.m_centroid);
   }
 }
 
