@@ -340,16 +340,16 @@ void Scene::registerHooks(Component& c) {
 }
 
 void Scene::indexKind(Component& c) {
-  const auto [index, isNew] = kindIndex_.tryEmplace(&typeid(c), static_cast<std::uint32_t>(byKind_.size()));
+  const auto [entry, isNew] = kindIndex_.try_emplace(&typeid(c), static_cast<std::uint32_t>(byKind_.size()));
   if (isNew) byKind_.emplace_back();
-  auto& list = byKind_[*index];
+  auto& list = byKind_[entry->second];
   c.kindSlot_ = static_cast<std::uint32_t>(list.size());
   list.push_back(&c);
 }
 
 void Scene::unindexKind(Component& c) {
   if (c.kindSlot_ == ~0u) return;
-  byKind_[*kindIndex_.find(&typeid(c))][c.kindSlot_] = nullptr;
+  byKind_[kindIndex_.find(&typeid(c))->second][c.kindSlot_] = nullptr;
   c.kindSlot_ = ~0u;
   listsDirty_ = true;
 }

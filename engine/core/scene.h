@@ -13,9 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "engine/core/game_object.h"
 #include "engine/core/object_index.h"
-#include "engine/core/pointer_map.h"
 #include "engine/core/remap.h"
 
 namespace pz {
@@ -138,7 +139,7 @@ class Scene {
   // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn. The
   // lists lie in a deque, which keeps them in place as kinds come: one is walked by forEachOfKind
   // while its calls may add the first component of another kind.
-  PointerMap<const std::type_info*, std::uint32_t> kindIndex_;
+  absl::flat_hash_map<const std::type_info*, std::uint32_t> kindIndex_;
   std::deque<std::vector<Component*>> byKind_;
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
@@ -157,9 +158,9 @@ void Scene::safeCall(Component& c, const char* hook, F&& fn) {
 
 template <class T, class F>
 void Scene::forEachOfKind(F&& fn) const {
-  const std::uint32_t* index = kindIndex_.find(&typeid(T));
-  if (!index) return;
-  const auto& list = byKind_[*index];
+  const auto entry = kindIndex_.find(&typeid(T));
+  if (entry == kindIndex_.end()) return;
+  const auto& list = byKind_[entry->second];
   for (std::size_t i = 0; i < list.size(); ++i)  // by index: fn may add components of kind T
     if (Component* c = list[i]) fn(static_cast<T&>(*c));
 }

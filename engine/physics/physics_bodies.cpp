@@ -38,7 +38,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   if (rt.world) return;
   GameObject& obj = rb.gameObject();
   // Looked up once: the place is taken for this body as it is asked for.
-  if (!bodyByObject_.tryEmplace(&obj, &rb).second) {
+  if (!bodyByObject_.try_emplace(&obj, &rb).second) {
     rb.authoringFault("the object already has a Rigidbody2D; this one is ignored");
     return;
   }
@@ -83,7 +83,8 @@ void PhysicsWorld::removeBody(Rigidbody2D& rb) {
   if (!rt.world) return;
   GameObject& obj = rb.gameObject();
   destroyJointsOf(rb);
-  if (Rigidbody2D** entry = bodyByObject_.find(&obj); entry && *entry == &rb) bodyByObject_.erase(&obj);
+  if (auto entry = bodyByObject_.find(&obj); entry != bodyByObject_.end() && entry->second == &rb)
+    bodyByObject_.erase(entry);
   releaseColliders(rb);
   world_.DestroyBody(rt.body);
   swapRemove(bodies_, rb, rt.index, [](Rigidbody2D& r) -> std::uint32_t& { return r.rt_->index; });
@@ -224,7 +225,7 @@ void PhysicsWorld::teleport(Rigidbody2D& rb, Vec2 position, float angle) {
 
 Rigidbody2D* PhysicsWorld::nearestBody(const GameObject& obj) const {
   for (const GameObject* o = &obj; o; o = o->transform().parent())
-    if (Rigidbody2D* const* entry = bodyByObject_.find(o)) return *entry;
+    if (auto entry = bodyByObject_.find(o); entry != bodyByObject_.end()) return entry->second;
   return nullptr;
 }
 

@@ -280,8 +280,8 @@ bool PhysicsWorld::applyExact(const ExactWorld& s, std::string& why) {
       Collider2D* c = colliderAt(*obj, e.collider);
       body = c && c->rt_->world == this ? c->rt_->ownBody : nullptr;
     } else if (obj) {
-      Rigidbody2D** entry = bodyByObject_.find(obj);
-      body = entry ? (*entry)->rt_->body : nullptr;
+      const auto entry = bodyByObject_.find(obj);
+      body = entry != bodyByObject_.end() ? entry->second->rt_->body : nullptr;
     }
     if (!body) return refuse(obj ? obj->name() + " has no such body here" : "a body's object is missing");
     if (!named.insert(body).second) return refuse("two bodies of the file are one here");

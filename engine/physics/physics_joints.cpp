@@ -72,9 +72,9 @@ bool PhysicsWorld::tryMakeJoint(Joint2D& j) {
   // A joint destroyed in this frame goes at its end: made now, it would hold its body for a step
   // (a world file's load replaces a template's joints so, and one of those holds to the world).
   if (j.pendingRemoval() || obj.pendingRemoval()) return false;
-  Rigidbody2D** entry = bodyByObject_.find(&obj);
-  if (!entry) return false;  // waits for its object's Rigidbody2D
-  Rigidbody2D& own = **entry;
+  const auto entry = bodyByObject_.find(&obj);
+  if (entry == bodyByObject_.end()) return false;  // waits for its object's Rigidbody2D
+  Rigidbody2D& own = *entry->second;
   Rigidbody2D* other = j.connectedBody_.get();
   if (other && !other->rt_->world) {
     if (!other->isLive()) {

@@ -40,7 +40,7 @@ void PhysicsWorld::refreshAbove(TransformWatch& w, const Transform& t) {
   w.epoch = epoch_;
   w.above.clear();
   for (const GameObject* p = t.parent(); p; p = p->transform().parent())
-    if (Rigidbody2D* const* entry = bodyByObject_.find(p)) w.above.emplace_back(*entry);
+    if (auto entry = bodyByObject_.find(p); entry != bodyByObject_.end()) w.above.emplace_back(entry->second);
 }
 
 bool PhysicsWorld::codeChanged(TransformWatch& w, const Transform& t) {

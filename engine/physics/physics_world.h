@@ -21,12 +21,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 #include <box2d/b2_world.h>
 
 class b2Body;
 
 #include "engine/core/engine.h"
-#include "engine/core/pointer_map.h"
 #include "engine/core/system.h"
 #include "engine/physics/affine_2d.h"
 #include "engine/physics/contact_events.h"
@@ -215,7 +215,7 @@ class PhysicsWorld final : public System {
   std::vector<Collider2D*> pendingRebuilds_;  // colliders whose shape changed since the last sync
   std::vector<Joint2D*> joints_;
   std::vector<PointEffector2D*> effectors_;
-  PointerMap<const GameObject*, Rigidbody2D*> bodyByObject_;  // each object's body
+  absl::flat_hash_map<const GameObject*, Rigidbody2D*> bodyByObject_;  // each object's body
   std::vector<Rigidbody2D*> movingBodies_;   // scratch: moves carried out in this step
   std::vector<Rigidbody2D*> nested_;         // bodies below other objects, parents first
   std::uint64_t nestingVersion_ = 0;         // bumps when bodies come, go or change parents
