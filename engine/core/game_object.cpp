@@ -22,7 +22,7 @@ void GameObject::setTag(std::string tag) {
 
 void GameObject::setLayer(int layer) {
   layer_ = std::clamp(layer, 0, 31);
-  if (scene_) scene_->noteCodeChange();
+  if (scene_) scene_->noteCodeChange(changesWatched_);
 }
 
 void GameObject::setActive(bool active) {

@@ -30,6 +30,11 @@ class GameObject : public Tracked {
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer);  ///< 0 to 31
+  /// Changes by code to this object's transform or layer, or to a transform above it, are then
+  /// counted apart (Scene::watchedChanges): physics keeps its bodies and shapes in step with
+  /// those alone, instead of looking over all of them whenever the interface moves something.
+  void watchChanges() { changesWatched_ = true; }
+  bool changesWatched() const { return changesWatched_; }
 
   // -- activity ------------------------------------------------------------------------------
   bool activeSelf() const { return activeSelf_; }
@@ -102,6 +107,7 @@ class GameObject : public Tracked {
   bool activeInHierarchy_ = true;
   bool pendingRemoval_ = false;
   bool surviveLoads_ = false;
+  bool changesWatched_ = false;
   Scene* scene_ = nullptr;
   std::size_t sceneSlot_ = 0;
   std::uint32_t nameSlot_ = ~0u;  // place in the scene's name index

@@ -93,9 +93,14 @@ class Scene {
   void activityChanged(GameObject& obj, bool wasActive);
   std::size_t pendingStartCount() const { return pendingStart_.size(); }
   /// Counts changes by code to any transform or layer in the scene, so a system that mirrors
-  /// them (physics) can skip looking when nothing changed.
-  void noteCodeChange() { ++codeChanges_; }
+  /// them (physics) can skip looking when nothing changed; those that reach an object whose
+  /// changes are watched (GameObject::watchChanges) are also counted apart.
+  void noteCodeChange(bool watched = false) {
+    ++codeChanges_;
+    if (watched) ++watchedChanges_;
+  }
   std::uint64_t codeChanges() const { return codeChanges_; }
+  std::uint64_t watchedChanges() const { return watchedChanges_; }
 
  private:
   enum HookList { kUpdate, kLate, kFixed, kQuit, kHookLists };
@@ -129,6 +134,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::size_t nextCreation_ = 0;
   std::uint64_t codeChanges_ = 0;
+  std::uint64_t watchedChanges_ = 0;
   ObjectIndex byName_{&GameObject::nameSlot_};
   ObjectIndex byTag_{&GameObject::tagSlot_};
   // Those to start, by pointer: a Ref each would make every part of a spawn a life token. A

@@ -8,14 +8,16 @@
 namespace pz {
 
 void Transform::touch() {
-  if (Scene* scene = owner_->scene()) scene->noteCodeChange();
-  touchTree();
+  const bool watched = touchTree();
+  if (Scene* scene = owner_->scene()) scene->noteCodeChange(watched);
 }
 
-void Transform::touchTree() {
+bool Transform::touchTree() {
   ++changes_;
   worldKnown_ = false;  // the one walk below a change also drops the world matrices it made stale
-  for (GameObject* c : children_) c->transform().touchTree();
+  bool watched = owner_->changesWatched();
+  for (GameObject* c : children_) watched = c->transform().touchTree() || watched;
+  return watched;
 }
 
 void Transform::forgetWorld() {

@@ -64,7 +64,9 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void touch();      // counts a change here and below, and tells the scene
-  void touchTree();  // counts a change here and below, whose world matrices are then stale
+  /// Counts a change here and below, whose world matrices are then stale; whether the walk met an
+  /// object whose changes are watched.
+  bool touchTree();
   /// The world matrix, worked out from the parents' only when a pose here or above changed: a
   /// doll's limbs asked their world pose for each shape, joint and write-back, and each time every
   /// matrix above them was built again.

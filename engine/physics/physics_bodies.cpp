@@ -60,6 +60,7 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   rt.index = static_cast<std::uint32_t>(bodies_.size());
   bodies_.push_back(&rb);
   ++nestingVersion_;
+  obj.watchChanges();  // a move of it or above it by code is a teleport for the next sync
   rt.watch.seen = rb.transform().changeCount();
   rt.nested = rb.transform().parent() != nullptr;
   refreshAbove(rt.watch, rb.transform());
@@ -263,6 +264,7 @@ void PhysicsWorld::attachCollider(Collider2D& c) {
   rt.world = this;
   rt.index = static_cast<std::uint32_t>(colliders_.size());
   colliders_.push_back(&c);
+  c.gameObject().watchChanges();  // its moves, rescales and layer changes reach its shapes
   rt.watch.seen = c.transform().changeCount();
   buildFixtures(c);
   mustSync_ = true;

@@ -105,10 +105,13 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
 void PhysicsWorld::syncFromScene() {
   if (!pendingRebuilds_.empty()) carryOutRebuilds();
   // Walking every body and collider is most of what the engine adds to a Box2D step; it is
-  // needed only when code changed a transform or a layer, or bodies want moves or blending.
-  const std::uint64_t changes = engine_.scene().codeChanges();
-  if (changes != seenCodeChanges_ || mustSync_ || interpolatedBodies_ > 0) {
-    seenCodeChanges_ = changes;
+  // needed only when code changed the transform or layer of an object with a body or collider
+  // (or a transform above one), or bodies want moves or blending. The sandbox's interface moves
+  // something every frame, and with thousands of bodies the walk for it was a third of all the
+  // engine added to the step.
+  const std::uint64_t changes = engine_.scene().watchedChanges();
+  if (changes != seenWatchedChanges_ || mustSync_ || interpolatedBodies_ > 0) {
+    seenWatchedChanges_ = changes;
     mustSync_ = false;
     interpolatedBodies_ = 0;
     for (std::size_t i = 0; i < bodies_.size(); ++i) {

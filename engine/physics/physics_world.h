@@ -244,7 +244,7 @@ class PhysicsWorld final : public System {
   };
   PickMemo lastPick_;
   std::uint64_t shapeEpoch_ = 0;           // bumps whenever a shape may have appeared, gone or moved
-  std::uint64_t seenCodeChanges_ = ~0ull;  // the scene's change count at the last full sync
+  std::uint64_t seenWatchedChanges_ = ~0ull;  // the scene's count of watched changes at the last full sync
   bool mustSync_ = true;                   // something besides code changes asks for a full sync
   struct OutlineCacheEntry;
   std::unordered_map<const Sprite*, std::unique_ptr<OutlineCacheEntry>> outlineCache_;

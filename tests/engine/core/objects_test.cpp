@@ -108,6 +108,40 @@ TEST(Objects, WorldPoseThroughTheHierarchy) {
   expectNear(child.transform().localPosition(), {-0.5f, 1, 0});
 }
 
+// Changes by code that reach an object whose changes are watched (its own, or a transform's above
+// it) are counted apart; those elsewhere, or only below it, are not.
+TEST(Objects, ChangesReachingAWatchedObjectAreCountedApart) {
+  CoreFixture f("watched");
+  Scene& scene = f.scene();
+  GameObject& holder = scene.create("holder");
+  GameObject& watched = scene.create("watched", &holder);
+  GameObject& below = scene.create("below", &watched);
+  GameObject& elsewhere = scene.create("elsewhere");
+  GameObject& loose = scene.create("loose");
+  watched.watchChanges();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool counted;
+  } cases[] = {
+      {"a move above it", [&] { holder.transform().setLocalPosition({1, 0, 0}); }, true},
+      {"a turn of it", [&] { watched.transform().setLocalRotation(Quat::aroundZ(20)); }, true},
+      {"a rescale below it", [&] { below.transform().setLocalScale({2, 2, 1}); }, false},
+      {"a move elsewhere", [&] { elsewhere.transform().setLocalPosition({0, 3, 0}); }, false},
+      {"its layer", [&] { watched.setLayer(4); }, true},
+      {"a layer elsewhere", [&] { elsewhere.setLayer(4); }, false},
+      {"an object put below it", [&] { loose.transform().setParent(&watched); }, false},
+      {"it put below another", [&] { watched.transform().setParent(&elsewhere); }, true},
+      {"a move above it now", [&] { elsewhere.transform().setLocalPosition({0, 5, 0}); }, true},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t all = scene.codeChanges(), counted = scene.watchedChanges();
+    c.change();
+    EXPECT_EQ(scene.codeChanges(), all + 1) << c.what;
+    EXPECT_EQ(scene.watchedChanges(), counted + (c.counted ? 1 : 0)) << c.what;
+  }
+}
+
 TEST(Objects, ReparentingKeepsTheWorldPose) {
   CoreFixture f("reparent");
   GameObject& a = f.scene().create("a");
