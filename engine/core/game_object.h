@@ -15,6 +15,10 @@ namespace pz {
 
 class Scene;
 
+/// An object's components. Its room comes from small blocks, as the components do: a spawn of
+/// hundreds of dolls makes thousands of these lists at once.
+using ComponentList = std::vector<std::unique_ptr<Component>, blocks::Allocator<std::unique_ptr<Component>>>;
+
 class GameObject : public Tracked {
  public:
   explicit GameObject(std::string name = "GameObject");
@@ -57,7 +61,7 @@ class GameObject : public Tracked {
   void setSourceTemplate(std::string name) { templateName_ = std::move(name); }
 
   // -- components ----------------------------------------------------------------------------
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   /// The hooks its components override, together (disabled ones included): what may take an
   /// event here, so events that nothing here takes need not be made.
   std::uint32_t componentHooks() const { return componentHooks_; }
@@ -113,7 +117,7 @@ class GameObject : public Tracked {
   std::uint32_t nameSlot_ = ~0u;  // place in the scene's name index
   std::uint32_t tagSlot_ = ~0u;   // place in the scene's tag index
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   std::uint32_t componentHooks_ = 0;
 };
 

@@ -340,16 +340,19 @@ void Scene::registerHooks(Component& c) {
 }
 
 void Scene::indexKind(Component& c) {
-  const auto [entry, isNew] = kindIndex_.try_emplace(&typeid(c), static_cast<std::uint32_t>(byKind_.size()));
-  if (isNew) byKind_.emplace_back();
-  auto& list = byKind_[entry->second];
+  auto [entry, isNew] = byKind_.try_emplace(&typeid(c), nullptr);
+  if (isNew) {
+    kindLists_.push_back(std::make_unique<std::vector<Component*>>());
+    entry->second = kindLists_.back().get();
+  }
+  auto& list = *entry->second;
   c.kindSlot_ = static_cast<std::uint32_t>(list.size());
   list.push_back(&c);
 }
 
 void Scene::unindexKind(Component& c) {
   if (c.kindSlot_ == ~0u) return;
-  byKind_[kindIndex_.find(&typeid(c))->second][c.kindSlot_] = nullptr;
+  (*byKind_.find(&typeid(c))->second)[c.kindSlot_] = nullptr;
   c.kindSlot_ = ~0u;
   listsDirty_ = true;
 }
@@ -374,7 +377,8 @@ void Scene::compactLists() {
     std::erase(l, nullptr);
     for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->hookSlot_[list] = i;
   }
-  for (auto& l : byKind_) {
+  for (auto& kind : kindLists_) {
+    auto& l = *kind;
     std::erase(l, nullptr);
     for (std::uint32_t i = 0; i < l.size(); ++i) l[i]->kindSlot_ = i;
   }

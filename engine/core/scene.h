@@ -2,7 +2,6 @@
 // Scene: every object of the running game (the loaded scene plus the objects that survive loads),
 // the name and tag indices, the per-hook component lists and the end-of-frame removals.
 
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -142,11 +141,11 @@ class Scene {
   std::vector<Component*> pendingStart_;
   std::vector<Component*> lists_[kHookLists];
   // Exact kind -> components. Keyed by the kind's type_info itself, which the one executable holds
-  // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn. The
-  // lists lie in a deque, which keeps them in place as kinds come: one is walked by forEachOfKind
-  // while its calls may add the first component of another kind.
-  absl::flat_hash_map<const std::type_info*, std::uint32_t> kindIndex_;
-  std::deque<std::vector<Component*>> byKind_;
+  // once per kind: hashing type_index hashes the type's name, a good part of waking a spawn. Each
+  // list has a place of its own, which stays as kinds come: one is walked by forEachOfKind while
+  // its calls may add the first component of another kind.
+  absl::flat_hash_map<const std::type_info*, std::vector<Component*>*> byKind_;
+  std::vector<std::unique_ptr<std::vector<Component*>>> kindLists_;
   bool listsDirty_ = false;
   std::vector<Ref<GameObject>> removeQueue_;
   std::vector<Ref<Component>> removeComponentQueue_;
@@ -164,9 +163,9 @@ void Scene::safeCall(Component& c, const char* hook, F&& fn) {
 
 template <class T, class F>
 void Scene::forEachOfKind(F&& fn) const {
-  const auto entry = kindIndex_.find(&typeid(T));
-  if (entry == kindIndex_.end()) return;
-  const auto& list = byKind_[entry->second];
+  const auto entry = byKind_.find(&typeid(T));
+  if (entry == byKind_.end()) return;
+  const auto& list = *entry->second;
   for (std::size_t i = 0; i < list.size(); ++i)  // by index: fn may add components of kind T
     if (Component* c = list[i]) fn(static_cast<T&>(*c));
 }
