@@ -91,15 +91,20 @@ void Transform::setPositionAndRotation(Vec3 world, Quat r) {
 
 void Transform::setPoseFromPhysics(Vec3 world, Quat r) {
   if (parent_) {
-    pos_ = parent_->transform().world().inverse().point(world);
-    rot_ = (parent_->transform().rotation().inverse() * r).normalized();
-  } else {
-    pos_ = world;
-    rot_ = r;
+    setPoseFromPhysics(world, r, parent_->transform().world().inverse());
+    return;
   }
+  pos_ = world;
+  rot_ = r;
   forgetWorld();
   // Children without bodies simply follow (their world pose is derived); children with bodies
   // get their own write-back, so nothing here counts as a change by code.
+}
+
+void Transform::setPoseFromPhysics(Vec3 world, Quat r, const Affine& parentInverse) {
+  pos_ = parentInverse.point(world);
+  rot_ = (parent_->transform().rotation().inverse() * r).normalized();
+  forgetWorld();
 }
 
 void Transform::rotate(Vec3 eulerDeg) { setLocalRotation(rot_ * Quat::euler(eulerDeg)); }

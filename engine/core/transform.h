@@ -59,6 +59,9 @@ class Transform {
   /// Children keep their local pose and are not counted as changed either; write parents back
   /// before children so a child body's local pose is taken against its parent's new pose.
   void setPoseFromPhysics(Vec3 world, Quat rotation);
+  /// The same below a parent whose world matrix the caller has turned back already (a write-back
+  /// of several children of one parent turns it once).
+  void setPoseFromPhysics(Vec3 world, Quat rotation, const Affine& parentInverse);
 
  private:
   friend class GameObject;

@@ -191,7 +191,7 @@ void PhysicsWorld::finishMoves() {
 
 // ---- writing poses back after the step -----------------------------------------------------------
 
-void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot) {
+void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot, TurnedBack* turned) {
   auto& rt = rb.rt_.value;
   Transform& t = rb.transform();
   const bool nested = t.parent() != nullptr;
@@ -207,7 +207,19 @@ void PhysicsWorld::writePose(Rigidbody2D& rb, Vec2 position, float angle, const 
     q = (Quat::aroundZ((angle - rt.shownAngle) * kRadToDeg) * current).normalized();
   }
   const float z = nested ? t.position().z : t.localPosition().z;
-  t.setPoseFromPhysics({position.x, position.y, z}, q);
+  if (nested && turned) {
+    // Kept only from one write to the next of a child of the same parent: any other write in
+    // between takes the place, so nothing that could move the parent comes between two uses.
+    const Transform& parent = t.parent()->transform();
+    if (turned->parent != &parent) {
+      turned->inverse = parent.localToWorld().inverse();
+      turned->parent = &parent;
+    }
+    t.setPoseFromPhysics({position.x, position.y, z}, q, turned->inverse);
+  } else {
+    if (turned) turned->parent = nullptr;  // a write at the top may move any parent
+    t.setPoseFromPhysics({position.x, position.y, z}, q);
+  }
   rt.writeStamp = writeStamp_;
   rt.shownPosition = position;
   rt.shownAngle = angle;
@@ -230,10 +242,10 @@ void PhysicsWorld::sortNested() {
                    [](Rigidbody2D* x, Rigidbody2D* y) { return x->rt_->depth < y->rt_->depth; });
 }
 
-void PhysicsWorld::writeBodyPose(Rigidbody2D& rb) {
+void PhysicsWorld::writeBodyPose(Rigidbody2D& rb, TurnedBack* turned) {
   const b2Body& body = *rb.rt_->body;
   const b2Transform& xf = body.GetTransform();
-  writePose(rb, fromB2(xf.p), body.GetAngle(), &xf.q);
+  writePose(rb, fromB2(xf.p), body.GetAngle(), &xf.q, turned);
   rb.rt_->blended = false;
 }
 
@@ -281,6 +293,7 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
   // before that sync leaves such a body (and all below it) alone, so the old order serves. Other
   // changes by code (the sandbox's own interface moves something every frame) keep the order.
   if (nestedVersion_ != nestingVersion_ || nestedEpoch_ != epoch_) sortNested();
+  TurnedBack turned;
   for (std::size_t i = 0; i < nested_.size(); ++i) {
     prefetchBodies(nested_, i);
     Rigidbody2D* rb = nested_[i];
@@ -300,10 +313,10 @@ void PhysicsWorld::writeBack(WriteMode mode, float alpha) {
       Vec2 p;
       float a;
       blendedPose(*rb, p, a);
-      writePose(*rb, p, a, nullptr);
+      writePose(*rb, p, a, nullptr, &turned);
       rt.blended = true;
     } else {
-      writeBodyPose(*rb);
+      writeBodyPose(*rb, &turned);
     }
   }
 }

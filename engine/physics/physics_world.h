@@ -156,8 +156,15 @@ class PhysicsWorld final : public System {
   void finishMoves();
   enum class WriteMode { AfterStep, Blend };
   void writeBack(WriteMode mode, float alpha);
-  void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot);
-  void writeBodyPose(Rigidbody2D& rb);  // the pose the last step left it in
+  /// A parent's world matrix turned back, kept while the write-back writes its children one after
+  /// another: siblings do not move their parent, and a doll's torso has five.
+  struct TurnedBack {
+    const Transform* parent = nullptr;
+    Affine inverse;
+  };
+  void writePose(Rigidbody2D& rb, Vec2 position, float angle, const b2Rot* rot, TurnedBack* turned = nullptr);
+  /// The pose the last step left it in.
+  void writeBodyPose(Rigidbody2D& rb, TurnedBack* turned = nullptr);
   void sortNested();
   void keepMotionUsable(float dt);
   void settleIslands();
