@@ -16,6 +16,8 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 1024;
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kLine = 64;            // a cache line
+constexpr std::size_t kPrefetchReach = 512;  // of a block fetched ahead of its use
 
 struct FreeBlock {
   FreeBlock* next;
@@ -47,8 +49,12 @@ void* allocate(std::size_t bytes) {
     l.idle -= size;
     // Freed blocks lie scattered, cold after the frames since: reading the next one's link when
     // it is asked for waited on memory for each of the tens of thousands of blocks of a spawn of
-    // hundreds of dolls. Fetched now, it is in cache by then, and ready for its new contents.
-    if (next) __builtin_prefetch(next, 1);
+    // hundreds of dolls. Fetched now, the whole of it, it is in cache by then, ready for its new
+    // contents: writes that miss pile up until an atomic count (a copied handle or sprite) waits
+    // for all of them, and that wait was most of the cost of copying a joint.
+    if (next)
+      for (std::size_t at = 0; at < size && at < kPrefetchReach; at += kLine)
+        __builtin_prefetch(reinterpret_cast<char*>(next) + at, 1);
     return b;
   }
   if (l.left < size) {  // the end of the last chunk, under a block, is left unused
