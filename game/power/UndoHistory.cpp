@@ -43,12 +43,13 @@ bool UndoHistory::undo() { return apply(done_, undone_, true); }
 bool UndoHistory::redo() { return apply(undone_, done_, false); }
 
 ObjectId UndoHistory::idOf(GameObject& obj) {
-  ObjectId id;
-  if (knownId(obj, id)) return id;
-  id = objects_.size();
+  // One lookup: a spawn of hundreds of dolls asks for as many new ids in a frame. An entry left
+  // by a removed object at the same address is taken over.
+  const auto [entry, fresh] = ids_.try_emplace(&obj, objects_.size());
+  if (!fresh && objects_[entry->second].get() == &obj) return entry->second;
+  entry->second = objects_.size();
   objects_.emplace_back(&obj);
-  ids_[&obj] = id;
-  return id;
+  return entry->second;
 }
 
 bool UndoHistory::knownId(const GameObject& obj, ObjectId& id) const {

@@ -8,8 +8,9 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "engine/core/game_object.h"
 
@@ -73,7 +74,7 @@ class UndoHistory {
   std::deque<Step> done_, undone_;
   Step* open_ = nullptr;
   std::vector<Ref<GameObject>> objects_;
-  std::unordered_map<const GameObject*, ObjectId> ids_;
+  absl::flat_hash_map<const GameObject*, ObjectId> ids_;
 };
 
 }  // namespace pz::game
