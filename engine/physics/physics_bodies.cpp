@@ -76,7 +76,11 @@ void PhysicsWorld::addBody(Rigidbody2D& rb) {
   applyMass(rb);
   updateConstraintJoint(rb);
   pendingJoints_ = true;
-  mustSync_ = true;
+  // Nothing of a new body waits for the walk before the next step (its pose is taken above, and a
+  // change of its transform after now is a watched one) but for blending, which the walk counts.
+  // A walk over every body for each spawn cost a world of thousands a few tenths of a
+  // millisecond for every bullet fired.
+  if (rb.interpolation_ == RigidbodyInterpolation2D::Interpolate) mustSync_ = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& rb) {
@@ -266,8 +270,7 @@ void PhysicsWorld::attachCollider(Collider2D& c) {
   colliders_.push_back(&c);
   c.gameObject().watchChanges();  // its moves, rescales and layer changes reach its shapes
   rt.watch.seen = c.transform().changeCount();
-  buildFixtures(c);
-  mustSync_ = true;
+  buildFixtures(c);  // from the transform as it is now: only a later change needs the sync
 }
 
 void PhysicsWorld::detachCollider(Collider2D& c) {

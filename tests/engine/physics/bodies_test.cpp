@@ -204,6 +204,22 @@ TEST_F(Bodies, MovingATransformByCodeMovesItsBody) {
   EXPECT_NEAR(rb(o).rotation(), 30, 1e-3);
 }
 
+TEST_F(Bodies, ABodyMovedByCodeInTheFrameItCameInStepsFromWhereItWasPut) {
+  box("earlier", {5, 10});
+  steps(1);  // the world has looked over its bodies once already
+  GameObject& holder = scene().create("holder");
+  GameObject& o = box("b", {0, 5}, {1, 1}, true, &holder);
+  GameObject& wall = box("wall", {-5, 0}, {1, 4}, false);
+  rb(o).setGravityScale(0);
+  holder.transform().setPosition({7, 2, 0});
+  wall.transform().setPosition({-9, 0, 0});
+  steps(1);
+  EXPECT_NEAR(rb(o).position().x, 7, 1e-4);
+  EXPECT_NEAR(rb(o).position().y, 7, 1e-4);
+  EXPECT_EQ(physics().overlapPoint({-5, 0}), nullptr) << "the wall's shape stayed where it was made";
+  EXPECT_NE(physics().overlapPoint({-9, 0}), nullptr);
+}
+
 TEST_F(Bodies, ReparentingWithoutKeepingTheWorldPoseMovesTheBody) {
   GameObject& holder = scene().create("holder");
   holder.transform().setLocalPosition({10, 0, 0});
@@ -254,6 +270,22 @@ TEST_F(Bodies, InterpolationBlendsTheDrawnPoseAndStepsFromTheTruePose) {
     EXPECT_NEAR(rb(smooth).position().y, rb(plain).position().y, 1e-5) << "the blend never feeds back into physics";
   }
   EXPECT_TRUE(sawBlend);
+}
+
+TEST_F(Bodies, ACopyOfAnInterpolatedBodyIsBlendedFromItsFirstFrames) {
+  // Its way of drawing comes with the copy, before it enters the world: nothing asks for it later.
+  GameObject tmpl("Smooth");
+  tmpl.addComponent<Rigidbody2D>().setInterpolation(RigidbodyInterpolation2D::Interpolate);
+  tmpl.addComponent<BoxCollider2D>();
+  box("earlier", {5, 10});
+  steps(1);  // the world has looked over its bodies once already
+  GameObject& smooth = scene().spawn(tmpl, {0, 10, 0}, Quat::identity());
+  bool sawBlend = false;
+  for (int frame = 0; frame < 6; ++frame) {
+    engine().runFrame(1.0f / 60);
+    if (std::abs(smooth.transform().position().y - rb(smooth).position().y) > 1e-4f) sawBlend = true;
+  }
+  EXPECT_TRUE(sawBlend) << "drawn at the pose of the last step only";
 }
 
 TEST_F(Bodies, ScaleChangeByCodeDoesNotPullAnInterpolatedBodyBack) {
