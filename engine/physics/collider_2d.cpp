@@ -162,7 +162,7 @@ void Collider2D::takeDef(const ColliderDef2D& def) {
   if (std::isfinite(def.bounciness)) bounciness_ = std::max(0.0f, def.bounciness);
 }
 
-const std::vector<b2Fixture*>& Collider2D::fixtures() const {
+const std::vector<b2Fixture*, blocks::Allocator<b2Fixture*>>& Collider2D::fixtures() const {
   if (rt_->rebuildPending) rt_->world->carryOutRebuilds();
   return rt_->fixtures;
 }

@@ -77,7 +77,7 @@ class Collider2D : public Component {
   bool overlapPoint(Vec2 worldPoint) const;
   /// The Box2D fixtures now standing for this collider (empty while disabled or degenerate);
   /// a shape change waiting for the next step is carried out first.
-  const std::vector<b2Fixture*>& fixtures() const;
+  const std::vector<b2Fixture*, blocks::Allocator<b2Fixture*>>& fixtures() const;
   /// The layer the fixtures were filtered with (the object's layer).
   int layer() const { return rt_->layer; }
 
@@ -110,7 +110,8 @@ class Collider2D : public Component {
     PhysicsWorld* world = nullptr;
     Rigidbody2D* body = nullptr;  // the body the fixtures are on (none: ownBody)
     b2Body* ownBody = nullptr;    // static body of its own when no Rigidbody2D is above
-    std::vector<b2Fixture*> fixtures;
+    // Room from small blocks, as the colliders' own: a spawn of hundreds of dolls makes thousands.
+    std::vector<b2Fixture*, blocks::Allocator<b2Fixture*>> fixtures;
     std::uint32_t index = ~0u;  // in the world's collider list
     TransformWatch watch;
     Affine2 toBody;  // the map the fixtures were built with

@@ -419,7 +419,7 @@ void PhysicsWorld::releaseColliders(Rigidbody2D& rb) {
   // pass. Destroying them here one by one made Box2D work the body's mass out again over all the
   // rest after each, which grew with the square of the count: a body of a few thousand shapes
   // took a frame of a tenth of a second to go.
-  const std::vector<Collider2D*> attached = std::exchange(rb.rt_->colliders, {});
+  const auto attached = std::exchange(rb.rt_->colliders, {});
   ++shapeEpoch_;
   for (Collider2D* c : attached) {
     c->rt_->fixtures.clear();

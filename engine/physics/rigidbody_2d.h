@@ -140,8 +140,9 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     TransformWatch watch;
     // The rest.
     PhysicsWorld* world = nullptr;
-    std::uint32_t index = ~0u;           // in the world's body list
-    std::vector<Collider2D*> colliders;  // shapes attached to this body
+    std::uint32_t index = ~0u;  // in the world's body list
+    // Shapes attached to this body; room from small blocks, a spawn of hundreds of dolls makes thousands.
+    std::vector<Collider2D*, blocks::Allocator<Collider2D*>> colliders;
     b2Joint* constraintJoint = nullptr;  // holds frozen position axes
     bool moveToPosition = false, moveToRotation = false;
     Vec2 moveTarget;

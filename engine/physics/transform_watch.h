@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/small_blocks.h"
+
 namespace pz {
 
 class Rigidbody2D;
@@ -19,7 +21,8 @@ struct TransformWatch {
   /// the world's epoch, and a list of another epoch is made again before it is read. The write-back
   /// reads these lists for every nested body each step, and a Ref's check of its target's life
   /// token was a miss in memory for each one, a good part of the write-back after a big spawn.
-  std::vector<Rigidbody2D*> above;
+  /// Its room comes from small blocks: a spawn of hundreds of dolls makes thousands of these.
+  std::vector<Rigidbody2D*, blocks::Allocator<Rigidbody2D*>> above;
 };
 
 }  // namespace pz
