@@ -33,8 +33,10 @@ struct Allocator {
   Allocator() = default;
   template <class U>
   Allocator(const Allocator<U>&) {}  // NOLINT: allocators convert implicitly
-  T* allocate(std::size_t n) { return static_cast<T*>(blocks::allocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { blocks::release(p, n * sizeof(T)); }
+  // T is often a pointer (lists of components, fixtures, bodies): its size is the one meant.
+  static constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  T* allocate(std::size_t n) { return static_cast<T*>(blocks::allocate(n * kSize)); }
+  void deallocate(T* p, std::size_t n) noexcept { blocks::release(p, n * kSize); }
   template <class U>
   bool operator==(const Allocator<U>&) const {
     return true;
