@@ -128,7 +128,7 @@ class TypedComponentSlot final : public ComponentSlot {
  public:
   explicit TypedComponentSlot(CRef<T>& ref) : ref_(ref) {}
   Component* get() const override { return ref_.get(); }
-  bool assign(Component* c) override;                   // defined in game_object.h
+  bool assign(Component* c) override;                  // defined in game_object.h
   Component* firstOn(GameObject& obj) const override;  // defined in game_object.h
 
  private:

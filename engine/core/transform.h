@@ -66,7 +66,7 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  void touch();      // counts a change here and below, and tells the scene
+  void touch();  // counts a change here and below, and tells the scene
   /// Counts a change here and below, whose world matrices are then stale; whether the walk met an
   /// object whose changes are watched.
   bool touchTree();

@@ -223,13 +223,13 @@ class PhysicsWorld final : public System {
   std::vector<Joint2D*> joints_;
   std::vector<PointEffector2D*> effectors_;
   absl::flat_hash_map<const GameObject*, Rigidbody2D*> bodyByObject_;  // each object's body
-  std::vector<Rigidbody2D*> movingBodies_;   // scratch: moves carried out in this step
-  std::vector<Rigidbody2D*> nested_;         // bodies below other objects, parents first
-  std::uint64_t nestingVersion_ = 0;         // bumps when bodies come, go or change parents
-  std::uint64_t nestedVersion_ = ~0ull;      // the nestingVersion_ nested_ was sorted at
-  std::uint32_t nestedEpoch_ = 0;            // and the epoch_
-  std::vector<ContactRecord> delivering_;    // scratch: events being handed out
-  std::uint32_t epoch_ = 1;                  // bumps when a body appears or goes above others
+  std::vector<Rigidbody2D*> movingBodies_;                             // scratch: moves carried out in this step
+  std::vector<Rigidbody2D*> nested_;                                   // bodies below other objects, parents first
+  std::uint64_t nestingVersion_ = 0;                                   // bumps when bodies come, go or change parents
+  std::uint64_t nestedVersion_ = ~0ull;                                // the nestingVersion_ nested_ was sorted at
+  std::uint32_t nestedEpoch_ = 0;                                      // and the epoch_
+  std::vector<ContactRecord> delivering_;                              // scratch: events being handed out
+  std::uint32_t epoch_ = 1;                                            // bumps when a body appears or goes above others
   std::uint32_t effectorStamp_ = 0;
   std::uint32_t writeStamp_ = 0;  // bumps with every write-back pass
   int interpolatedBodies_ = 0;
@@ -250,9 +250,9 @@ class PhysicsWorld final : public System {
     Collider2D* hit = nullptr;
   };
   PickMemo lastPick_;
-  std::uint64_t shapeEpoch_ = 0;           // bumps whenever a shape may have appeared, gone or moved
+  std::uint64_t shapeEpoch_ = 0;              // bumps whenever a shape may have appeared, gone or moved
   std::uint64_t seenWatchedChanges_ = ~0ull;  // the scene's count of watched changes at the last full sync
-  bool mustSync_ = true;                   // something besides code changes asks for a full sync
+  bool mustSync_ = true;                      // something besides code changes asks for a full sync
   struct OutlineCacheEntry;
   std::unordered_map<const Sprite*, std::unique_ptr<OutlineCacheEntry>> outlineCache_;
 };

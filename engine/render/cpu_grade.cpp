@@ -40,7 +40,8 @@ void gradeOne(std::uint8_t* p, const std::uint8_t* under, const GradeSteps& s, b
   for (int i = 0; i < 3; ++i) {
     float v = std::clamp(luma + (c[i] - luma) * s.saturation, 0.0f, 1.0f);
     v = v + (s.vignette[i] - v) * t;
-    p[2 - i] = static_cast<std::uint8_t>(static_cast<int>(v * 255 + 0.5f));
+    // v is within 0..1 here, so adding a half and cutting rounds to nearest, as the lanes do.
+    p[2 - i] = static_cast<std::uint8_t>(static_cast<int>(v * 255 + 0.5f));  // NOLINT(bugprone-incorrect-roundings)
   }
   p[3] = 255;
 }
@@ -102,7 +103,8 @@ template <class F, class I, int n>
     }
     for (; x < r.w; ++x) {
       std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-      gradeOne(p, r.under ? r.under + (p - r.pixels) : nullptr, s, r.gained, r.vignetted ? s.vignette[3] * weight[x] : 0);
+      gradeOne(p, r.under ? r.under + (p - r.pixels) : nullptr, s, r.gained,
+               r.vignetted ? s.vignette[3] * weight[x] : 0);
     }
   }
 }

@@ -253,7 +253,8 @@ class GpuCanvas {
     GpuVertex corners[4] = {};
     bool operator==(const BackdropPicture& o) const {
       return written == o.written && page == o.page && view == o.view &&
-             std::memcmp(corners, o.corners, sizeof corners) == 0;
+             // Bit for bit on purpose: any change of a corner, even 0 to -0, means drawing it again.
+             std::memcmp(corners, o.corners, sizeof corners) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
     }
   };
   BackdropPicture backdropDrawn_, gradedOver_;

@@ -124,15 +124,31 @@ TEST(Objects, ChangesReachingAWatchedObjectAreCountedApart) {
     std::function<void()> change;
     bool counted;
   } cases[] = {
-      {"a move above it", [&] { holder.transform().setLocalPosition({1, 0, 0}); }, true},
+      {"a move above it",
+       [&] {
+         holder.transform().setLocalPosition({1, 0, 0});
+       },
+       true},
       {"a turn of it", [&] { watched.transform().setLocalRotation(Quat::aroundZ(20)); }, true},
-      {"a rescale below it", [&] { below.transform().setLocalScale({2, 2, 1}); }, false},
-      {"a move elsewhere", [&] { elsewhere.transform().setLocalPosition({0, 3, 0}); }, false},
+      {"a rescale below it",
+       [&] {
+         below.transform().setLocalScale({2, 2, 1});
+       },
+       false},
+      {"a move elsewhere",
+       [&] {
+         elsewhere.transform().setLocalPosition({0, 3, 0});
+       },
+       false},
       {"its layer", [&] { watched.setLayer(4); }, true},
       {"a layer elsewhere", [&] { elsewhere.setLayer(4); }, false},
       {"an object put below it", [&] { loose.transform().setParent(&watched); }, false},
       {"it put below another", [&] { watched.transform().setParent(&elsewhere); }, true},
-      {"a move above it now", [&] { elsewhere.transform().setLocalPosition({0, 5, 0}); }, true},
+      {"a move above it now",
+       [&] {
+         elsewhere.transform().setLocalPosition({0, 5, 0});
+       },
+       true},
   };
   for (const auto& c : cases) {
     const std::uint64_t all = scene.codeChanges(), counted = scene.watchedChanges();
