@@ -314,7 +314,12 @@ TEST(FrameDeathTest, FloatingPointTrapsStopWhereTheGameMakesANaN) {
     if (where == Where::BetweenFrames) made = zero / zero;
     std::exit(std::isnan(made) ? 0 : 1);
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer takes the signal itself, reports where it came from and exits.
+  EXPECT_EXIT(run(Where::Update, true), testing::ExitedWithCode(1), "AddressSanitizer: FPE");
+#else
   EXPECT_EXIT(run(Where::Update, true), testing::KilledBySignal(SIGFPE), "");
+#endif
   EXPECT_EXIT(run(Where::Update, false), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(run(Where::Draw, true), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(run(Where::BetweenFrames, true), testing::ExitedWithCode(0), "");
