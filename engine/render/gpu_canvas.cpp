@@ -335,8 +335,9 @@ bool GpuCanvas::FrameRecord::sameView(const FrameRecord& o) const {
   return std::equal(at(commands, viewCommands.begin), at(commands, viewCommands.end),
                     at(o.commands, o.viewCommands.begin)) &&
          std::equal(at(indices, viewIndices.begin), at(indices, viewIndices.end), at(o.indices, viewIndices.begin)) &&
-         std::memcmp(vertices.data() + viewVertices.begin, o.vertices.data() + viewVertices.begin,
-                     (viewVertices.end - viewVertices.begin) * sizeof(GpuVertex)) == 0;
+         (viewVertices.end == viewVertices.begin ||  // an empty view may have no vertex storage at all
+          std::memcmp(vertices.data() + viewVertices.begin, o.vertices.data() + viewVertices.begin,
+                      (viewVertices.end - viewVertices.begin) * sizeof(GpuVertex)) == 0);
 }
 
 void GpuCanvas::resizeTarget(int width, int height) {

@@ -386,7 +386,10 @@ TEST(PictureReader, TheGamesGifDecoderAgreesWithSdlImageOnRealGifs) {
     std::string error;
     const auto texture = decodeCheckedPicture(bytes, file, error);
     ASSERT_TRUE(texture) << error;
-    SDL_Surface* loaded = IMG_LoadGIF_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    // IMG_LoadGIF_RW leaves its source open: it is closed here.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = IMG_LoadGIF_RW(source);
+    SDL_RWclose(source);
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
