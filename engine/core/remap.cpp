@@ -8,12 +8,9 @@
 namespace pz {
 
 namespace {
-/// Points each reference that aims into the source tree at the matching copy; Copies answers
-/// copyOf(source) with the copy or null.
-template <class Copies>
-class RemapVisitor final : public FieldVisitor {
+/// A visitor that looks at references only: every plain value, and a record's bounds, pass by.
+class ReferenceVisitor : public FieldVisitor {
  public:
-  explicit RemapVisitor(const Copies& copies) : copies_(copies) {}
   void field(std::string_view, bool&) override {}
   void field(std::string_view, int&) override {}
   void field(std::string_view, float&) override {}
@@ -24,6 +21,17 @@ class RemapVisitor final : public FieldVisitor {
   void field(std::string_view, Color32&) override {}
   void field(std::string_view, std::shared_ptr<Sprite>&) override {}
   void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
+  void beginRecord(std::string_view) override {}
+  void endRecord() override {}
+};
+
+/// Points each reference that aims into the source tree at the matching copy; Copies answers
+/// copyOf(source) with the copy or null.
+template <class Copies>
+class RemapVisitor final : public ReferenceVisitor {
+ public:
+  explicit RemapVisitor(const Copies& copies) : copies_(copies) {}
+  using ReferenceVisitor::field;
   void field(std::string_view, Ref<GameObject>& v) override {
     if (GameObject* source = v.get())
       if (GameObject* copy = copies_.copyOf(source)) v.reset(copy);
@@ -39,8 +47,6 @@ class RemapVisitor final : public FieldVisitor {
   void list(std::string_view, ListSlot& v) override {
     for (std::size_t i = 0; i < v.size(); ++i) v.visitElement(i, *this);
   }
-  void beginRecord(std::string_view) override {}
-  void endRecord() override {}
 
  private:
   const Copies& copies_;
@@ -48,25 +54,14 @@ class RemapVisitor final : public FieldVisitor {
 
 /// Notes whether a field table lists anything RemapVisitor would look at. A list counts whatever
 /// it holds: an empty one shows nothing of what its elements would be.
-class ReferenceProbe final : public FieldVisitor {
+class ReferenceProbe final : public ReferenceVisitor {
  public:
   bool found = false;
-  void field(std::string_view, bool&) override {}
-  void field(std::string_view, int&) override {}
-  void field(std::string_view, float&) override {}
-  void field(std::string_view, std::string&) override {}
-  void field(std::string_view, Vec2&) override {}
-  void field(std::string_view, Vec3&) override {}
-  void field(std::string_view, Color&) override {}
-  void field(std::string_view, Color32&) override {}
-  void field(std::string_view, std::shared_ptr<Sprite>&) override {}
-  void field(std::string_view, std::shared_ptr<SoundClip>&) override {}
+  using ReferenceVisitor::field;
   void field(std::string_view, Ref<GameObject>&) override { found = true; }
   void field(std::string_view, ComponentSlot&) override { found = true; }
   void field(std::string_view, Binding&) override { found = true; }
   void list(std::string_view, ListSlot&) override { found = true; }
-  void beginRecord(std::string_view) override {}
-  void endRecord() override {}
 };
 
 /// The two hash maps of a copy, asked as a CopyMap is.

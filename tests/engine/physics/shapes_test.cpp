@@ -95,6 +95,17 @@ TEST_F(Shapes, NegativeXScaleMirrorsAPolygon) {
   EXPECT_FALSE(collider->overlapPoint({-0.2f, 0.2f}));
 }
 
+/// The two polygons to the bit: corners, normals and centroid.
+testing::AssertionResult samePolygon(const b2PolygonShape& a, const b2PolygonShape& b) {
+  if (a.m_count != b.m_count) return testing::AssertionFailure() << a.m_count << " corners against " << b.m_count;
+  for (int v = 0; v < a.m_count; ++v) {
+    if (!(a.m_vertices[v] == b.m_vertices[v])) return testing::AssertionFailure() << "corner " << v << " differs";
+    if (!(a.m_normals[v] == b.m_normals[v])) return testing::AssertionFailure() << "normal " << v << " differs";
+  }
+  if (!(a.m_centroid == b.m_centroid)) return testing::AssertionFailure() << "the centroid differs";
+  return testing::AssertionSuccess();
+}
+
 TEST(BoxShapes, ABoxTakesTheShapeTheGeneralHullGivesItHoweverItIsMapped) {
   // Boxes skip the hull's sort; the shape must be the very one the hull gives, to the bit, or a
   // saved world would play out otherwise. The hull is made to run by a fifth point, the centre,
@@ -125,15 +136,8 @@ TEST(BoxShapes, ABoxTakesTheShapeTheGeneralHullGivesItHoweverItIsMapped) {
                            k.toBody.apply({-h.x, h.y}), k.toBody.apply({0, 0})};
     general.addPolygon(points, 5);
     ASSERT_EQ(quick.polygons.size(), general.polygons.size());
-    for (std::size_t i = 0; i < quick.polygons.size(); ++i) {
-      const b2PolygonShape &q = quick.polygons[i], &g = general.polygons[i];
-      ASSERT_EQ(q.m_count, g.m_count);
-      for (int v = 0; v < q.m_count; ++v) {
-        EXPECT_EQ(q.m_vertices[v], g.m_vertices[v]) << v;
-        EXPECT_EQ(q.m_normals[v], g.m_normals[v]) << v;
-      }
-      EXPECT_EQ(q.m_centroid, g.m_centroid);
-    }
+    for (std::size_t i = 0; i < quick.polygons.size(); ++i)
+      EXPECT_TRUE(samePolygon(quick.polygons[i], general.polygons[i])) << "polygon " << i;
   }
 }
 
@@ -160,13 +164,7 @@ TEST(BoxShapes, ABoxMadeAgainIsTheBoxWorkedOutAfresh) {
     ASSERT_EQ(made.addPolygon(q.data(), 4), afresh.addPolygon(five, 5));
     ASSERT_EQ(made.polygons.size(), afresh.polygons.size());
     if (made.polygons.empty()) continue;
-    const b2PolygonShape &m = made.polygons[0], &f = afresh.polygons[0];
-    ASSERT_EQ(m.m_count, f.m_count);
-    for (int v = 0; v < m.m_count; ++v) {
-      ASSERT_EQ(m.m_vertices[v], f.m_vertices[v]) << v;
-      ASSERT_EQ(m.m_normals[v], f.m_normals[v]) << v;
-    }
-    ASSERT_EQ(m.m_centroid, f.m_centroid);
+    ASSERT_TRUE(samePolygon(made.polygons[0], afresh.polygons[0]));
   }
 }
 
