@@ -509,6 +509,13 @@ TEST_F(FrameTest, TheGradeOnTheCpuShowsWhatTheShaderShows) {
          p.vignetteSmoothness = 0.05f;
        },
        false, 1.37f},
+      {"the sandbox's over a backdrop, between bars: the rows' ends take the backdrop one pixel at a time",
+       [](PostProcessing& p) {
+         p.saturation = 1.05f;
+         p.vignetteIntensity = 0.3f;
+         p.vignetteSmoothness = 0.55f;
+       },
+       true, 1.37f},
       {"twice the saturation over the background colour",
        [](PostProcessing& p) {
          p.saturation = 2;
